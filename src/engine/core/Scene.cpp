@@ -6,6 +6,8 @@
 
 namespace engine {
 
+Scene::Scene(std::string sceneName) : name(std::move(sceneName)) {}
+
 Scene::~Scene() {
     Clear();
 }

@@ -12,7 +12,7 @@ class GameObject;
 /// unloading a scene destroys them all.
 class Scene {
 public:
-    explicit Scene(std::string sceneName) : name(std::move(sceneName)) {}
+    explicit Scene(std::string sceneName);
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
     ~Scene();
