@@ -1,0 +1,154 @@
+#include "platform/CurlHttpClient.h"
+#include "platform/CurlTransfer.h"
+
+#include "LocalHttpServer.h"
+#include "ServiceTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <thread>
+
+namespace platform::test {
+namespace {
+
+class CurlHttpClientTest : public ::testing::Test {
+protected:
+    std::optional<HttpResponse> Run(HttpRequest request, double waitSeconds = 5.0) {
+        std::optional<HttpResponse> result;
+        const auto mainThread = std::this_thread::get_id();
+        bool onMainThread = false;
+        client.Send(std::move(request), [&](const HttpResponse& r) {
+            result = r;
+            onMainThread = std::this_thread::get_id() == mainThread;
+        });
+        engine.RunUntil([&] { return result.has_value(); }, waitSeconds);
+        EXPECT_TRUE(!result || onMainThread);
+        return result;
+    }
+    HttpRequest Get(const std::string& path, double timeout = 5.0, std::size_t cap = 1 << 20) {
+        HttpRequest r;
+        r.url = server.BaseUrl() + path;
+        r.timeoutSeconds = timeout;
+        r.maxResponseBytes = cap;
+        return r;
+    }
+
+    LocalHttpServer server;
+    PumpedEngine engine;
+    CurlHttpClient client{engine.Queue()};
+};
+
+TEST_F(CurlHttpClientTest, GetAnswersTheBodyOnTheMainThread) {
+    server.SetRoute("/hello", {200, "{\"a\":1}"});
+    auto r = Run(Get("/hello"));
+    ASSERT_TRUE(r);
+    EXPECT_TRUE(r->ok) << r->error;
+    EXPECT_EQ(r->status, 200);
+    EXPECT_EQ(r->body, "{\"a\":1}");
+}
+
+TEST_F(CurlHttpClientTest, PostSendsTheBody) {
+    server.SetRoute("/collect", {200, "ok"});
+    HttpRequest req = Get("/collect");
+    req.method = HttpRequest::Method::Post;
+    req.body = "[1,2,3]";
+    auto r = Run(req);
+    ASSERT_TRUE(r && r->ok);
+    auto got = server.Requests();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].method, "POST");
+    EXPECT_EQ(got[0].body, "[1,2,3]");
+}
+
+struct FailureCase {
+    const char* name;
+    LocalHttpServer::Route route;
+    double timeout;
+    std::size_t cap;
+    long status;
+    const char* errorPart;
+};
+
+TEST_F(CurlHttpClientTest, FailuresEndInAnErrorWithinTheTimeoutWithoutStallingFrames) {
+    const FailureCase cases[] = {
+        {"server error", {500, "boom"}, 5.0, 1 << 20, 500, "status 500"},
+        {"not found", {404, "nope"}, 5.0, 1 << 20, 404, "status 404"},
+        {"slow answer", {200, "late", 3000}, 0.3, 1 << 20, 0, "timed out"},
+        {"over the cap", {200, std::string(5000, 'x')}, 5.0, 1000, 200, "larger than 1000 bytes"},
+    };
+    for (const FailureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = std::string("/") + std::to_string(&c - cases);
+        server.SetRoute(path, c.route);
+        engine.longestFrameMs = 0.0;
+        const auto start = std::chrono::steady_clock::now();
+        auto r = Run(Get(path, c.timeout, c.cap), c.timeout + 2.0);
+        ASSERT_TRUE(r);
+        EXPECT_FALSE(r->ok);
+        EXPECT_EQ(r->status, c.status);
+        EXPECT_NE(r->error.find(c.errorPart), std::string::npos) << r->error;
+        EXPECT_NE(r->error.find("127.0.0.1"), std::string::npos) << r->error;
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                  c.timeout + 1.0);
+        // Loose: the point is that no frame waits for the transfer.
+        EXPECT_LT(engine.longestFrameMs, 50.0);
+    }
+}
+
+TEST_F(CurlHttpClientTest, RefusedConnectionAndBadAddressesAreErrors) {
+    HttpRequest req;
+    req.url = "http://127.0.0.1:" + std::to_string(UnusedPort()) + "/x";
+    auto r = Run(req);
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r->ok);
+    EXPECT_EQ(r->status, 0);
+    EXPECT_FALSE(r->error.empty());
+    for (const char* url : {"ftp://127.0.0.1/file", "file:///etc/passwd", "not an address"}) {
+        HttpRequest bad;
+        bad.url = url;
+        auto b = Run(bad);
+        ASSERT_TRUE(b);
+        EXPECT_FALSE(b->ok);
+        EXPECT_NE(b->error.find("not an http or https address"), std::string::npos) << b->error;
+    }
+}
+
+TEST_F(CurlHttpClientTest, RedirectsAreFollowedUpToTheLimit) {
+    server.SetRoute("/final", {200, "here"});
+    server.SetRoute("/r1", {302, "", 0, "text/plain", {"Location: /final"}});
+    auto ok = Run(Get("/r1"));
+    ASSERT_TRUE(ok && ok->ok);
+    EXPECT_EQ(ok->body, "here");
+    server.SetRoute("/loop", {302, "", 0, "text/plain", {"Location: /loop"}});
+    auto loop = Run(Get("/loop"));
+    ASSERT_TRUE(loop);
+    EXPECT_FALSE(loop->ok);
+    std::size_t loopHits = 0;
+    for (const auto& req : server.Requests()) {
+        loopHits += req.path == "/loop" ? 1 : 0;
+    }
+    EXPECT_EQ(loopHits, static_cast<std::size_t>(CurlTransfer::MAX_REDIRECTS + 1));
+}
+
+TEST(CurlHttpClientLifetime, DestroyingTheClientCancelsARunningRequestQuickly) {
+    LocalHttpServer server;
+    server.SetRoute("/hang", {200, "never", 10000});
+    PumpedEngine engine;
+    bool called = false;
+    const auto start = std::chrono::steady_clock::now();
+    {
+        CurlHttpClient client(engine.Queue());
+        HttpRequest r;
+        r.url = server.BaseUrl() + "/hang";
+        r.timeoutSeconds = 20.0;
+        client.Send(r, [&](const HttpResponse&) { called = true; });
+        server.WaitForRequests(1, 5.0);
+    }
+    engine.RunUntil([] { return false; }, 0.05);
+    EXPECT_FALSE(called);
+    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
+}
+
+}
+}
