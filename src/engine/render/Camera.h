@@ -1,0 +1,77 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/MathUtil.h"
+#include "engine/render/Frustum.h"
+
+#include <vector>
+
+namespace engine {
+
+/// A half-line from `origin` along the unit vector `direction`.
+struct Ray {
+    Vector3 origin{0, 0, 0};
+    Vector3 direction{0, 0, 1};
+    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+/// A perspective view from its object's transform, looking along the object's forward (+z) with its
+/// up. The pixel size is the screen's unless set. The projections are plain maths and work headless.
+class Camera : public Component {
+public:
+    Camera() = default;
+    ~Camera() override;
+
+    /// Vertical field of view in degrees (clamped to 1..179).
+    float FieldOfView() const { return fieldOfView; }
+    void SetFieldOfView(float degrees);
+    float NearClip() const { return nearClip; }
+    float FarClip() const { return farClip; }
+    /// Sets both clip distances; a near plane of at most 0 or a far plane not beyond it is refused.
+    void SetClipPlanes(float nearDistance, float farDistance);
+
+    /// Size in pixels of the image the camera draws: the screen's, or the one set here.
+    int PixelWidth() const;
+    int PixelHeight() const;
+    /// Draws into `width` × `height` pixels instead of the screen; 0 × 0 follows the screen again.
+    void SetPixelSize(int width, int height);
+    float Aspect() const { return float(PixelWidth()) / float(PixelHeight()); }
+
+    Matrix4 ViewMatrix() const;
+    Matrix4 ProjectionMatrix() const;
+    Matrix4 ViewProjectionMatrix() const { return ProjectionMatrix() * ViewMatrix(); }
+    Frustum GetFrustum() const { return Frustum(ViewProjectionMatrix()); }
+
+    /// World point to viewport: x and y from 0 (left, bottom) to 1 (right, top), z the distance in
+    /// front of the camera along its forward axis (negative behind it, where x and y mirror).
+    Vector3 WorldToViewportPoint(const Vector3& world) const;
+    /// World point to pixels with the origin at the bottom-left and y up; z as for the viewport.
+    Vector3 WorldToScreenPoint(const Vector3& world) const;
+    /// Viewport point (x, y in 0..1, z distance along forward) back to the world.
+    Vector3 ViewportToWorldPoint(const Vector3& viewport) const;
+    Vector3 ScreenToWorldPoint(const Vector3& screen) const;
+    /// The ray from the camera through a pixel (origin bottom-left).
+    Ray ScreenPointToRay(const Vector2& screen) const;
+
+    /// The camera of the object tagged "MainCamera", else the first enabled camera; nullptr when none.
+    static Camera* Main();
+    static const std::vector<Camera*>& All() { return registry; }
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void Unregister();
+
+    float fieldOfView = 50.0f;
+    float nearClip = 0.1f;
+    float farClip = 400.0f;
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    bool registered = false;
+
+    static inline std::vector<Camera*> registry;
+};
+
+}

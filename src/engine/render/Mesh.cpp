@@ -1,0 +1,141 @@
+#include "engine/render/Mesh.h"
+
+#include "engine/core/Log.h"
+
+#include <glm/gtc/matrix_inverse.hpp>
+
+namespace engine {
+
+Mesh::Mesh(std::vector<Vertex> meshVertices, std::vector<std::uint32_t> meshIndices) {
+    SetGeometry(std::move(meshVertices), std::move(meshIndices));
+}
+
+void Mesh::SetGeometry(std::vector<Vertex> meshVertices, std::vector<std::uint32_t> meshIndices) {
+    for (std::uint32_t i : meshIndices) {
+        if (i >= meshVertices.size()) {
+            Log::Error("Mesh geometry refused: index " + std::to_string(i) + " past " +
+                       std::to_string(meshVertices.size()) + " vertices");
+            Clear();
+            return;
+        }
+    }
+    if (meshIndices.size() % 3 != 0) {
+        Log::Error("Mesh geometry refused: " + std::to_string(meshIndices.size()) +
+                   " indices is not a whole number of triangles");
+        Clear();
+        return;
+    }
+    vertices = std::move(meshVertices);
+    indices = std::move(meshIndices);
+    Changed();
+}
+
+void Mesh::Clear() {
+    vertices.clear();
+    indices.clear();
+    Changed();
+}
+
+void Mesh::Append(const Mesh& other, const Matrix4& transform) {
+    const auto base = static_cast<std::uint32_t>(vertices.size());
+    const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(transform));
+    vertices.reserve(vertices.size() + other.vertices.size());
+    for (const Vertex& v : other.vertices) {
+        Vertex out = v;
+        out.position = Vector3(transform * Vector4(v.position, 1.0f));
+        const Vector3 n = normalMatrix * v.normal;
+        const float len = glm::length(n);
+        out.normal = len > 0.0f ? n / len : v.normal;
+        vertices.push_back(out);
+    }
+    indices.reserve(indices.size() + other.indices.size());
+    for (std::uint32_t i : other.indices) {
+        indices.push_back(base + i);
+    }
+    Changed();
+}
+
+void Mesh::SetColor(const Color& color) {
+    for (Vertex& v : vertices) {
+        v.color = color;
+    }
+    ++version;
+}
+
+void Mesh::Tint(const Color& tint) {
+    for (Vertex& v : vertices) {
+        v.color *= tint;
+    }
+    ++version;
+}
+
+void Mesh::RecalculateNormals() {
+    std::vector<Vector3> sums(vertices.size(), Vector3(0.0f));
+    for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+        const Vector3& a = vertices[indices[t]].position;
+        const Vector3& b = vertices[indices[t + 1]].position;
+        const Vector3& c = vertices[indices[t + 2]].position;
+        // Clockwise front faces (left-handed): this cross product points out of the front side.
+        const Vector3 n = glm::cross(b - a, c - a);
+        for (int k = 0; k < 3; ++k) {
+            sums[indices[t + k]] += n;
+        }
+    }
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        const float len = glm::length(sums[i]);
+        if (len > 0.0f) {
+            vertices[i].normal = sums[i] / len;
+        }
+    }
+    ++version;
+}
+
+void Mesh::RecalculateBounds() {
+    if (vertices.empty()) {
+        bounds = Bounds{};
+        return;
+    }
+    Vector3 lo = vertices[0].position;
+    Vector3 hi = lo;
+    for (const Vertex& v : vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
+    bounds = Bounds::FromMinMax(lo, hi);
+}
+
+void Mesh::Combine(const std::vector<CombineInstance>& entries) {
+    std::size_t vertexTotal = 0;
+    std::size_t indexTotal = 0;
+    for (const CombineInstance& e : entries) {
+        if (e.mesh) {
+            vertexTotal += e.mesh->vertices.size();
+            indexTotal += e.mesh->indices.size();
+        }
+    }
+    std::vector<Vertex> keepVertices;
+    std::vector<std::uint32_t> keepIndices;
+    vertices.swap(keepVertices);
+    indices.swap(keepIndices);
+    vertices.reserve(vertexTotal);
+    indices.reserve(indexTotal);
+    for (const CombineInstance& e : entries) {
+        if (!e.mesh) {
+            continue;
+        }
+        // An entry may be this very mesh; its old geometry was moved aside above.
+        if (e.mesh.get() == this) {
+            Append(Mesh(keepVertices, keepIndices), e.transform);
+        } else {
+            Append(*e.mesh, e.transform);
+        }
+    }
+    Changed();
+}
+
+void Mesh::Changed() {
+    RecalculateBounds();
+    ++version;
+}
+
+}

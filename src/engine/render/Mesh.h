@@ -1,0 +1,75 @@
+#pragma once
+
+#include "engine/core/Bounds.h"
+#include "engine/render/Color.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+/// One corner of a mesh: position and normal in mesh space, and a vertex colour that multiplies the
+/// material colour.
+struct Vertex {
+    Vector3 position{0, 0, 0};
+    Vector3 normal{0, 1, 0};
+    Color color{1, 1, 1, 1};
+};
+
+class Mesh;
+
+/// One input of `Mesh::Combine`: a mesh and the matrix that places it in the combined mesh's space.
+struct CombineInstance {
+    std::shared_ptr<const Mesh> mesh;
+    Matrix4 transform{1.0f};
+};
+
+/// Indexed triangle list with per-vertex normals and colours. Shared between renderers through
+/// `std::shared_ptr`; every edit bumps `Version()` so the drawing side re-uploads it.
+class Mesh {
+public:
+    Mesh() = default;
+    Mesh(std::vector<Vertex> meshVertices, std::vector<std::uint32_t> meshIndices);
+
+    const std::vector<Vertex>& Vertices() const { return vertices; }
+    const std::vector<std::uint32_t>& Indices() const { return indices; }
+    std::size_t VertexCount() const { return vertices.size(); }
+    std::size_t TriangleCount() const { return indices.size() / 3; }
+
+    /// Replaces the geometry and recomputes the bounds. Indices past the vertex list are refused
+    /// (logged, the mesh is left empty).
+    void SetGeometry(std::vector<Vertex> meshVertices, std::vector<std::uint32_t> meshIndices);
+    /// Removes all geometry.
+    void Clear();
+    /// Appends another mesh's triangles, each vertex transformed by `transform` (normals by its
+    /// inverse transpose).
+    void Append(const Mesh& other, const Matrix4& transform = Matrix4(1.0f));
+    /// Sets every vertex colour.
+    void SetColor(const Color& color);
+    /// Multiplies every vertex colour by `tint`.
+    void Tint(const Color& tint);
+    /// Replaces the normals by area-weighted averages of the adjacent triangles' normals.
+    void RecalculateNormals();
+    /// Recomputes the bounds from the vertices (done by every geometry edit).
+    void RecalculateBounds();
+
+    /// Box around the vertices in mesh space; empty (zero extents at the origin) for an empty mesh.
+    const Bounds& GetBounds() const { return bounds; }
+    /// Bumped on every change of the geometry.
+    std::uint64_t Version() const { return version; }
+
+    /// Replaces this mesh by all entries merged into one (sub-meshes merged, each entry's matrix
+    /// applied). Entries without a mesh are skipped.
+    void Combine(const std::vector<CombineInstance>& entries);
+
+private:
+    void Changed();
+
+    std::vector<Vertex> vertices;
+    std::vector<std::uint32_t> indices;
+    Bounds bounds;
+    std::uint64_t version = 0;
+};
+
+}
