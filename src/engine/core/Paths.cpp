@@ -1,0 +1,53 @@
+#include "engine/core/Paths.h"
+
+#include <cstdlib>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace engine {
+namespace {
+
+constexpr const char* APP_FOLDER = "/swerve";
+
+std::string Home() {
+    const char* home = std::getenv("HOME");
+    if (home && *home) {
+        return home;
+    }
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) {
+        return entry->pw_dir;
+    }
+    return ".";
+}
+
+// The base-directory rules ignore a relative or empty variable.
+std::string Resolve(const std::string& chosen, const char* variable, const char* homeRelative) {
+    if (!chosen.empty()) {
+        return chosen;
+    }
+    const char* value = std::getenv(variable);
+    if (value && value[0] == '/') {
+        return std::string(value) + APP_FOLDER;
+    }
+    return Home() + homeRelative + APP_FOLDER;
+}
+
+}
+
+std::string Paths::DataFolder() {
+    return Resolve(dataOverride, "XDG_DATA_HOME", "/.local/share");
+}
+
+std::string Paths::StateFolder() {
+    return Resolve(stateOverride, "XDG_STATE_HOME", "/.local/state");
+}
+
+std::string Paths::ConfigFolder() {
+    return Resolve(configOverride, "XDG_CONFIG_HOME", "/.config");
+}
+
+std::string Paths::LogFile() {
+    return StateFolder() + "/swerve.log";
+}
+
+}

@@ -1,0 +1,382 @@
+#include "engine/core/Settings.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+namespace engine {
+namespace {
+
+using Json = nlohmann::json;
+
+constexpr std::size_t SHOWN_LIMIT = 60;
+
+const char* TypeName(SettingType type) {
+    switch (type) {
+    case SettingType::Bool:
+        return "a boolean";
+    case SettingType::Int:
+        return "an integer";
+    case SettingType::Float:
+        return "a number";
+    case SettingType::String:
+        return "a string";
+    }
+    return "?";
+}
+
+std::string Shorten(std::string text) {
+    if (text.size() > SHOWN_LIMIT) {
+        text = text.substr(0, SHOWN_LIMIT) + "...";
+    }
+    return text;
+}
+
+// A key nobody declared may still be a mistyped service key, so its value is hidden when the name
+// looks like one.
+bool LooksSecret(const std::string& key) {
+    std::string lower(key);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
+    for (const char* word : {"key", "secret", "token", "password"}) {
+        if (lower.find(word) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string ShowValue(const Settings::Value& value) {
+    return std::visit(
+        [](const auto& v) -> std::string {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::string>) {
+                return Json(v).dump();
+            } else if constexpr (std::is_same_v<T, bool>) {
+                return v ? "true" : "false";
+            } else {
+                return Json(v).dump();
+            }
+        },
+        value);
+}
+
+// Line and column (from 1) of byte offset `at` in `text`.
+std::pair<std::size_t, std::size_t> Position(const std::string& text, std::size_t at) {
+    std::size_t line = 1;
+    std::size_t column = 1;
+    for (std::size_t i = 0; i < at && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return {line, column};
+}
+
+}
+
+SettingSpec SettingSpec::Bool(std::string key, bool value, std::string help) {
+    return {std::move(key),
+            SettingType::Bool,
+            value,
+            false,
+            std::numeric_limits<double>::lowest(),
+            std::numeric_limits<double>::max(),
+            std::move(help)};
+}
+
+SettingSpec SettingSpec::Int(std::string key, int value, std::string help) {
+    return {std::move(key),
+            SettingType::Int,
+            std::int64_t{value},
+            false,
+            double(std::numeric_limits<int>::min()),
+            double(std::numeric_limits<int>::max()),
+            std::move(help)};
+}
+
+SettingSpec SettingSpec::Float(std::string key, double value, std::string help) {
+    return {std::move(key),
+            SettingType::Float,
+            value,
+            false,
+            std::numeric_limits<double>::lowest(),
+            std::numeric_limits<double>::max(),
+            std::move(help)};
+}
+
+SettingSpec SettingSpec::String(std::string key, std::string value, std::string help) {
+    return {std::move(key),
+            SettingType::String,
+            std::move(value),
+            false,
+            std::numeric_limits<double>::lowest(),
+            std::numeric_limits<double>::max(),
+            std::move(help)};
+}
+
+Settings::Settings() : previous(current) {
+    current = this;
+    Declare(SettingSpec::Float(PHYSICS_FIXED_STEP, 0.02, "seconds of one physics step").Range(0.001, 0.1));
+    Declare(SettingSpec::String(REMOTE_CONFIG_ADDRESS, "", "HTTPS address of the remote configuration"));
+    Declare(SettingSpec::String(ANALYTICS_COLLECTOR_ADDRESS, "", "HTTPS address of the analytics collector"));
+    Declare(SettingSpec::String(ANALYTICS_GEOLOCATION_HOST, "", "host of the IP-geolocation lookup"));
+    Declare(SettingSpec::String(ANALYTICS_METRICS_API_KEY, "", "metrics service key").Secret());
+    Declare(
+        SettingSpec::String(ANALYTICS_ATTRIBUTION_DEV_KEY, "", "install-attribution developer key").Secret());
+    Declare(SettingSpec::String(APP_STORE_ID, "", "the application's store identifier"));
+    Declare(SettingSpec::String(ADS_APP_KEY, "", "ad-mediation application key").Secret());
+    Declare(SettingSpec::String(LINKS_PRIVACY_POLICY, "", "privacy-policy address"));
+    Declare(SettingSpec::String(LINKS_TERMS_OF_SERVICE, "", "terms-of-service address"));
+    Declare(SettingSpec::String(LINKS_STORE_PAGE, "", "the application's store page address"));
+}
+
+Settings::~Settings() {
+    if (current == this) {
+        current = previous;
+    }
+}
+
+bool Settings::Declare(SettingSpec spec) {
+    auto it = specs.find(spec.key);
+    if (it != specs.end()) {
+        if (it->second.type != spec.type) {
+            Log::Error("Setting \"{}\" declared as {} and again as {}; the first declaration stays", spec.key,
+                       TypeName(it->second.type), TypeName(spec.type));
+            return false;
+        }
+        return true;
+    }
+    std::string key = spec.key;
+    specs.emplace(std::move(key), std::move(spec));
+    return true;
+}
+
+const SettingSpec* Settings::Find(const std::string& key) const {
+    auto it = specs.find(key);
+    return it == specs.end() ? nullptr : &it->second;
+}
+
+std::vector<const SettingSpec*> Settings::Declarations() const {
+    std::vector<const SettingSpec*> out;
+    for (const auto& [key, spec] : specs) {
+        out.push_back(&spec);
+    }
+    return out;
+}
+
+bool Settings::Load(const std::string& file) {
+    std::string path = file;
+    if (path.empty()) {
+        std::string candidate = Paths::ConfigFolder() + "/" + FILE_NAME;
+        std::error_code ec;
+        if (!std::filesystem::exists(candidate, ec)) {
+            return true;
+        }
+        path = candidate;
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        Log::Error("Settings file {} cannot be read; built-in defaults are used", path);
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    loadedFile = path;
+    return LoadText(text.str(), path);
+}
+
+bool Settings::LoadText(const std::string& text, const std::string& source) {
+    Json document;
+    try {
+        document = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        // The library's message quotes the text it last read, which may be part of a secret.
+        auto [line, column] = Position(text, e.byte > 0 ? e.byte - 1 : 0);
+        Log::Error("Settings file {} is not valid JSON (at line {}, column {}); built-in defaults are used",
+                   source, line, column);
+        return false;
+    }
+    if (!document.is_object()) {
+        Log::Error("Settings file {} holds {} instead of an object; built-in defaults are used", source,
+                   document.type_name());
+        return false;
+    }
+    bool clean = true;
+    // Walks nested objects, joining names with dots, until a declared key or a plain value.
+    std::function<void(const Json&, const std::string&)> walk = [&](const Json& object,
+                                                                    const std::string& prefix) {
+        for (const auto& [name, value] : object.items()) {
+            const std::string key = prefix.empty() ? name : prefix + "." + name;
+            const SettingSpec* spec = Find(key);
+            if (!spec && value.is_object()) {
+                walk(value, key);
+                continue;
+            }
+            if (!spec) {
+                Log::Error("Settings file {}: unknown key \"{}\" = {}; ignored", source, key,
+                           LooksSecret(key) ? SECRET_SHOWN : Shorten(value.dump()));
+                clean = false;
+                continue;
+            }
+            const std::string shown = spec->secret ? SECRET_SHOWN : Shorten(value.dump());
+            bool fits = false;
+            Value parsed;
+            switch (spec->type) {
+            case SettingType::Bool:
+                fits = value.is_boolean();
+                if (fits) {
+                    parsed = value.get<bool>();
+                }
+                break;
+            case SettingType::Int:
+                fits = value.is_number_integer() &&
+                       (value.is_number_unsigned() ? value.get<std::uint64_t>() <= std::uint64_t(INT64_MAX)
+                                                   : true);
+                if (fits) {
+                    parsed = value.get<std::int64_t>();
+                }
+                break;
+            case SettingType::Float:
+                fits = value.is_number();
+                if (fits) {
+                    parsed = value.get<double>();
+                }
+                break;
+            case SettingType::String:
+                fits = value.is_string();
+                if (fits) {
+                    parsed = value.get<std::string>();
+                }
+                break;
+            }
+            if (!fits) {
+                Log::Error("Settings file {}: key \"{}\" = {} is not {}; keeping {}", source, key, shown,
+                           TypeName(spec->type), ShowKept(*spec));
+                clean = false;
+                continue;
+            }
+            clean = Assign("Settings file " + source, key, shown, parsed) && clean;
+        }
+    };
+    walk(document, "");
+    return clean;
+}
+
+bool Settings::Override(const std::string& key, const std::string& text) {
+    const SettingSpec* spec = Find(key);
+    const std::string shown =
+        (spec && spec->secret) || (!spec && LooksSecret(key)) ? SECRET_SHOWN : Shorten(text);
+    if (!spec) {
+        Log::Error("Command line: unknown setting \"{}\" = {}", key, shown);
+        return false;
+    }
+    Value parsed;
+    bool fits = false;
+    const char* end = text.data() + text.size();
+    switch (spec->type) {
+    case SettingType::Bool:
+        fits = text == "true" || text == "false" || text == "1" || text == "0";
+        parsed = text == "true" || text == "1";
+        break;
+    case SettingType::Int: {
+        std::int64_t v = 0;
+        auto [ptr, ec] = std::from_chars(text.data(), end, v);
+        fits = !text.empty() && ec == std::errc() && ptr == end;
+        parsed = v;
+        break;
+    }
+    case SettingType::Float: {
+        double v = 0;
+        auto [ptr, ec] = std::from_chars(text.data(), end, v);
+        fits = !text.empty() && ec == std::errc() && ptr == end;
+        parsed = v;
+        break;
+    }
+    case SettingType::String:
+        fits = true;
+        parsed = text;
+        break;
+    }
+    if (!fits) {
+        Log::Error("Command line: setting \"{}\" = {} is not {}", key, shown, TypeName(spec->type));
+        return false;
+    }
+    return Assign("Command line", key, shown, parsed);
+}
+
+bool Settings::Assign(const std::string& source, const std::string& key, const std::string& shown,
+                      const Value& value) {
+    const SettingSpec& spec = specs.at(key);
+    if (spec.type == SettingType::Int || spec.type == SettingType::Float) {
+        double number =
+            spec.type == SettingType::Int ? double(std::get<std::int64_t>(value)) : std::get<double>(value);
+        if (!(number >= spec.min && number <= spec.max)) {
+            Log::Error("{}: key \"{}\" = {} is outside [{}, {}]; keeping {}", source, key, shown, spec.min,
+                       spec.max, ShowKept(spec));
+            return false;
+        }
+    }
+    values.insert_or_assign(key, value);
+    return true;
+}
+
+std::string Settings::ShowKept(const SettingSpec& spec) const {
+    if (spec.secret) {
+        return SECRET_SHOWN;
+    }
+    auto it = values.find(spec.key);
+    return Shorten(ShowValue(it == values.end() ? spec.defaultValue : it->second));
+}
+
+const Settings::Value* Settings::Read(const std::string& key, SettingType type) const {
+    const SettingSpec* spec = Find(key);
+    if (!spec) {
+        Log::Error("Setting \"{}\" was read but never declared", key);
+        return nullptr;
+    }
+    if (spec->type != type) {
+        Log::Error("Setting \"{}\" is {} but was read as {}", key, TypeName(spec->type), TypeName(type));
+        return nullptr;
+    }
+    auto it = values.find(key);
+    return it == values.end() ? &spec->defaultValue : &it->second;
+}
+
+bool Settings::Bool(const std::string& key) const {
+    const Value* v = Read(key, SettingType::Bool);
+    return v && std::get<bool>(*v);
+}
+
+int Settings::Int(const std::string& key) const {
+    const Value* v = Read(key, SettingType::Int);
+    return v ? static_cast<int>(std::get<std::int64_t>(*v)) : 0;
+}
+
+float Settings::Float(const std::string& key) const {
+    return static_cast<float>(Double(key));
+}
+
+double Settings::Double(const std::string& key) const {
+    const Value* v = Read(key, SettingType::Float);
+    return v ? std::get<double>(*v) : 0.0;
+}
+
+std::string Settings::String(const std::string& key) const {
+    const Value* v = Read(key, SettingType::String);
+    return v ? std::get<std::string>(*v) : std::string();
+}
+
+}
