@@ -1,0 +1,180 @@
+#include "engine/render/DrawList.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/TrailRenderer.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace engine {
+
+namespace {
+
+std::uint32_t StateBits(const Material& m) {
+    return (m.Lit() ? 1u : 0u) | (m.DoubleSided() ? 2u : 0u) | (m.Fog() ? 4u : 0u);
+}
+
+bool SameBatch(const DrawBatch& b, const Mesh* mesh, std::uint32_t state, float outline) {
+    const std::uint32_t bits = (b.lit ? 1u : 0u) | (b.doubleSided ? 2u : 0u) | (b.fog ? 4u : 0u);
+    return b.mesh == mesh && bits == state && b.outlineWidth == outline;
+}
+
+}
+
+void DrawList::Clear() {
+    opaqueItems.clear();
+    transparentItems.clear();
+    opaque.clear();
+    transparent.clear();
+    instances.clear();
+    particles.clear();
+    trailVertices.clear();
+    trailIndices.clear();
+    shadows.clear();
+    culled = 0;
+}
+
+void DrawList::Prepare(const Camera& camera) {
+    Prepare(camera, MeshRenderer::All());
+    AddParticles();
+    AddTrails();
+}
+
+void DrawList::Prepare(const Camera& camera, const std::vector<MeshRenderer*>& renderers) {
+    Clear();
+    view = camera.ViewMatrix();
+    projection = camera.ProjectionMatrix();
+    cameraPosition = camera.GetTransform().Position();
+    cameraForward = camera.GetTransform().Forward();
+    AddRenderers(camera, renderers);
+}
+
+void DrawList::AddRenderers(const Camera& camera, const std::vector<MeshRenderer*>& renderers) {
+    const Frustum frustum(projection * view);
+    const RenderSettings& settings = RenderSettings::Current();
+    for (const MeshRenderer* r : renderers) {
+        const Mesh* mesh = r->SharedMesh().get();
+        if (!r->Visible() || !mesh || mesh->TriangleCount() == 0 || !r->IsActiveAndEnabled()) {
+            continue;
+        }
+        const Bounds& wb = r->WorldBounds();
+        if (r->BlobShadowRadius() > 0.0f) {
+            const Vector3 p = r->GetTransform().Position();
+            const float height = std::max(0.0f, wb.Min().y - settings.shadowGroundHeight);
+            // The shadow fades and shrinks as the object rises off the ground.
+            const float fade = 1.0f / (1.0f + height * 0.6f);
+            shadows.push_back({Vector3(p.x, settings.shadowGroundHeight, p.z),
+                               r->BlobShadowRadius() * (0.6f + 0.4f * fade), settings.shadowStrength * fade});
+        }
+        if (!frustum.Intersects(wb)) {
+            ++culled;
+            continue;
+        }
+        const Material& m = *r->SharedMaterial();
+        const float depth = glm::dot(wb.center - cameraPosition, cameraForward);
+        const float outline = settings.outlines ? m.OutlineWidth() : 0.0f;
+        Item item{r, mesh, StateBits(m), outline, depth};
+        (m.Transparent() ? transparentItems : opaqueItems).push_back(item);
+    }
+    (void)camera;
+
+    // Opaque: group by mesh and state, nearest first inside a group, then groups nearest first.
+    std::sort(opaqueItems.begin(), opaqueItems.end(), [](const Item& a, const Item& b) {
+        if (a.mesh != b.mesh) {
+            return a.mesh < b.mesh;
+        }
+        if (a.state != b.state) {
+            return a.state < b.state;
+        }
+        if (a.outline != b.outline) {
+            return a.outline < b.outline;
+        }
+        return a.depth < b.depth;
+    });
+    instances.reserve(opaqueItems.size() + transparentItems.size());
+    for (const Item& it : opaqueItems) {
+        if (opaque.empty() || !SameBatch(opaque.back(), it.mesh, it.state, it.outline)) {
+            const Material& m = *it.renderer->SharedMaterial();
+            opaque.push_back({it.mesh, m.Lit(), false, m.DoubleSided(), m.Fog(), it.outline, m.OutlineColor(),
+                              static_cast<std::uint32_t>(instances.size()), 0, it.depth});
+        }
+        instances.push_back({it.renderer->LocalToWorld(), it.renderer->SharedMaterial()->GetColor()});
+        ++opaque.back().instanceCount;
+    }
+    std::stable_sort(opaque.begin(), opaque.end(),
+                     [](const DrawBatch& a, const DrawBatch& b) { return a.depth < b.depth; });
+
+    // Transparent: strictly farthest first; neighbours that share mesh and state share a draw.
+    std::stable_sort(transparentItems.begin(), transparentItems.end(),
+                     [](const Item& a, const Item& b) { return a.depth > b.depth; });
+    for (const Item& it : transparentItems) {
+        if (transparent.empty() || !SameBatch(transparent.back(), it.mesh, it.state, it.outline)) {
+            const Material& m = *it.renderer->SharedMaterial();
+            transparent.push_back({it.mesh, m.Lit(), true, m.DoubleSided(), m.Fog(), it.outline,
+                                   m.OutlineColor(), static_cast<std::uint32_t>(instances.size()), 0,
+                                   it.depth});
+        }
+        instances.push_back({it.renderer->LocalToWorld(), it.renderer->SharedMaterial()->GetColor()});
+        ++transparent.back().instanceCount;
+    }
+}
+
+void DrawList::AddParticles() {
+    particleScratch.clear();
+    particleDepth.clear();
+    for (const ParticleSystem* ps : ParticleSystem::All()) {
+        for (const Particle& p : ps->Particles()) {
+            const Vector3 pos = ps->WorldPosition(p);
+            const float depth = glm::dot(pos - cameraPosition, cameraForward);
+            const float size = ps->CurrentSize(p);
+            if (depth < -size || size <= 0.0f) {
+                continue;
+            }
+            particleScratch.push_back({pos, size, ps->CurrentColor(p), p.rotation});
+            particleDepth.push_back(depth);
+        }
+    }
+    particleOrder.resize(particleScratch.size());
+    std::iota(particleOrder.begin(), particleOrder.end(), 0u);
+    std::sort(particleOrder.begin(), particleOrder.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return particleDepth[a] > particleDepth[b]; });
+    particles.reserve(particleOrder.size());
+    for (std::uint32_t i : particleOrder) {
+        particles.push_back(particleScratch[i]);
+    }
+}
+
+void DrawList::AddTrails() {
+    for (const TrailRenderer* t : TrailRenderer::All()) {
+        t->BuildRibbon(cameraPosition, trailVertices, trailIndices);
+    }
+}
+
+int DrawList::DrawCount() const {
+    int draws = 0;
+    for (const auto* list : {&opaque, &transparent}) {
+        for (const DrawBatch& b : *list) {
+            draws += b.outlineWidth > 0.0f ? 2 : 1;
+        }
+    }
+    draws += particles.empty() ? 0 : 1;
+    draws += trailIndices.empty() ? 0 : 1;
+    draws += shadows.empty() ? 0 : 1;
+    return draws;
+}
+
+std::size_t DrawList::TriangleCount() const {
+    std::size_t triangles = 0;
+    for (const auto* list : {&opaque, &transparent}) {
+        for (const DrawBatch& b : *list) {
+            triangles += b.mesh->TriangleCount() * b.instanceCount * (b.outlineWidth > 0.0f ? 2 : 1);
+        }
+    }
+    return triangles + particles.size() * 2 + trailIndices.size() / 3 + shadows.size() * 2;
+}
+
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "engine/render/Color.h"
+#include "engine/render/Mesh.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+class MeshRenderer;
+
+/// Placement and colour of one drawn copy of a mesh.
+struct DrawInstance {
+    Matrix4 model{1.0f};
+    Color color{1, 1, 1, 1};
+};
+
+/// One draw call: a mesh with one render state, repeated for a run of instances.
+struct DrawBatch {
+    const Mesh* mesh = nullptr;
+    bool lit = true;
+    bool transparent = false;
+    bool doubleSided = false;
+    bool fog = true;
+    float outlineWidth = 0.0f;
+    Color outlineColor{0, 0, 0, 1};
+    std::uint32_t firstInstance = 0;
+    std::uint32_t instanceCount = 0;
+    /// Distance along the camera's forward used for ordering.
+    float depth = 0.0f;
+};
+
+/// A camera-facing square (a particle).
+struct Billboard {
+    Vector3 position{0, 0, 0};
+    float size = 0.1f;
+    Color color{1, 1, 1, 1};
+    float rotation = 0.0f;
+};
+
+/// A soft dark disc on the ground.
+struct BlobShadow {
+    Vector3 position{0, 0, 0};
+    float radius = 0.5f;
+    float strength = 0.4f;
+};
+
+/// Everything one camera draws this frame, prepared on the CPU: visible renderers culled to the
+/// frustum and gathered into instanced batches (opaque front to back, transparent back to front),
+/// particles as billboards sorted back to front, trails as one ribbon mesh, blob shadows.
+class DrawList {
+public:
+    /// Rebuilds the list for `camera` from every registered renderer, particle system and trail.
+    void Prepare(const Camera& camera);
+    /// Rebuilds the list from the given renderers only (tests and benchmarks).
+    void Prepare(const Camera& camera, const std::vector<MeshRenderer*>& renderers);
+
+    const std::vector<DrawBatch>& Opaque() const { return opaque; }
+    const std::vector<DrawBatch>& Transparent() const { return transparent; }
+    const std::vector<DrawInstance>& Instances() const { return instances; }
+    const std::vector<Billboard>& Particles() const { return particles; }
+    const std::vector<Vertex>& TrailVertices() const { return trailVertices; }
+    const std::vector<std::uint32_t>& TrailIndices() const { return trailIndices; }
+    const std::vector<BlobShadow>& Shadows() const { return shadows; }
+
+    const Matrix4& View() const { return view; }
+    const Matrix4& Projection() const { return projection; }
+    const Vector3& CameraPosition() const { return cameraPosition; }
+
+    /// Renderers skipped because they lay outside the view.
+    int CulledCount() const { return culled; }
+    /// Draw calls this list needs: one per batch (two with an outline), one each for particles,
+    /// trails and shadows when present.
+    int DrawCount() const;
+    /// Triangles this list draws (instances and outlines counted).
+    std::size_t TriangleCount() const;
+
+private:
+    void Clear();
+    void AddRenderers(const Camera& camera, const std::vector<MeshRenderer*>& renderers);
+    void AddParticles();
+    void AddTrails();
+
+    struct Item {
+        const MeshRenderer* renderer;
+        const Mesh* mesh;
+        std::uint32_t state;
+        float outline;
+        float depth;
+    };
+
+    std::vector<Item> opaqueItems;
+    std::vector<Item> transparentItems;
+    std::vector<DrawBatch> opaque;
+    std::vector<DrawBatch> transparent;
+    std::vector<DrawInstance> instances;
+    std::vector<Billboard> particles;
+    std::vector<float> particleDepth;
+    std::vector<std::uint32_t> particleOrder;
+    std::vector<Billboard> particleScratch;
+    std::vector<Vertex> trailVertices;
+    std::vector<std::uint32_t> trailIndices;
+    std::vector<BlobShadow> shadows;
+    Matrix4 view{1.0f};
+    Matrix4 projection{1.0f};
+    Vector3 cameraPosition{0, 0, 0};
+    Vector3 cameraForward{0, 0, 1};
+    int culled = 0;
+};
+
+}
