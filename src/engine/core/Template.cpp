@@ -1,0 +1,365 @@
+#include "engine/core/Template.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/LayerNames.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+using Json = nlohmann::json;
+
+namespace {
+
+std::string Describe(const Json& node) {
+    std::string text = node.dump();
+    return text.size() > 40 ? text.substr(0, 37) + "..." : text;
+}
+
+}
+
+// Builds the recipe list depth first and keeps one scratch instance of every component, so that
+// references can be checked against real types once the whole tree is known.
+class Template::Parser {
+public:
+    Parser(Template& target, std::vector<std::string>& errorList) : result(target), errors(errorList) {}
+
+    void Object(const Json& node, int parent, const std::string& parentPath) {
+        const std::size_t index = result.objects.size();
+        result.objects.emplace_back();
+        scratch.emplace_back();
+        ObjectRecipe recipe;
+        recipe.parent = parent;
+        const std::string where = parentPath.empty() ? "" : parentPath + "/";
+        if (!node.is_object()) {
+            Error(fmt::format("object under \"{}\": expected an object, got {}", parentPath, Describe(node)));
+            return;
+        }
+        const auto name = node.find("name");
+        if (name == node.end() || !name->is_string() || name->get<std::string>().empty()) {
+            recipe.name = "?";
+            Error(fmt::format("object \"{}?\": \"name\" must be a non-empty string", where));
+        } else {
+            recipe.name = name->get<std::string>();
+            if (recipe.name.find('/') != std::string::npos) {
+                Error(fmt::format("object \"{}{}\": a name cannot contain '/'", where, recipe.name));
+            }
+        }
+        recipe.path = where + recipe.name;
+        const std::string at = fmt::format("object \"{}\"", recipe.path);
+
+        const Json* components = nullptr;
+        const Json* children = nullptr;
+        for (auto it = node.begin(); it != node.end(); ++it) {
+            const std::string& key = it.key();
+            const Json& value = *it;
+            if (key == "name") {
+                continue;
+            }
+            if (key == "tag") {
+                if (value.is_string() && !value.get<std::string>().empty()) {
+                    recipe.tag = value.get<std::string>();
+                } else {
+                    Error(
+                        fmt::format("{} \"tag\": expected a non-empty string, got {}", at, Describe(value)));
+                }
+            } else if (key == "layer") {
+                Layer(at, value, recipe.layer);
+            } else if (key == "active") {
+                if (value.is_boolean()) {
+                    recipe.active = value.get<bool>();
+                } else {
+                    Error(fmt::format("{} \"active\": expected true or false, got {}", at, Describe(value)));
+                }
+            } else if (key == "transform") {
+                TransformValues(at, value, recipe);
+            } else if (key == "components") {
+                components = &value;
+            } else if (key == "children") {
+                children = &value;
+            } else {
+                Error(fmt::format("{}: unknown key \"{}\"", at, key));
+            }
+        }
+        if (parent >= 0) {
+            result.objects[static_cast<std::size_t>(parent)].children.push_back(static_cast<int>(index));
+        }
+        result.objects[index] = std::move(recipe);
+        if (components) {
+            Components(index, at, *components);
+        }
+        if (children) {
+            if (!children->is_array()) {
+                Error(fmt::format("{} \"children\": expected a list, got {}", at, Describe(*children)));
+            } else {
+                const std::string path = result.objects[index].path;
+                for (const Json& child : *children) {
+                    Object(child, static_cast<int>(index), path);
+                }
+            }
+        }
+    }
+
+    void ResolveRefs() {
+        for (const detail::RefRequest& request : refs) {
+            const int object = FindPath(request.path);
+            if (object < 0) {
+                errors.push_back(
+                    fmt::format("{}: no object \"{}\" in the template", request.context, request.path));
+                continue;
+            }
+            detail::RefTarget target{object, -1};
+            if (request.check) {
+                const auto& recipes = result.objects[static_cast<std::size_t>(object)].components;
+                const auto& made = scratch[static_cast<std::size_t>(object)];
+                for (std::size_t c = 0; c < recipes.size() && target.component < 0; ++c) {
+                    const bool named =
+                        request.componentType.empty() || recipes[c].type->name == request.componentType;
+                    if (named && made[c] && request.check(*made[c])) {
+                        target.component = static_cast<int>(c);
+                    }
+                }
+                if (target.component < 0) {
+                    errors.push_back(fmt::format("{}: object \"{}\" has no component {}of the field's type",
+                                                 request.context, request.path,
+                                                 request.componentType.empty()
+                                                     ? std::string()
+                                                     : "\"" + request.componentType + "\" "));
+                    continue;
+                }
+            }
+            result.objects[request.object]
+                .components[request.component]
+                .ops[request.op]
+                .refs[request.element] = target;
+        }
+    }
+
+private:
+    void Error(const std::string& text) { errors.push_back(result.file + ": " + text); }
+
+    void Layer(const std::string& at, const Json& value, int& layer) {
+        if (value.is_number_integer() && value.get<long long>() >= 0 &&
+            value.get<long long>() < LayerNames::COUNT) {
+            layer = value.get<int>();
+        } else if (value.is_string() && LayerNames::IndexOf(value.get<std::string>()) >= 0) {
+            layer = LayerNames::IndexOf(value.get<std::string>());
+        } else {
+            Error(fmt::format("{} \"layer\": expected a layer index 0..31 or a layer name, got {}", at,
+                              Describe(value)));
+        }
+    }
+
+    void TransformValues(const std::string& at, const Json& value, ObjectRecipe& recipe) {
+        if (!value.is_object()) {
+            Error(fmt::format("{} \"transform\": expected an object, got {}", at, Describe(value)));
+            return;
+        }
+        std::string error;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            bool ok = true;
+            if (it.key() == "position") {
+                ok = FieldReader::Parse(*it, recipe.position, error);
+            } else if (it.key() == "rotation") {
+                ok = FieldReader::Parse(*it, recipe.rotation, error);
+            } else if (it.key() == "scale") {
+                ok = FieldReader::Parse(*it, recipe.scale, error);
+            } else {
+                Error(fmt::format("{} \"transform\": unknown key \"{}\"", at, it.key()));
+                continue;
+            }
+            if (!ok) {
+                Error(fmt::format("{} transform \"{}\": {}", at, it.key(), error));
+            }
+        }
+    }
+
+    void Components(std::size_t object, const std::string& at, const Json& list) {
+        if (!list.is_array()) {
+            Error(fmt::format("{} \"components\": expected a list, got {}", at, Describe(list)));
+            return;
+        }
+        const ComponentRegistry& registry = ComponentRegistry::Instance();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const Json& node = list[i];
+            const auto type = node.is_object() ? node.find("type") : node.end();
+            if (!node.is_object() || type == node.end() || !type->is_string()) {
+                Error(fmt::format("{} component {}: expected an object with a \"type\" name, got {}", at, i,
+                                  Describe(node)));
+                continue;
+            }
+            const std::string typeName = type->get<std::string>();
+            const ComponentRegistry::Entry* entry = registry.Find(typeName);
+            if (!entry) {
+                Error(fmt::format("{} component \"{}\": unknown component type", at, typeName));
+                continue;
+            }
+            auto& recipes = result.objects[object].components;
+            const std::size_t index = recipes.size();
+            recipes.push_back(ComponentRecipe{entry, {}});
+            std::unique_ptr<Component> made = entry->factory();
+            if (!made) {
+                Error(fmt::format("{} component \"{}\": the factory made nothing", at, typeName));
+                scratch[object].push_back(nullptr);
+                continue;
+            }
+            Template::RecordFields(*entry, *made, node, recipes[index].ops,
+                                   fmt::format("{}: {} component \"{}\"", result.file, at, typeName), errors,
+                                   refs, object, index);
+            scratch[object].push_back(std::move(made));
+        }
+    }
+
+    int FindPath(const std::string& path) const {
+        int current = 0;
+        std::size_t start = 0;
+        while (start < path.size()) {
+            const std::size_t end = std::min(path.find('/', start), path.size());
+            const std::string_view part(path.data() + start, end - start);
+            int found = -1;
+            for (int child : result.objects[static_cast<std::size_t>(current)].children) {
+                if (result.objects[static_cast<std::size_t>(child)].name == part) {
+                    found = child;
+                    break;
+                }
+            }
+            if (found < 0) {
+                return -1;
+            }
+            current = found;
+            start = end + 1;
+        }
+        return current;
+    }
+
+    Template& result;
+    std::vector<std::string>& errors;
+    std::vector<detail::RefRequest> refs;
+    std::vector<std::vector<std::unique_ptr<Component>>> scratch;
+};
+
+void Template::RecordFields(const ComponentRegistry::Entry& type, Component& scratch, const Json& node,
+                            std::vector<detail::FieldOp>& ops, std::string context,
+                            std::vector<std::string>& errors, std::vector<detail::RefRequest>& refs,
+                            std::size_t object, std::size_t component) {
+    FieldReader reader(node, ops, std::move(context), errors, refs, object, component);
+    type.reader(scratch, reader);
+    reader.CheckUnread("type");
+}
+
+std::shared_ptr<const Template> Template::Parse(const Json& root, const std::string& file,
+                                                std::vector<std::string>& errors) {
+    std::shared_ptr<Template> result(new Template());
+    result->file = file;
+    const std::size_t before = errors.size();
+    Parser parser(*result, errors);
+    parser.Object(root, -1, "");
+    parser.ResolveRefs();
+    if (errors.size() != before) {
+        return nullptr;
+    }
+    return result;
+}
+
+std::shared_ptr<const Template> Template::ParseText(std::string_view text, const std::string& file,
+                                                    std::vector<std::string>& errors) {
+    Json root;
+    try {
+        root = Json::parse(text.begin(), text.end());
+    } catch (const Json::exception& e) {
+        errors.push_back(file + ": not valid JSON: " + e.what());
+        return nullptr;
+    }
+    return Parse(root, file, errors);
+}
+
+bool Template::HasComponent(std::string_view typeName) const {
+    for (const ComponentRecipe& c : objects.front().components) {
+        if (c.type->name == typeName) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Template::HasComponent(std::type_index type) const {
+    for (const ComponentRecipe& c : objects.front().components) {
+        if (c.type->type == type) {
+            return true;
+        }
+    }
+    return false;
+}
+
+GameObject& Template::Instantiate(Scene* scene) const {
+    return Build(scene ? *scene : Engine::Current()->ActiveScene(), nullptr, nullptr, nullptr);
+}
+
+GameObject& Template::Instantiate(Transform& parent) const {
+    return Build(parent.Owner().GetScene(), &parent, nullptr, nullptr);
+}
+
+GameObject& Template::Instantiate(const Vector3& position, const Quaternion& rotation,
+                                  Transform* parent) const {
+    Scene& scene = parent ? parent->Owner().GetScene() : Engine::Current()->ActiveScene();
+    return Build(scene, parent, &position, &rotation);
+}
+
+GameObject& Template::Build(Scene& scene, Transform* parent, const Vector3* position,
+                            const Quaternion* rotation) const {
+    std::vector<GameObject*> made(objects.size(), nullptr);
+    std::vector<detail::RefAssignment> pending;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const ObjectRecipe& recipe = objects[i];
+        GameObject& object = GameObject::Create(recipe.name, &scene);
+        made[i] = &object;
+        object.SetTag(recipe.tag);
+        object.SetLayer(recipe.layer);
+        Transform& transform = object.GetTransform();
+        Transform* over = i == 0 ? parent : &made[static_cast<std::size_t>(recipe.parent)]->GetTransform();
+        if (over) {
+            transform.SetParent(over, false);
+        }
+        transform.SetLocalScale(recipe.scale);
+        if (i == 0 && position) {
+            transform.SetPositionAndRotation(*position, *rotation);
+        } else {
+            transform.SetLocalPosition(recipe.position);
+            transform.SetLocalRotation(recipe.rotation);
+        }
+        if (!recipe.active) {
+            object.SetActive(false);
+        }
+        for (const ComponentRecipe& c : recipe.components) {
+            Component& component = object.AddComponentDeferred(c.type->factory());
+            FieldReader reader(c.ops, pending);
+            c.type->reader(component, reader);
+            if (!reader.ReplayedAll()) {
+                // The reader took another path than while parsing; the fields it reached are set.
+                Log::Error("{}: object \"{}\" component \"{}\": its reader read differently than when the "
+                           "template was parsed",
+                           file, recipe.path, c.type->name);
+            }
+        }
+    }
+    for (const detail::RefAssignment& a : pending) {
+        const detail::RefTarget& target = a.op->refs[a.element];
+        if (target.object < 0) {
+            continue;
+        }
+        GameObject* object = made[static_cast<std::size_t>(target.object)];
+        Component* component = target.component < 0
+                                   ? nullptr
+                                   : object->Components()[static_cast<std::size_t>(target.component)].get();
+        a.op->assignRef(a.destination, object, component);
+    }
+    made.front()->Wake();
+    return *made.front();
+}
+
+}
