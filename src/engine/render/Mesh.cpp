@@ -6,6 +6,15 @@
 
 namespace engine {
 
+namespace {
+
+std::uint64_t NextVersion() {
+    static std::uint64_t counter = 0;
+    return ++counter;
+}
+
+}
+
 Mesh::Mesh(std::vector<Vertex> meshVertices, std::vector<std::uint32_t> meshIndices) {
     SetGeometry(std::move(meshVertices), std::move(meshIndices));
 }
@@ -59,14 +68,14 @@ void Mesh::SetColor(const Color& color) {
     for (Vertex& v : vertices) {
         v.color = color;
     }
-    ++version;
+    version = NextVersion();
 }
 
 void Mesh::Tint(const Color& tint) {
     for (Vertex& v : vertices) {
         v.color *= tint;
     }
-    ++version;
+    version = NextVersion();
 }
 
 void Mesh::RecalculateNormals() {
@@ -87,7 +96,7 @@ void Mesh::RecalculateNormals() {
             vertices[i].normal = sums[i] / len;
         }
     }
-    ++version;
+    version = NextVersion();
 }
 
 void Mesh::RecalculateBounds() {
@@ -135,7 +144,7 @@ void Mesh::Combine(const std::vector<CombineInstance>& entries) {
 
 void Mesh::Changed() {
     RecalculateBounds();
-    ++version;
+    version = NextVersion();
 }
 
 }

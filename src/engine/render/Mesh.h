@@ -56,7 +56,8 @@ public:
 
     /// Box around the vertices in mesh space; empty (zero extents at the origin) for an empty mesh.
     const Bounds& GetBounds() const { return bounds; }
-    /// Bumped on every change of the geometry.
+    /// Changes with every edit of the geometry; unique across all meshes of the process, so a
+    /// (mesh, version) pair names one exact geometry.
     std::uint64_t Version() const { return version; }
 
     /// Replaces this mesh by all entries merged into one (sub-meshes merged, each entry's matrix

@@ -1,0 +1,85 @@
+#include "engine/gfx/GfxSystem.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/gfx/Screenshot.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Input.h"
+#include "engine/render/RenderSettings.h"
+
+#include <epoxy/gl.h>
+
+namespace engine::gfx {
+
+GfxSystem::GfxSystem(std::unique_ptr<Window> ownedWindow) : window(std::move(ownedWindow)) {
+    if (window) {
+        renderer = std::make_unique<Renderer>();
+    }
+}
+
+GfxSystem::~GfxSystem() {
+    // GL objects go while the context still exists.
+    renderer.reset();
+    window.reset();
+}
+
+void GfxSystem::OnInput() {
+    if (!window) {
+        Input::BeginFrame();
+        return;
+    }
+    if (!window->PollEvents()) {
+        if (Engine* e = Engine::Current()) {
+            e->RequestQuit();
+        }
+    }
+    if (Input::GetKeyDown(Key::Screenshot)) {
+        ++screenshotNumber;
+        RequestScreenshot(screenshotFolder + "/screenshot-" + std::to_string(Time::FrameCount()) + "-" +
+                          std::to_string(screenshotNumber) + ".png");
+    }
+}
+
+void GfxSystem::RequestScreenshot(const std::string& path, int afterFrames) {
+    pendingScreenshot = path;
+    screenshotCountdown = afterFrames > 0 ? afterFrames : 0;
+}
+
+void GfxSystem::OnRender() {
+    if (!window) {
+        return;
+    }
+    const int w = window->DrawableWidth();
+    const int h = window->DrawableHeight();
+    if (Camera* camera = Camera::Main()) {
+        drawList.Prepare(*camera);
+        renderer->Render(drawList, RenderSettings::Current(), w, h);
+    } else {
+        const Color c = RenderSettings::Current().clearColor;
+        glViewport(0, 0, w, h);
+        glClearColor(c.x, c.y, c.z, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    overlays.Raise(w, h);
+    if (!pendingScreenshot.empty()) {
+        if (screenshotCountdown == 0) {
+            if (SaveScreenshot(pendingScreenshot)) {
+                lastScreenshot = pendingScreenshot;
+            }
+            pendingScreenshot.clear();
+            screenshotCountdown = -1;
+            if (quitAfterScreenshot) {
+                if (Engine* e = Engine::Current()) {
+                    e->RequestQuit();
+                }
+            }
+        } else {
+            --screenshotCountdown;
+        }
+    }
+    window->SwapBuffers();
+}
+
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "engine/core/Engine.h"
+#include "engine/core/Event.h"
+#include "engine/gfx/Renderer.h"
+#include "engine/gfx/Window.h"
+#include "engine/render/DrawList.h"
+
+#include <memory>
+#include <string>
+
+namespace engine::gfx {
+
+/// The engine's window and drawing service. `OnInput` polls the window into `engine::Input` (a
+/// close request asks the engine to quit; F12 saves a screenshot); `OnRender` prepares the main
+/// camera's draw list, draws it, runs the overlays and shows the frame. Built without a window it
+/// runs headless: input is only cleared per frame and nothing is drawn.
+class GfxSystem : public engine::EngineSystem {
+public:
+    /// Takes the window (nullptr for headless).
+    explicit GfxSystem(std::unique_ptr<Window> ownedWindow);
+    ~GfxSystem() override;
+
+    void OnInput() override;
+    void OnRender() override;
+
+    /// True when frames are drawn.
+    bool HasWindow() const { return window != nullptr; }
+    Window* GetWindow() const { return window.get(); }
+    Renderer* GetRenderer() const { return renderer.get(); }
+    /// The draw list of the last frame.
+    const engine::DrawList& LastDrawList() const { return drawList; }
+
+    /// Overlay hook: listeners run after the 3D pass of each frame with the drawable width and
+    /// height in pixels, the GL context current, depth test and blending off; the UI draws here.
+    engine::Event<int, int>& Overlays() { return overlays; }
+
+    /// Saves the next drawn frame to `path`; with `afterFrames` > 0 the frame that many frames later.
+    void RequestScreenshot(const std::string& path, int afterFrames = 0);
+    /// Folder F12 screenshots go to (the working directory by default).
+    void SetScreenshotFolder(std::string folder) { screenshotFolder = std::move(folder); }
+    /// Path of the last screenshot written, empty before the first.
+    const std::string& LastScreenshot() const { return lastScreenshot; }
+    /// When set, the engine is asked to quit right after the requested screenshot was written.
+    void SetQuitAfterScreenshot(bool value) { quitAfterScreenshot = value; }
+
+private:
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
+    engine::DrawList drawList;
+    engine::Event<int, int> overlays;
+    std::string pendingScreenshot;
+    int screenshotCountdown = -1;
+    std::string screenshotFolder = ".";
+    std::string lastScreenshot;
+    bool quitAfterScreenshot = false;
+    int screenshotNumber = 0;
+};
+
+}

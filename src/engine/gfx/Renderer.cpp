@@ -1,0 +1,553 @@
+#include "engine/gfx/Renderer.h"
+
+#include "engine/core/Log.h"
+
+#include <epoxy/gl.h>
+#include <glm/gtc/type_ptr.hpp>
+#include <string>
+#include <vector>
+
+namespace engine::gfx {
+
+namespace {
+
+// Desktop GL 3.3 header; a GLES 3.0 build swaps in "#version 300 es" with a precision line and the
+// bodies stay the same.
+const char* const SHADER_HEADER = "#version 330 core\n";
+
+const char* const MESH_VS = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aTint;
+uniform mat4 uViewProj;
+uniform float uOutline;
+out vec3 vNormal;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec3 n = normalize(mat3(model) * aNormal);
+    vec4 world = model * vec4(aPosition, 1.0);
+    world.xyz += n * uOutline;
+    vWorld = world.xyz;
+    vNormal = n;
+    vColor = aColor * aTint;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* const MESH_FS = R"(
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vWorld;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform float uFogOn;
+uniform float uLit;
+uniform vec4 uOutlineColor;
+uniform float uOutlineOn;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) {
+        n = -n;
+    }
+    vec3 color = vColor.rgb;
+    if (uLit > 0.5) {
+        float diffuse = max(dot(n, -uLightDir), 0.0);
+        vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+        color *= ambient + uLightColor * diffuse;
+    }
+    float alpha = vColor.a;
+    if (uOutlineOn > 0.5) {
+        color = uOutlineColor.rgb;
+        alpha = uOutlineColor.a * vColor.a;
+    }
+    float fog = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    color = mix(color, uFogColor, fog * uFogOn);
+    fragColor = vec4(color, alpha);
+}
+)";
+
+const char* const SPRITE_VS = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aPosSize;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vec3 world = aPosSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * aPosSize.w;
+    vCorner = aCorner * 2.0;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* const SPRITE_FS = R"(
+in vec2 vCorner;
+in vec4 vColor;
+uniform float uSoftness;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float r = length(vCorner);
+    float a = 1.0 - smoothstep(1.0 - uSoftness, 1.0, r);
+    if (a <= 0.0) {
+        discard;
+    }
+    fragColor = vec4(vColor.rgb, vColor.a * a);
+}
+)";
+
+const char* const SHADOW_VS = R"(
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 aPosRadius;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vec3 world = aPosRadius.xyz + vec3(aCorner.x, 0.0, aCorner.y) * aPosRadius.w * 2.0;
+    vCorner = aCorner * 2.0;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* const SKY_VS = R"(
+uniform mat4 uInvViewProj;
+out vec3 vDir;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec4 nearP = uInvViewProj * vec4(p, -1.0, 1.0);
+    vec4 farP = uInvViewProj * vec4(p, 1.0, 1.0);
+    vDir = farP.xyz / farP.w - nearP.xyz / nearP.w;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const SKY_FS = R"(
+in vec3 vDir;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float h = normalize(vDir).y;
+    fragColor = vec4(mix(uHorizon, uTop, smoothstep(-0.02, 0.55, h)), 1.0);
+}
+)";
+
+unsigned Compile(GLenum type, const char* body, const char* name) {
+    const GLuint shader = glCreateShader(type);
+    const char* sources[] = {SHADER_HEADER, body};
+    glShaderSource(shader, 2, sources, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+        Log::Error("Shader {} does not compile: {}", name, log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+unsigned Link(const char* vs, const char* fs, const char* name) {
+    const GLuint v = Compile(GL_VERTEX_SHADER, vs, name);
+    const GLuint f = Compile(GL_FRAGMENT_SHADER, fs, name);
+    if (!v || !f) {
+        return 0;
+    }
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof(log), nullptr, log);
+        Log::Error("Shader {} does not link: {}", name, log);
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+int U(unsigned program, const char* name) {
+    return glGetUniformLocation(program, name);
+}
+
+void SetVec3(unsigned p, const char* name, const Vector3& v) {
+    glUniform3f(U(p, name), v.x, v.y, v.z);
+}
+
+void SetColor3(unsigned p, const char* name, const Color& c) {
+    glUniform3f(U(p, name), c.x, c.y, c.z);
+}
+
+struct SpriteInstance {
+    Vector4 posSize;
+    Color color;
+};
+
+constexpr std::uint64_t EVICT_AFTER_FRAMES = 300;
+
+}
+
+struct Renderer::GpuMesh {
+    GLuint vao = 0;
+    GLuint vbo = 0;
+    GLuint ibo = 0;
+    std::uint64_t version = 0;
+    GLsizei indexCount = 0;
+    std::uint64_t lastUsed = 0;
+};
+
+struct Renderer::Programs {
+    GLuint mesh = 0;
+    GLuint sprite = 0;
+    GLuint shadow = 0;
+    GLuint sky = 0;
+};
+
+Renderer::Renderer() : programs(std::make_unique<Programs>()) {
+    programs->mesh = Link(MESH_VS, MESH_FS, "mesh");
+    programs->sprite = Link(SPRITE_VS, SPRITE_FS, "particle");
+    programs->shadow = Link(SHADOW_VS, SPRITE_FS, "shadow");
+    programs->sky = Link(SKY_VS, SKY_FS, "sky");
+    ready = programs->mesh && programs->sprite && programs->shadow && programs->sky;
+
+    glGenBuffers(1, &instanceBuffer);
+
+    const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+    glGenVertexArrays(1, &quadVao);
+    glBindVertexArray(quadVao);
+    glGenBuffers(1, &quadBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, quadBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glGenBuffers(1, &spriteBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer);
+    for (GLuint loc : {1u, 2u}) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteInstance),
+                              reinterpret_cast<void*>(std::size_t(loc - 1) * sizeof(Vector4)));
+        glVertexAttribDivisor(loc, 1);
+    }
+
+    glGenVertexArrays(1, &trailVao);
+    glBindVertexArray(trailVao);
+    glGenBuffers(1, &trailVertexBuffer);
+    glGenBuffers(1, &trailIndexBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, trailVertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, trailIndexBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, color)));
+
+    glGenVertexArrays(1, &skyVao);
+    glBindVertexArray(0);
+}
+
+Renderer::~Renderer() {
+    for (auto& [mesh, gpu] : meshes) {
+        glDeleteVertexArrays(1, &gpu->vao);
+        glDeleteBuffers(1, &gpu->vbo);
+        glDeleteBuffers(1, &gpu->ibo);
+    }
+    const GLuint buffers[] = {instanceBuffer, quadBuffer, spriteBuffer, trailVertexBuffer, trailIndexBuffer};
+    glDeleteBuffers(5, buffers);
+    const GLuint vaos[] = {quadVao, trailVao, skyVao};
+    glDeleteVertexArrays(3, vaos);
+    for (GLuint p : {programs->mesh, programs->sprite, programs->shadow, programs->sky}) {
+        if (p) {
+            glDeleteProgram(p);
+        }
+    }
+}
+
+Renderer::GpuMesh& Renderer::Upload(const Mesh& mesh) {
+    auto& slot = meshes[&mesh];
+    if (!slot) {
+        slot = std::make_unique<GpuMesh>();
+        glGenVertexArrays(1, &slot->vao);
+        glGenBuffers(1, &slot->vbo);
+        glGenBuffers(1, &slot->ibo);
+        glBindVertexArray(slot->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, slot->vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, slot->ibo);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, color)));
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        for (GLuint loc = 3; loc <= 7; ++loc) {
+            glEnableVertexAttribArray(loc);
+            glVertexAttribDivisor(loc, 1);
+        }
+    }
+    GpuMesh& gpu = *slot;
+    if (gpu.version != mesh.Version()) {
+        glBindVertexArray(gpu.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.Vertices().size() * sizeof(Vertex)),
+                     mesh.Vertices().data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.Indices().size() * sizeof(std::uint32_t)),
+                     mesh.Indices().data(), GL_STATIC_DRAW);
+        gpu.version = mesh.Version();
+        gpu.indexCount = GLsizei(mesh.Indices().size());
+    }
+    gpu.lastUsed = frame;
+    return gpu;
+}
+
+void Renderer::PointInstances(std::uint32_t firstInstance) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const std::size_t base = std::size_t(firstInstance) * sizeof(DrawInstance);
+    for (GLuint c = 0; c < 4; ++c) {
+        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
+                              reinterpret_cast<void*>(base + c * sizeof(Vector4)));
+    }
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(DrawInstance),
+                          reinterpret_cast<void*>(base + offsetof(DrawInstance, color)));
+}
+
+void Renderer::DrawBatches(const std::vector<DrawBatch>& batches, bool transparent) {
+    const GLuint p = programs->mesh;
+    for (const DrawBatch& b : batches) {
+        GpuMesh& gpu = Upload(*b.mesh);
+        glBindVertexArray(gpu.vao);
+        PointInstances(b.firstInstance);
+        glUniform1f(U(p, "uLit"), b.lit ? 1.0f : 0.0f);
+        glUniform1f(U(p, "uFogOn"), b.fog ? 1.0f : 0.0f);
+        if (b.outlineWidth > 0.0f) {
+            // An inverted hull: the grown back faces peek out around the silhouette.
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_FRONT);
+            glUniform1f(U(p, "uOutline"), b.outlineWidth);
+            glUniform1f(U(p, "uOutlineOn"), 1.0f);
+            glUniform4fv(U(p, "uOutlineColor"), 1, glm::value_ptr(b.outlineColor));
+            glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    GLsizei(b.instanceCount));
+            ++draws;
+            triangles += std::size_t(gpu.indexCount / 3) * b.instanceCount;
+            glCullFace(GL_BACK);
+            glUniform1f(U(p, "uOutline"), 0.0f);
+            glUniform1f(U(p, "uOutlineOn"), 0.0f);
+        }
+        if (b.doubleSided) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+        }
+        (void)transparent;
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
+                                GLsizei(b.instanceCount));
+        ++draws;
+        triangles += std::size_t(gpu.indexCount / 3) * b.instanceCount;
+    }
+}
+
+void Renderer::DrawSky(const DrawList& list, const RenderSettings& settings) {
+    const GLuint p = programs->sky;
+    glUseProgram(p);
+    const Matrix4 inv = glm::inverse(list.Projection() * list.View());
+    glUniformMatrix4fv(U(p, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+    SetColor3(p, "uTop", settings.skyTop);
+    SetColor3(p, "uHorizon", settings.skyHorizon);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++draws;
+    ++triangles;
+    glDepthFunc(GL_LESS);
+}
+
+void Renderer::DrawShadows(const DrawList& list) {
+    if (list.Shadows().empty()) {
+        return;
+    }
+    std::vector<SpriteInstance> data;
+    data.reserve(list.Shadows().size());
+    for (const BlobShadow& s : list.Shadows()) {
+        data.push_back(
+            {Vector4(s.position + Vector3(0, 0.015f, 0), s.radius), Color(0.05f, 0.08f, 0.05f, s.strength)});
+    }
+    const GLuint p = programs->shadow;
+    glUseProgram(p);
+    const Matrix4 vp = list.Projection() * list.View();
+    glUniformMatrix4fv(U(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+    glUniform1f(U(p, "uSoftness"), 0.75f);
+    glBindVertexArray(quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(SpriteInstance)), data.data(),
+                 GL_STREAM_DRAW);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -1.0f);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(data.size()));
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    ++draws;
+    triangles += data.size() * 2;
+}
+
+void Renderer::DrawTrails(const DrawList& list) {
+    if (list.TrailIndices().empty()) {
+        return;
+    }
+    const GLuint p = programs->mesh;
+    glUseProgram(p);
+    glBindVertexArray(trailVao);
+    glBindBuffer(GL_ARRAY_BUFFER, trailVertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.TrailVertices().size() * sizeof(Vertex)),
+                 list.TrailVertices().data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(list.TrailIndices().size() * sizeof(std::uint32_t)),
+                 list.TrailIndices().data(), GL_STREAM_DRAW);
+    // No instance arrays here: the constant attribute values give an identity model and no tint.
+    glVertexAttrib4f(3, 1, 0, 0, 0);
+    glVertexAttrib4f(4, 0, 1, 0, 0);
+    glVertexAttrib4f(5, 0, 0, 1, 0);
+    glVertexAttrib4f(6, 0, 0, 0, 1);
+    glVertexAttrib4f(7, 1, 1, 1, 1);
+    glUniform1f(U(p, "uLit"), 0.0f);
+    glUniform1f(U(p, "uFogOn"), 1.0f);
+    glDisable(GL_CULL_FACE);
+    glDrawElements(GL_TRIANGLES, GLsizei(list.TrailIndices().size()), GL_UNSIGNED_INT, nullptr);
+    ++draws;
+    triangles += list.TrailIndices().size() / 3;
+}
+
+void Renderer::DrawParticles(const DrawList& list) {
+    if (list.Particles().empty()) {
+        return;
+    }
+    std::vector<SpriteInstance> data;
+    data.reserve(list.Particles().size());
+    for (const Billboard& b : list.Particles()) {
+        data.push_back({Vector4(b.position, b.size), b.color});
+    }
+    const GLuint p = programs->sprite;
+    glUseProgram(p);
+    const Matrix4 vp = list.Projection() * list.View();
+    glUniformMatrix4fv(U(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+    const Matrix4& v = list.View();
+    SetVec3(p, "uRight", Vector3(v[0][0], v[1][0], v[2][0]));
+    SetVec3(p, "uUp", Vector3(v[0][1], v[1][1], v[2][1]));
+    glUniform1f(U(p, "uSoftness"), 0.25f);
+    glBindVertexArray(quadVao);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(SpriteInstance)), data.data(),
+                 GL_STREAM_DRAW);
+    glDisable(GL_CULL_FACE);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, GLsizei(data.size()));
+    ++draws;
+    triangles += data.size() * 2;
+}
+
+void Renderer::EvictUnused() {
+    for (auto it = meshes.begin(); it != meshes.end();) {
+        if (frame - it->second->lastUsed > EVICT_AFTER_FRAMES) {
+            glDeleteVertexArrays(1, &it->second->vao);
+            glDeleteBuffers(1, &it->second->vbo);
+            glDeleteBuffers(1, &it->second->ibo);
+            it = meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Renderer::Render(const DrawList& list, const RenderSettings& settings, int width, int height) {
+    ++frame;
+    draws = 0;
+    triangles = 0;
+    glViewport(0, 0, width, height);
+    const Color clear = settings.skyGradient ? settings.skyHorizon : settings.clearColor;
+    glClearColor(clear.x, clear.y, clear.z, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!ready) {
+        return;
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.Instances().size() * sizeof(DrawInstance)),
+                 list.Instances().data(), GL_STREAM_DRAW);
+
+    const GLuint p = programs->mesh;
+    glUseProgram(p);
+    const Matrix4 vp = list.Projection() * list.View();
+    glUniformMatrix4fv(U(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+    SetVec3(p, "uLightDir", glm::normalize(settings.lightDirection));
+    const Color light = settings.lightColor * settings.lightIntensity;
+    SetColor3(p, "uLightColor", light);
+    SetColor3(p, "uAmbientSky", settings.ambientSky);
+    SetColor3(p, "uAmbientGround", settings.ambientGround);
+    SetVec3(p, "uCameraPos", list.CameraPosition());
+    SetColor3(p, "uFogColor", settings.fogColor);
+    glUniform2f(U(p, "uFogRange"), settings.fogStart, settings.fogEnd);
+    glUniform1f(U(p, "uOutline"), 0.0f);
+    glUniform1f(U(p, "uOutlineOn"), 0.0f);
+    if (!settings.fogEnabled) {
+        glUniform2f(U(p, "uFogRange"), 1e9f, 2e9f);
+    }
+    DrawBatches(list.Opaque(), false);
+
+    if (settings.skyGradient) {
+        DrawSky(list, settings);
+    }
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawShadows(list);
+    glUseProgram(p);
+    DrawBatches(list.Transparent(), true);
+    DrawTrails(list);
+    DrawParticles(list);
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    if (frame % 60 == 0) {
+        EvictUnused();
+    }
+}
+
+}

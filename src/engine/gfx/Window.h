@@ -1,0 +1,82 @@
+#pragma once
+
+#include "engine/core/Event.h"
+
+#include <memory>
+#include <string>
+
+struct SDL_Window;
+
+namespace engine::gfx {
+
+/// How the window is opened.
+struct WindowOptions {
+    std::string title = "Swerve";
+    /// Size in window points (portrait by default).
+    int width = 720;
+    int height = 1280;
+    bool resizable = true;
+    bool highDpi = true;
+    bool fullscreen = false;
+    /// Waits for the display's refresh; where that is unavailable, frames are limited to the
+    /// engine's target frame rate.
+    bool vsync = true;
+    /// Keeps the window off screen (tests, screenshots).
+    bool hidden = false;
+    /// Multisample count for smooth edges; 0 for none (falls back to none when refused).
+    int samples = 4;
+    /// With no display, draw into an off-screen GL surface (SDL's "offscreen" driver with EGL)
+    /// instead of giving up. The game leaves this off and runs headless; tests turn it on.
+    bool allowOffscreen = false;
+};
+
+/// The SDL window with its OpenGL 3.3 core context. Polls input into `engine::Input` and keeps
+/// `engine::Screen` at the drawable size.
+class Window {
+public:
+    /// Opens a window, or returns nullptr (with one log line saying why) when there is no display,
+    /// SDL cannot start video, or no GL 3.3 context can be made.
+    static std::unique_ptr<Window> Create(const WindowOptions& options = {});
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    /// Reads every pending event: pointers and keys into `Input`, resizes into `Screen`, focus
+    /// changes into `OnApplicationPause`. Returns false once the user asked to close the window.
+    bool PollEvents();
+    /// Shows the drawn frame; without vsync, sleeps to hold the target frame rate.
+    void SwapBuffers();
+
+    /// Drawable size in pixels (larger than the window's points on high-DPI displays).
+    int DrawableWidth() const { return drawableWidth; }
+    int DrawableHeight() const { return drawableHeight; }
+    bool Fullscreen() const { return fullscreen; }
+    void SetFullscreen(bool value);
+    void ToggleFullscreen() { SetFullscreen(!fullscreen); }
+    /// True when swaps wait for the display.
+    bool VsyncActive() const { return vsyncActive; }
+    /// True when drawing goes to an off-screen surface.
+    bool Offscreen() const { return offscreen; }
+    /// Name of the GL renderer (e.g. the software rasteriser's).
+    const std::string& RendererName() const { return rendererName; }
+
+    /// Raised with true when the application loses focus (pause) and false when it regains it.
+    static inline engine::Event<bool> OnApplicationPause;
+
+private:
+    Window() = default;
+    void RefreshSize();
+
+    SDL_Window* window = nullptr;
+    void* context = nullptr;
+    int drawableWidth = 0;
+    int drawableHeight = 0;
+    bool fullscreen = false;
+    bool vsyncActive = false;
+    bool offscreen = false;
+    bool paused = false;
+    std::string rendererName;
+    double nextFrameTime = 0.0;
+};
+
+}
