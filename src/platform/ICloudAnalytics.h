@@ -1,0 +1,17 @@
+#pragma once
+
+#include "platform/AnalyticsRecord.h"
+
+#include <string>
+
+namespace platform {
+
+/// The cloud service's analytics: events with an array of typed parameters (numbers and texts, keys may
+/// repeat). Main thread only.
+class ICloudAnalytics {
+public:
+    virtual ~ICloudAnalytics() = default;
+    virtual void LogEvent(const std::string& name, const AnalyticsParameters& parameters) = 0;
+};
+
+}
