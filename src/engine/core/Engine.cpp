@@ -5,6 +5,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/core/TweenManager.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,6 +22,7 @@ Engine::Engine() {
     scenes.push_back(std::make_unique<Scene>("Main"));
     activeScene = scenes.front().get();
     AddSystem<RoutineScheduler>();
+    AddSystem<TweenManager>();
 }
 
 Engine::~Engine() {
