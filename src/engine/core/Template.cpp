@@ -35,14 +35,17 @@ public:
         scratch.emplace_back();
         ObjectRecipe recipe;
         recipe.parent = parent;
-        const std::string where = parentPath.empty() ? "" : parentPath + "/";
+        std::string where = parentPath;
+        if (!where.empty()) {
+            where += '/';
+        }
         if (!node.is_object()) {
             Error(fmt::format("object under \"{}\": expected an object, got {}", parentPath, Describe(node)));
             return;
         }
         const auto name = node.find("name");
         if (name == node.end() || !name->is_string() || name->get<std::string>().empty()) {
-            recipe.name = "?";
+            recipe.name.assign(1, '?');
             Error(fmt::format("object \"{}?\": \"name\" must be a non-empty string", where));
         } else {
             recipe.name = name->get<std::string>();
