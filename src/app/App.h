@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/CommandLine.h"
+
+namespace app {
+
+/// The program: reads the command line and the settings, opens the store, seeds the random
+/// generator and runs the engine sandbox until its frames are done or it is told to stop
+/// (SIGINT/SIGTERM end the loop cleanly at the end of a frame).
+class App {
+public:
+    /// Exit status for a command line that was refused.
+    static constexpr int USAGE_ERROR = 2;
+    /// Seconds of one headless frame.
+    static constexpr float HEADLESS_FRAME = 1.0f / 60.0f;
+
+    /// Parses the command line and runs; answers the process's exit status.
+    static int Main(int argc, const char* const* argv);
+    /// Runs with parsed options; answers the exit status.
+    static int Run(const AppOptions& options);
+};
+
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace app {
+
+/// What the program was asked to do on its command line.
+struct AppOptions {
+    /// No window, even where a display exists.
+    bool headless = false;
+    /// Frames to run before exiting; none: until asked to stop.
+    std::optional<int> frames;
+    /// Seed of the engine's random generator; none: a fresh one.
+    std::optional<std::uint64_t> seed;
+    /// Folder of the store instead of the user's data folder.
+    std::string saveDir;
+    /// Settings file instead of the user's config folder's.
+    std::string settingsFile;
+    /// Where the drawing layer writes the last frame as a PNG.
+    std::string screenshotPath;
+    /// Lists the scheduled notifications.
+    bool listNotifications = false;
+    /// Prints the usage and exits.
+    bool help = false;
+    /// `--set KEY=VALUE` settings, in order.
+    std::vector<std::pair<std::string, std::string>> settingValues;
+};
+
+/// Parses the program's flags. Every flag taking a value accepts `--flag VALUE` and `--flag=VALUE`;
+/// a later flag replaces an earlier one (`--set` adds).
+class CommandLine {
+public:
+    /// The options, or the reason the arguments were refused.
+    struct Result {
+        AppOptions options;
+        std::string error;
+        bool Ok() const { return error.empty(); }
+    };
+
+    /// Parses `args` (without the program name).
+    static Result Parse(const std::vector<std::string>& args);
+    /// Parses `argv[1..argc)`.
+    static Result Parse(int argc, const char* const* argv);
+    /// The usage text, ending with a newline.
+    static std::string Usage();
+};
+
+}
