@@ -63,6 +63,9 @@ void GfxSystem::OnRender() {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     overlays.Raise(w, h);
+    if (captureFrames) {
+        captured = ReadFramebuffer(w, h);
+    }
     if (!pendingScreenshot.empty()) {
         if (screenshotCountdown == 0) {
             if (SaveScreenshot(pendingScreenshot)) {

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Event.h"
 #include "engine/gfx/Renderer.h"
+#include "engine/gfx/Screenshot.h"
 #include "engine/gfx/Window.h"
 #include "engine/render/DrawList.h"
 
@@ -41,6 +42,9 @@ public:
     void SetScreenshotFolder(std::string folder) { screenshotFolder = std::move(folder); }
     /// Path of the last screenshot written, empty before the first.
     const std::string& LastScreenshot() const { return lastScreenshot; }
+    /// Keeps a copy of every drawn frame (read before it is shown) in `CapturedFrame()`.
+    void SetCaptureFrames(bool value) { captureFrames = value; }
+    const Image& CapturedFrame() const { return captured; }
     /// When set, the engine is asked to quit right after the requested screenshot was written.
     void SetQuitAfterScreenshot(bool value) { quitAfterScreenshot = value; }
 
@@ -54,6 +58,8 @@ private:
     std::string screenshotFolder = ".";
     std::string lastScreenshot;
     bool quitAfterScreenshot = false;
+    bool captureFrames = false;
+    Image captured;
     int screenshotNumber = 0;
 };
 

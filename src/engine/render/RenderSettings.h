@@ -10,16 +10,16 @@ struct RenderSettings {
     /// Direction the light travels (towards the ground); normalised when used.
     Vector3 lightDirection{-0.35f, -1.0f, 0.45f};
     Color lightColor{1.0f, 0.97f, 0.9f, 1.0f};
-    float lightIntensity = 0.75f;
+    float lightIntensity = 0.58f;
     /// Ambient from above and from below, blended by the surface normal's height.
-    Color ambientSky{0.62f, 0.68f, 0.78f, 1.0f};
-    Color ambientGround{0.42f, 0.40f, 0.36f, 1.0f};
+    Color ambientSky{0.56f, 0.6f, 0.7f, 1.0f};
+    Color ambientGround{0.36f, 0.34f, 0.32f, 1.0f};
 
     bool fogEnabled = true;
-    Color fogColor{0.72f, 0.85f, 0.97f, 1.0f};
+    Color fogColor{0.75f, 0.88f, 0.99f, 1.0f};
     /// Distances from the camera where fog starts and where it is full.
-    float fogStart = 35.0f;
-    float fogEnd = 140.0f;
+    float fogStart = 30.0f;
+    float fogEnd = 110.0f;
 
     /// True draws the sky gradient behind everything; false clears to `clearColor`.
     bool skyGradient = true;

@@ -1,0 +1,201 @@
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/gfx/GfxSystem.h"
+#include "engine/gfx/Screenshot.h"
+#include "engine/gfx/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Primitives.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Screen.h"
+#include "engine/render/TrailRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <epoxy/gl.h>
+#include <filesystem>
+#include <memory>
+
+using namespace engine;
+using namespace engine::gfx;
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb PixelAt(const Image& image, const Vector3& screen) {
+    const int x = std::clamp(int(screen.x), 0, image.width - 1);
+    const int y = std::clamp(image.height - 1 - int(screen.y), 0, image.height - 1);
+    return {image.At(x, y, 0), image.At(x, y, 1), image.At(x, y, 2)};
+}
+
+MeshRenderer& Spawn(const char* name, Mesh mesh, const Color& color, const Vector3& position) {
+    GameObject& go = GameObject::Create(name);
+    go.GetTransform().SetPosition(position);
+    return go.AddComponent<MeshRenderer>(std::make_shared<Mesh>(std::move(mesh)),
+                                         std::make_shared<Material>(color));
+}
+
+class VisualTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WindowOptions options;
+        options.hidden = true;
+        options.allowOffscreen = true;
+        options.vsync = false;
+        options.resizable = false;
+        options.highDpi = false;
+        options.samples = 0;
+        auto window = Window::Create(options);
+        if (!window) {
+            GTEST_SKIP() << "no OpenGL 3.3 context can be made here (no display and no off-screen EGL)";
+        }
+        gfx = &engine.AddSystem<GfxSystem>(std::move(window));
+        gfx->SetCaptureFrames(true);
+        RenderSettings::Current() = RenderSettings{};
+    }
+
+    Engine engine;
+    GfxSystem* gfx = nullptr;
+};
+
+TEST_F(VisualTest, LitPrimitivesParticlesAndTrailShowExpectedColours) {
+    ASSERT_TRUE(gfx->GetRenderer()->Ready());
+    ASSERT_EQ(Screen::Width(), 720);
+    ASSERT_EQ(Screen::Height(), 1280);
+
+    GameObject& camObject = GameObject::Create("camera");
+    camObject.SetTag("MainCamera");
+    Camera& camera = camObject.AddComponent<Camera>();
+    camObject.GetTransform().SetPosition({0, 2.6f, -3.6f});
+    camObject.GetTransform().SetEulerAngles({16, 0, 0});
+
+    Spawn("ground", Primitives::Plane(24, 80, 1, 1), ColorFromHex(0x4caf50), {0, 0, 30});
+    Spawn("box", Primitives::RoundedBox({1.2f, 1.2f, 1.2f}, 0.15f, 2), ColorFromHex(0xe53935),
+          {-1.4f, 0.6f, 5});
+    MeshRenderer& sphere =
+        Spawn("sphere", Primitives::Sphere(0.6f, 16, 12), ColorFromHex(0x1e88e5), {1.4f, 0.6f, 5});
+    sphere.SetBlobShadowRadius(0.7f);
+    Spawn("cylinder", Primitives::Cylinder(0.4f, 2.0f, 16), ColorFromHex(0xfdd835), {-2.5f, 1.0f, 10});
+    Spawn("cone", Primitives::Cone(0.6f, 1.6f, 12), ColorFromHex(0x2e7d32), {2.6f, 0.8f, 11});
+    Spawn("torus", Primitives::Torus(0.6f, 0.18f, 20, 10), ColorFromHex(0xff9800), {0, 1.6f, 9})
+        .GetTransform()
+        .SetEulerAngles({90, 0, 0});
+    auto& capsule = Spawn("capsule", Primitives::Capsule(0.3f, 1.6f), ColorFromHex(0x8e24aa), {0, 0.8f, 14});
+    capsule.GetMaterial().SetOutlineWidth(0.03f);
+
+    GameObject& burst = GameObject::Create("burst");
+    burst.GetTransform().SetPosition({0.0f, 2.4f, 7.0f});
+    ParticleSystem& ps = burst.AddComponent<ParticleSystem>();
+    ps.SetSeed(7);
+    ps.Settings().bursts = {{0.0f, 120}};
+    ps.Settings().speed = {1.5f, 3.0f};
+    ps.Settings().lifetime = {2.0f, 2.0f};
+    ps.Settings().size = {0.18f, 0.28f};
+    ps.Settings().sizeEnd = 0.6f;
+    ps.Settings().colorA = ColorFromHex(0xffeb3b);
+    ps.Settings().colorB = ColorFromHex(0xff5722);
+    ps.Settings().colorEnd = Color(1, 1, 1, 0.6f);
+    ps.Settings().gravity = 0.3f;
+
+    GameObject& ball = GameObject::Create("trail");
+    TrailRenderer& trail = ball.AddComponent<TrailRenderer>();
+    trail.SetTime(2.0f);
+    trail.SetWidth(0.35f, 0.05f);
+    trail.SetColors(Color(1, 1, 1, 0.95f), Color(1, 1, 1, 0.2f));
+
+    for (int i = 0; i <= 20; ++i) {
+        const float t = float(i) / 20.0f;
+        ball.GetTransform().SetPosition({-2.0f + 2.0f * t, 0.3f + 1.2f * t * (2.0f - t), 2.5f + 1.5f * t});
+        engine.RunFrames(1, 1.0f / 60.0f);
+    }
+    EXPECT_GT(ps.ParticleCount(), 0);
+    EXPECT_GT(trail.PointCount(), 10u);
+
+    const Image& image = gfx->CapturedFrame();
+    const auto path = std::filesystem::temp_directory_path() / "swerve_visual_test.png";
+    ASSERT_TRUE(WritePng(image, path.string()));
+    if (const char* keep = std::getenv("SWERVE_SCREENSHOT_DIR")) {
+        WritePng(image, (std::filesystem::path(keep) / "visual_test.png").string());
+    }
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
+
+    // Not blank: many distinct colours.
+    int changes = 0;
+    for (std::size_t i = 4; i < image.pixels.size(); i += 4 * 97) {
+        changes += image.pixels[i] != image.pixels[i - 4] ? 1 : 0;
+    }
+    EXPECT_GT(changes, 100);
+
+    const Rgb red = PixelAt(image, camera.WorldToScreenPoint({-1.4f, 0.6f, 4.4f}));
+    EXPECT_GT(red.r, 120);
+    EXPECT_LT(red.g, 90);
+    EXPECT_LT(red.b, 90);
+    const Rgb blue = PixelAt(image, camera.WorldToScreenPoint({1.4f, 0.7f, 4.4f}));
+    EXPECT_GT(blue.b, 120);
+    EXPECT_LT(blue.r, 90);
+    const Rgb grass = PixelAt(image, camera.WorldToScreenPoint({-3.5f, 0.0f, 3.0f}));
+    EXPECT_GT(grass.g, grass.r + 30);
+    EXPECT_GT(grass.g, grass.b + 30);
+    const Rgb sky = PixelAt(image, {360, 1270, 0});
+    EXPECT_GT(sky.b, 180);
+    EXPECT_GT(sky.b, sky.r);
+    // Near its head the trail is white.
+    const std::vector<Vector3> points = trail.Positions();
+    const Rgb head = PixelAt(image, camera.WorldToScreenPoint(points[points.size() - 3]));
+    EXPECT_GT(head.r, 200);
+    EXPECT_GT(head.g, 200);
+    EXPECT_GT(head.b, 200);
+    // The blob shadow darkens the grass under the sphere's side.
+    const Rgb shaded = PixelAt(image, camera.WorldToScreenPoint({1.4f + 0.62f, 0.0f, 5.0f}));
+    const Rgb open = PixelAt(image, camera.WorldToScreenPoint({1.4f + 2.0f, 0.0f, 5.0f}));
+    EXPECT_LT(shaded.g, open.g);
+
+    EXPECT_GE(gfx->GetRenderer()->DrawCount(), 8);
+    EXPECT_GT(gfx->GetRenderer()->TriangleCount(), 500u);
+
+    if (std::getenv("SWERVE_MEASURE_FPS")) {
+        const int frames = 60;
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < frames; ++i) {
+            engine.RunFrames(1);
+            glFinish();
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("visual scene: %.1f fps at %dx%d on %s\n", frames / seconds, Screen::Width(),
+                    Screen::Height(), gfx->GetWindow()->RendererName().c_str());
+    }
+}
+
+TEST_F(VisualTest, OverlayRunsAfterSceneAndScreenshotRequestWritesFile) {
+    GameObject::Create("camera").AddComponent<Camera>();
+    std::vector<std::pair<int, int>> calls;
+    Connection c = gfx->Overlays().Subscribe([&](int w, int h) {
+        calls.emplace_back(w, h);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 10, 10);
+        glClearColor(1, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    });
+    const auto path = std::filesystem::temp_directory_path() / "swerve_overlay_test.png";
+    std::filesystem::remove(path);
+    gfx->RequestScreenshot(path.string(), 1);
+    engine.RunFrames(1);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    engine.RunFrames(1);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0], std::make_pair(720, 1280));
+    const Image& image = gfx->CapturedFrame();
+    EXPECT_EQ(image.At(2, image.height - 3, 0), 255);
+    EXPECT_EQ(image.At(2, image.height - 3, 1), 0);
+}
+
+}
