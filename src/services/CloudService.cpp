@@ -1,0 +1,50 @@
+#include "services/CloudService.h"
+
+#include "engine/core/Log.h"
+#include "platform/IRemoteConfigClient.h"
+#include "platform/PlatformServices.h"
+
+namespace Integration {
+
+CloudService::CloudService(platform::IRemoteConfigClient* remoteClient)
+    : client(remoteClient ? remoteClient : platform::PlatformServices::Current().remoteConfig) {}
+
+CloudService::~CloudService() {
+    *alive = false;
+}
+
+void CloudService::Init() {
+    if (!client) {
+        isCloudInitialized = false;
+        engine::Log::Error(
+            "Could not resolve all cloud service dependencies: no remote configuration client");
+        return;
+    }
+    std::weak_ptr<bool> token = alive;
+    // The client answers on the main thread, so the handlers below never race the frame.
+    client->CheckDependencies([this, token](platform::DependencyStatus status) {
+        if (token.expired()) {
+            return;
+        }
+        if (status != platform::DependencyStatus::Available) {
+            engine::Log::Error("Could not resolve all cloud service dependencies: {}",
+                               platform::DependencyStatusName(status));
+            isCloudInitialized = false;
+            return;
+        }
+        isCloudInitialized = true;
+        OnInitialize.Raise();
+    });
+}
+
+void CloudService::LogEvent(const std::string& eventName,
+                            const std::map<std::string, std::string>& parameters) {
+    // The desktop platform has no separate cloud analytics; the event goes to the diagnostic log.
+    std::string line = "Cloud event " + eventName;
+    for (const auto& [key, value] : parameters) {
+        line += " " + key + "=" + value;
+    }
+    engine::Log::Info(line);
+}
+
+}
