@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -406,6 +407,59 @@ bool FieldReader::Parse(const Json& node, Quaternion& out, std::string& error) {
         return false;
     }
     out = q / length;
+    return true;
+}
+
+bool FieldReader::Parse(const Json& node, AnimationCurve& out, std::string& error) {
+    if (!node.is_array()) {
+        error = "expected a list of curve keys, got " + Describe(node);
+        return false;
+    }
+    std::vector<Keyframe> keys;
+    for (std::size_t i = 0; i < node.size(); ++i) {
+        const Json& key = node[i];
+        const std::string at = "key " + std::to_string(i);
+        if (!key.is_object()) {
+            error = at + ": expected {\"time\", \"value\"}, got " + Describe(key);
+            return false;
+        }
+        Keyframe frame;
+        bool hasTime = false;
+        bool hasValue = false;
+        for (auto it = key.begin(); it != key.end(); ++it) {
+            const std::string& part = it.key();
+            float* target = part == "time"         ? &frame.time
+                            : part == "value"      ? &frame.value
+                            : part == "inTangent"  ? &frame.inTangent
+                            : part == "outTangent" ? &frame.outTangent
+                                                   : nullptr;
+            if (!target) {
+                error = at + ": unknown field \"" + part + "\"";
+                return false;
+            }
+            const bool tangent = part == "inTangent" || part == "outTangent";
+            if (tangent && it->is_string() && (*it == "inf" || *it == "-inf")) {
+                *target = (*it == "inf" ? 1.0f : -1.0f) * std::numeric_limits<float>::infinity();
+            } else if (!Parse(*it, *target, error)) {
+                error = at + " \"" + part + "\": " + error;
+                return false;
+            }
+            hasTime = hasTime || part == "time";
+            hasValue = hasValue || part == "value";
+        }
+        if (!hasTime || !hasValue) {
+            error = at + ": needs both \"time\" and \"value\"";
+            return false;
+        }
+        for (const Keyframe& other : keys) {
+            if (other.time == frame.time) {
+                error = at + ": another key has time " + fmt::format("{}", frame.time);
+                return false;
+            }
+        }
+        keys.push_back(frame);
+    }
+    out = AnimationCurve(std::move(keys));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/AnimationCurve.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Object.h"
@@ -95,8 +96,8 @@ struct RefAssignment {
 /// Value formats: bool, integers (whole numbers), floats (any number), strings; vectors as arrays of 2,
 /// 3 or 4 numbers; rotations as Euler degrees [x, y, z] (applied z, x, y) or a quaternion [x, y, z, w];
 /// colours as "#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)] in 0..1; enumerations by integer value or by
-/// name; references as null, {"ref": "Path/From/Root"} (an object; "" is the root) or with
-/// "component": "TypeName" to pick that component of the object.
+/// name; curves as lists of keys (see the curve read); references as null, {"ref": "Path/From/Root"} (an
+/// object; "" is the root) or with "component": "TypeName" to pick that component of the object.
 class FieldReader {
 public:
     FieldReader(const FieldReader&) = delete;
@@ -110,6 +111,9 @@ public:
     bool Read(std::string_view name, Vector3& out) { return ReadValue(name, out); }
     bool Read(std::string_view name, Vector4& out) { return ReadValue(name, out); }
     bool Read(std::string_view name, Quaternion& out) { return ReadValue(name, out); }
+    /// A curve as a list of keys {"time", "value", "inTangent", "outTangent"} (tangents default to 0;
+    /// "inf" or "-inf" makes a step); keys may come in any order but not share a time.
+    bool Read(std::string_view name, AnimationCurve& out) { return ReadValue(name, out); }
     /// A colour as RGBA in 0..1.
     bool ReadColour(std::string_view name, Vector4& out);
     /// A list of colours.
@@ -383,6 +387,7 @@ private:
     static bool Parse(const nlohmann::json& node, Vector3& out, std::string& error);
     static bool Parse(const nlohmann::json& node, Vector4& out, std::string& error);
     static bool Parse(const nlohmann::json& node, Quaternion& out, std::string& error);
+    static bool Parse(const nlohmann::json& node, AnimationCurve& out, std::string& error);
     static bool ParseColour(const nlohmann::json& node, Vector4& out, std::string& error);
     static bool EnumNode(const nlohmann::json& node, long long& number, std::string& name,
                          std::string& error);

@@ -42,6 +42,7 @@ public:
     Quaternion turn{1, 0, 0, 0};
     Vector4 colour{1, 1, 1, 1};
     Mode mode = Mode::Idle;
+    AnimationCurve curve;
     std::vector<int> steps;
     std::vector<Mode> modes;
     Step first;
@@ -64,6 +65,7 @@ public:
         r.Read("turn", s.turn);
         r.ReadColour("colour", s.colour);
         r.ReadEnum("mode", s.mode, MODE_NAMES);
+        r.Read("curve", s.curve);
         r.Read("steps", s.steps);
         r.ReadEnums("modes", s.modes, MODE_NAMES);
         r.ReadRecord("first", s.first, ReadStep);
@@ -200,7 +202,8 @@ TEST_F(TemplateTest, EveryFieldKindIsReadAndMissingFieldsKeepDefaults) {
     auto t = Parse(R"({"name": "S", "components": [{"type": "Spinner",
         "flag": true, "count": 3.0, "label": "hi", "size": [1, 2], "axis": [0, 0, 1], "extra": [1, 2, 3, 4],
         "turn": [0, 0, 0, 1], "colour": "#FF000080", "mode": "Swing", "steps": [1, 2, 3],
-        "modes": [1, "Idle"], "first": {"duration": 0.25}}]})");
+        "modes": [1, "Idle"], "first": {"duration": 0.25},
+        "curve": [{"time": 2, "value": 4, "inTangent": 0}, {"time": 0, "value": 0, "outTangent": "inf"}]}]})");
     ASSERT_TRUE(t) << AllErrors();
     auto& s = *t->Instantiate().GetComponent<Spinner>();
     EXPECT_TRUE(s.flag);
@@ -215,6 +218,10 @@ TEST_F(TemplateTest, EveryFieldKindIsReadAndMissingFieldsKeepDefaults) {
     EXPECT_NEAR(s.colour.y, 0.0f, 1e-6f);
     EXPECT_NEAR(s.colour.w, 128.0f / 255.0f, 1e-6f);
     EXPECT_EQ(s.mode, Mode::Swing);
+    ASSERT_EQ(s.curve.Length(), 2u);
+    EXPECT_FLOAT_EQ(s.curve.Evaluate(2.0f), 4.0f);
+    EXPECT_FLOAT_EQ(s.curve.Evaluate(1.0f), 0.0f);
+    EXPECT_FLOAT_EQ(s.curve.Evaluate(5.0f), 4.0f);
     EXPECT_EQ(s.steps, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(s.modes, (std::vector<Mode>{Mode::Spin, Mode::Idle}));
     EXPECT_FLOAT_EQ(s.first.duration, 0.25f);
@@ -229,6 +236,7 @@ TEST_F(TemplateTest, EveryFieldKindIsReadAndMissingFieldsKeepDefaults) {
     EXPECT_NEAR(AngleBetween(e.turn, EulerDegrees(0, 90, 0)), 0.0f, 1e-3f);
     EXPECT_EQ(e.colour, Vector4(0.5f, 0.25f, 1.0f, 1.0f));
     EXPECT_EQ(e.mode, Mode::Swing);
+    EXPECT_FLOAT_EQ(e.curve.Evaluate(0.25f), 0.25f);
 }
 
 TEST_F(TemplateTest, ErrorsNameTheFileObjectComponentAndField) {
@@ -257,6 +265,12 @@ TEST_F(TemplateTest, ErrorsNameTheFileObjectComponentAndField) {
         {R"({"name": "S", "components": [{"type": "Spinner", "mode": 2}]})", R"(field "mode": no value 2)"},
         {R"({"name": "S", "components": [{"type": "Spinner", "colour": "#GG0000"}]})",
          R"(field "colour": expected a colour)"},
+        {R"({"name": "S", "components": [{"type": "Spinner", "curve": [{"time": 0}]}]})",
+         R"(field "curve": key 0: needs both "time" and "value")"},
+        {R"({"name": "S", "components": [{"type": "Spinner", "curve": [{"time": 1, "value": 0, "slope": 2}]}]})",
+         R"(field "curve": key 0: unknown field "slope")"},
+        {R"({"name": "S", "components": [{"type": "Spinner", "curve": [{"time": 1, "value": 0}, {"time": 1, "value": 2}]}]})",
+         R"(field "curve": key 1: another key has time 1)"},
         {R"({"name": "S", "components": [{"type": "Spinner", "target": {"ref": "Nope"}}]})",
          R"(field "target": no object "Nope" in the template)"},
         {R"({"name": "S", "components": [{"type": "Spinner", "marker": {"ref": ""}}]})",
