@@ -71,6 +71,8 @@ struct TweenManager::Record {
     double delay = 0.0;
     double elapsed = 0.0;
     double delayElapsed = 0.0;
+    // Loop that `elapsed` lies in, kept for value tweens so most advances skip the loop arithmetic.
+    std::int64_t loopIndex = 0;
     std::uint32_t idSlot = 0;
     std::uint32_t idGeneration = 0;
     std::uint32_t targetSlot = 0;
@@ -122,7 +124,7 @@ TweenManager::~TweenManager() {
     }
 }
 
-TweenManager::Record& TweenManager::At(std::uint32_t index) const {
+[[gnu::always_inline]] inline TweenManager::Record& TweenManager::At(std::uint32_t index) const {
     return chunks[index / CHUNK][index % CHUNK];
 }
 
@@ -270,12 +272,14 @@ void TweenManager::Advance(std::uint32_t index, double dt) {
     }
 }
 
-bool TweenManager::Fire(std::uint32_t index, Callback which) {
-    Record& r = At(index);
+[[gnu::always_inline]] inline bool TweenManager::Fire(std::uint32_t index, Callback which) {
+    const Record& r = At(index);
     const auto bit = static_cast<std::uint8_t>(1u << static_cast<unsigned>(which));
-    if ((r.callbackMask & bit) == 0) {
-        return r.Alive();
-    }
+    return (r.callbackMask & bit) == 0 ? r.Alive() : FireNow(index, which);
+}
+
+bool TweenManager::FireNow(std::uint32_t index, Callback which) {
+    Record& r = At(index);
     const std::uint64_t serial = r.serial;
     // A copy, so a callback that replaces itself or kills its tween does not destroy what runs.
     std::function<void()> callback = r.extra->callbacks[static_cast<std::size_t>(which)];
@@ -299,6 +303,15 @@ bool TweenManager::MoveTo(std::uint32_t index, double time, bool fire) {
         }
     } else if (time == r.elapsed) {
         return true;
+    } else if (r.kind == Record::Kind::Tweener && r.duration > 0.0 && time < full) {
+        const double loopStart = static_cast<double>(r.loopIndex) * r.duration;
+        if (time >= loopStart && time < loopStart + r.duration && r.elapsed >= loopStart) {
+            r.elapsed = time;
+            if (!ApplyWithin(index, r.loopIndex, 0.0, time - loopStart, fire, false)) {
+                return false;
+            }
+            return !fire || Fire(index, Callback::Update);
+        }
     }
     const auto locate = [&r, full](double t, std::int64_t& loop, double& local) {
         if (r.duration <= 0.0) {
@@ -348,6 +361,7 @@ bool TweenManager::MoveTo(std::uint32_t index, double time, bool fire) {
         }
     }
     r.elapsed = time;
+    r.loopIndex = loop;
     if (!ApplyWithin(index, loop, prevLocal, local, fire, fresh)) {
         return false;
     }
@@ -473,6 +487,7 @@ bool TweenManager::GotoQuiet(std::uint32_t index, double time) {
         loop = static_cast<std::int64_t>(std::floor(time / r.duration));
         local = time - static_cast<double>(loop) * r.duration;
     }
+    r.loopIndex = loop;
     return ApplyWithin(index, loop, local, local, false, false);
 }
 

@@ -139,6 +139,7 @@ private:
     void KillRecord(std::uint32_t index, bool callbacks);
     void KillRoot(std::uint32_t index);
     bool Fire(std::uint32_t index, Callback which);
+    bool FireNow(std::uint32_t index, Callback which);
     bool Matches(const Record& r, const Object* owner, std::string_view id) const;
     void Sweep();
 
