@@ -145,9 +145,34 @@ void ParticleSystem::Emit(int count) {
     }
 }
 
+void ParticleSystem::Advance(Particle& p, float dt) const {
+    const float keep = std::max(0.0f, 1.0f - settings.drag * dt);
+    Vector3 pull(0.0f, -GRAVITY * settings.gravity * dt, 0.0f);
+    if (settings.space == SimulationSpace::Local) {
+        pull = GetTransform().InverseTransformDirection(pull);
+    }
+    p.age += dt;
+    p.velocity = p.velocity * keep + pull;
+    p.position += p.velocity * dt;
+    p.rotation += p.spin * dt;
+}
+
+void ParticleSystem::EmitAged(int count, float age) {
+    const std::size_t before = particles.size();
+    Emit(count);
+    if (age > 0.0f) {
+        for (std::size_t i = before; i < particles.size(); ++i) {
+            Advance(particles[i], age);
+        }
+    }
+}
+
 void ParticleSystem::Simulate(float dt) {
     if (dt <= 0.0f) {
         return;
+    }
+    for (Particle& p : particles) {
+        Advance(p, dt);
     }
     if (emitting) {
         const float duration = std::max(1e-3f, settings.duration);
@@ -156,21 +181,29 @@ void ParticleSystem::Simulate(float dt) {
                             [](const ParticleBurst& a, const ParticleBurst& b) { return a.time < b.time; })) {
             SortBursts(settings.bursts);
         }
-        float remaining = dt;
-        // Walk the cycle in pieces so a long step still fires every burst it passes and wraps loops.
-        while (remaining > 0.0f && emitting) {
-            const float step = std::min(remaining, duration - cycleTime);
+        float elapsed = 0.0f;
+        // Walk the cycle in pieces so a long step still fires every burst it passes and wraps loops;
+        // each particle is aged by the part of the step left after its birth.
+        while (elapsed < dt && emitting) {
+            const float step = std::min(dt - elapsed, duration - cycleTime);
+            const float start = cycleTime;
             const float end = cycleTime + step;
             while (nextBurst < settings.bursts.size() && settings.bursts[nextBurst].time <= end) {
-                Emit(settings.bursts[nextBurst].count);
+                const float at = std::max(settings.bursts[nextBurst].time, start) - start;
+                EmitAged(settings.bursts[nextBurst].count, dt - elapsed - at);
                 ++nextBurst;
             }
-            emitDebt += settings.rate * step;
-            const int whole = static_cast<int>(emitDebt);
-            Emit(whole);
-            emitDebt -= float(whole);
+            if (settings.rate > 0.0f) {
+                const float interval = 1.0f / settings.rate;
+                float t = (1.0f - emitDebt) * interval;
+                while (t <= step) {
+                    EmitAged(1, dt - elapsed - t);
+                    t += interval;
+                }
+                emitDebt = 1.0f - (t - step) / interval;
+            }
             cycleTime = end;
-            remaining -= step;
+            elapsed += step;
             if (cycleTime >= duration) {
                 if (settings.looping) {
                     cycleTime = 0.0f;
@@ -180,16 +213,6 @@ void ParticleSystem::Simulate(float dt) {
                 }
             }
         }
-    }
-    const float keep = std::max(0.0f, 1.0f - settings.drag * dt);
-    const Vector3 pull(0.0f, -GRAVITY * settings.gravity * dt, 0.0f);
-    const Vector3 localPull =
-        settings.space == SimulationSpace::Local ? GetTransform().InverseTransformDirection(pull) : pull;
-    for (Particle& p : particles) {
-        p.age += dt;
-        p.velocity = p.velocity * keep + localPull;
-        p.position += p.velocity * dt;
-        p.rotation += p.spin * dt;
     }
     std::erase_if(particles, [](const Particle& p) { return p.age >= p.lifetime; });
 }

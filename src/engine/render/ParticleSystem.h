@@ -130,6 +130,8 @@ private:
     void ForSelfAndChildren(bool withChildren, F&& action);
     float RandomRange(const FloatRange& r);
     void EmitOne();
+    void EmitAged(int count, float age);
+    void Advance(Particle& p, float dt) const;
     void Unregister();
 
     ParticleSettings settings;
