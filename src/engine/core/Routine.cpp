@@ -172,7 +172,8 @@ void RoutineScheduler::Resume(std::size_t index) {
     running = id;
     h.resume();
     running = outer;
-    Entry* e = FindEntry(id);
+    // Entries are only erased by Sweep, never while routines run, so the index usually still holds.
+    Entry* e = index < entries.size() && entries[index].id == id ? &entries[index] : FindEntry(id);
     if (e && h.done()) {
         e->dead = true;
         needsSweep = true;
