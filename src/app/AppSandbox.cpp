@@ -8,6 +8,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Tweens.h"
 #include "platform/IKeyValueStore.h"
 
 #include <fmt/format.h>
@@ -26,6 +27,7 @@ using engine::Vector3;
 
 constexpr float MAX_SPEED = 6.0f;
 constexpr float REPLACE_INTERVAL = 0.25f;
+constexpr float GROW_SECONDS = 0.3f;
 
 Vector3 RandomPointInField() {
     const float h = AppSandbox::FIELD_HALF_SIZE;
@@ -99,10 +101,31 @@ private:
     }
 };
 
+// Grows from nothing, then breathes in and out for as long as it lives; the tweens are identified by
+// the object, so they die with it.
+void StartTweens(GameObject& object) {
+    engine::Transform& t = object.GetTransform();
+    t.SetLocalScale(Vector3(0.0f));
+    const float breath = Random::Range(0.4f, 1.2f);
+    engine::Ref<GameObject> self(&object);
+    engine::Tweens::Scale(t, 1.0f, GROW_SECONDS)
+        .SetEase(engine::Ease::OutBack)
+        .SetId(object)
+        .OnComplete([self, breath] {
+            if (GameObject* o = self.Get()) {
+                engine::Tweens::Scale(o->GetTransform(), 1.25f, breath)
+                    .SetEase(engine::Ease::InOutSine)
+                    .SetLoops(-1, engine::LoopType::Yoyo)
+                    .SetId(*o);
+            }
+        });
+}
+
 void BuildObject(GameObject& parent, int index) {
     GameObject& object = GameObject::Create(fmt::format("Sandbox{}", index), &parent.GetScene());
     object.GetTransform().SetParent(&parent.GetTransform(), false);
     object.GetTransform().SetLocalPosition(RandomPointInField());
+    StartTweens(object);
     if (index % 2 == 0) {
         Drifter& d = object.AddComponent<Drifter>();
         d.velocity = {Random::Range(-MAX_SPEED, MAX_SPEED), 0.0f, Random::Range(-MAX_SPEED, MAX_SPEED)};
@@ -185,7 +208,7 @@ int AppSandbox::Replaced() const {
 }
 
 std::uint64_t AppSandbox::StateHash() const {
-    // FNV-1a over the positions' bits in sibling order.
+    // FNV-1a over the positions' and scales' bits in sibling order.
     std::uint64_t hash = 1469598103934665603ull;
     auto mix = [&hash](std::uint32_t bits) {
         for (int i = 0; i < 4; ++i) {
@@ -198,6 +221,7 @@ std::uint64_t AppSandbox::StateHash() const {
             mix(std::bit_cast<std::uint32_t>(p.x));
             mix(std::bit_cast<std::uint32_t>(p.y));
             mix(std::bit_cast<std::uint32_t>(p.z));
+            mix(std::bit_cast<std::uint32_t>(child->LocalScale().x));
         }
     }
     return hash;
@@ -206,9 +230,9 @@ std::uint64_t AppSandbox::StateHash() const {
 std::string AppSandbox::Summary() const {
     const auto* scheduler = engine::Engine::System<engine::RoutineScheduler>();
     return fmt::format(
-        "sandbox: {} frames, {} objects alive, {} replaced, {} routines, run {}, state {:016x}",
-        Time::FrameCount(), ObjectsAlive(), Replaced(), scheduler ? scheduler->Count() : 0, runNumber,
-        StateHash());
+        "sandbox: {} frames, {} objects alive, {} replaced, {} routines, {} tweens, run {}, state {:016x}",
+        Time::FrameCount(), ObjectsAlive(), Replaced(), scheduler ? scheduler->Count() : 0,
+        engine::Tweens::ActiveCount(), runNumber, StateHash());
 }
 
 }

@@ -14,10 +14,10 @@ class IKeyValueStore;
 
 namespace app {
 
-/// The engine sandbox: a field of objects that drift and orbit by components and routines, a few of
-/// them replaced every quarter second, so a run exercises creation, updates, routines and deferred
-/// destruction. It lives in the running engine's active scene under one root object; a windowed run
-/// draws the same objects. Main thread only.
+/// The engine sandbox: a field of objects that drift and orbit by components and routines and grow
+/// and breathe by tweens, a few of them replaced every quarter second, so a run exercises creation,
+/// updates, routines, tweens and deferred destruction. It lives in the running engine's active scene under
+/// one root object; a windowed run draws the same objects. Main thread only.
 class AppSandbox {
 public:
     /// Objects built by default.
@@ -42,9 +42,10 @@ public:
     int Replaced() const;
     /// This run's number on this machine (from 1), or 0 when the store could not count it.
     int RunNumber() const { return runNumber; }
-    /// A hash of every object's position, equal across runs with the same seed and frames.
+    /// A hash of every object's position and scale, equal across runs with the same seed and frames.
     std::uint64_t StateHash() const;
-    /// One line: frames run, objects alive, objects replaced, running routines, run number, hash.
+    /// One line: frames run, objects alive, objects replaced, running routines and tweens, run number,
+    /// state hash.
     std::string Summary() const;
 
 private:

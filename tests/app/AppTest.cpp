@@ -8,6 +8,7 @@
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Tweens.h"
 #include "platform/MemoryKeyValueStore.h"
 #include "platform/SqliteKeyValueStore.h"
 
@@ -200,6 +201,15 @@ TEST(AppSandbox, ReplacesObjectsWhileKeepingTheirNumber) {
         EXPECT_EQ(sandbox.Root()->GetTransform().ChildCount(), 40u);
         EXPECT_GE(sandbox.Replaced(), 7);
         EXPECT_NE(sandbox.StateHash(), before);
+        // One tween per object, growing or breathing; those of replaced objects died with them.
+        EXPECT_EQ(engine::Tweens::ActiveCount(), 40);
+        int breathing = 0;
+        for (const engine::Transform* child : sandbox.Root()->GetTransform().Children()) {
+            const float scale = child->LocalScale().x;
+            EXPECT_LE(scale, 1.26f);
+            breathing += scale > 1.001f ? 1 : 0;
+        }
+        EXPECT_GT(breathing, 20);
     }
     EXPECT_EQ(engine.ActiveScene().ObjectCount(), 0u);
     store.SetFailWrites(true);
