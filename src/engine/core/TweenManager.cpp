@@ -66,6 +66,8 @@ struct TweenManager::Record {
     bool relative = false;
     bool startCaptured = false;
     bool hasTarget = false;
+    // Set when rewound to 0, so the next advance fires the callbacks placed at 0 again.
+    bool rewound = false;
     int loops = 1;
     double duration = 0.0;
     double delay = 0.0;
@@ -291,7 +293,8 @@ bool TweenManager::MoveTo(std::uint32_t index, double time, bool fire) {
     Record& r = At(index);
     const double full = r.FullDuration();
     time = std::clamp(time, 0.0, full);
-    bool fresh = false;
+    bool fresh = r.rewound;
+    r.rewound = false;
     if (!r.started) {
         r.started = true;
         fresh = true;
@@ -301,7 +304,7 @@ bool TweenManager::MoveTo(std::uint32_t index, double time, bool fire) {
         if (fire && !Fire(index, Callback::Start)) {
             return false;
         }
-    } else if (time == r.elapsed) {
+    } else if (time == r.elapsed && !fresh) {
         return true;
     } else if (r.kind == Record::Kind::Tweener && r.duration > 0.0 && time < full) {
         const double loopStart = static_cast<double>(r.loopIndex) * r.duration;
@@ -478,6 +481,7 @@ bool TweenManager::GotoQuiet(std::uint32_t index, double time) {
             return false;
         }
         r.elapsed = 0.0;
+        r.rewound = true;
         return time <= 0.0 || MoveTo(index, time, false);
     }
     r.elapsed = time;

@@ -219,6 +219,18 @@ TEST_F(TweenTest, LoopsRestartAndYoyo) {
     EXPECT_EQ(ticks, 2);
     engine.RunFrames(2, 0.25f);
     EXPECT_FLOAT_EQ(v, 2.0f);
+
+    // A yoyo sequence plays its items back in reverse: a wait, then the move undone.
+    float w = 0.0f;
+    Tweens::Sequence().Append(Float(w, 2.0f, 1.0f)).AppendInterval(1.0f).SetLoops(2, LoopType::Yoyo);
+    engine.RunFrames(4, 0.25f);
+    EXPECT_FLOAT_EQ(w, 2.0f);
+    engine.RunFrames(7, 0.25f);
+    EXPECT_FLOAT_EQ(w, 2.0f);
+    engine.RunFrames(2, 0.25f);
+    EXPECT_FLOAT_EQ(w, 1.5f);
+    engine.RunFrames(3, 0.25f);
+    EXPECT_FLOAT_EQ(w, 0.0f);
 }
 
 TEST_F(TweenTest, TweensDieWithTheirOwnerWithoutCallbacksOrSetterCalls) {
@@ -414,4 +426,20 @@ TEST_F(TweenTest, DelayPauseGotoAndRestart) {
     t.SetEase(Ease::InBack).OnComplete([] {});
     EXPECT_FLOAT_EQ(t.Duration(), 0.0f);
     EXPECT_EQ(completed, 1);
+
+    // A restarted sequence fires its callbacks again, the one at 0 included.
+    int atStart = 0;
+    int atEnd = 0;
+    Tween seq = Tweens::Sequence()
+                    .InsertCallback(0.0f, [&] { ++atStart; })
+                    .AppendInterval(0.5f)
+                    .AppendCallback([&] { ++atEnd; })
+                    .SetAutoKill(false);
+    engine.RunFrames(3, 0.25f);
+    EXPECT_EQ(atStart, 1);
+    EXPECT_EQ(atEnd, 1);
+    seq.Restart();
+    engine.RunFrames(3, 0.25f);
+    EXPECT_EQ(atStart, 2);
+    EXPECT_EQ(atEnd, 2);
 }
