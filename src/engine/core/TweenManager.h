@@ -23,9 +23,12 @@ class Transform;
 /// physics step. A tween joins the first update pass of its clock that begins after it was made: one
 /// made in `Update` advances in the same frame's tween phase, one made inside a tween callback waits
 /// for the next pass. Killing, completing and creating tweens from callbacks is safe; killed tweens'
-/// storage is reused once no pass is running. Reach it through `Tween` handles and `Tweens`.
+/// storage is reused once no pass is running. A tween nested in a sequence whose target dies takes
+/// its whole outermost sequence with it, without callbacks. Reach it through `Tween` handles and
+/// `Tweens`; everything runs on the main thread.
 class TweenManager : public EngineSystem {
 public:
+    /// Becomes the running engine's manager (every engine adds one); the destructor frees all tweens.
     TweenManager();
     ~TweenManager() override;
     TweenManager(const TweenManager&) = delete;
@@ -34,7 +37,9 @@ public:
     /// The manager of the running engine, or nullptr.
     static TweenManager* Instance() { return instance; }
 
+    /// Advances the fixed-step tweens by one physics step.
     void OnFixedStep(float fixedDt) override;
+    /// Advances the normal tweens by the scaled frame time, then the unscaled ones by the real one.
     void OnTweens(float dt, float unscaledDt) override;
 
     /// What a tween animates.
@@ -75,38 +80,67 @@ public:
     struct Record;
     /// The record of a live tween, or nullptr.
     Record* Find(const Tween& tween);
+    /// The record of a live tween, or nullptr.
     const Record* Find(const Tween& tween) const;
 
+    // The operations behind the `Tween` handle's methods, which document them; a handle whose
+    // tween is gone is ignored by each.
+    /// See `Tween::IsActive`.
     bool IsActive(const Tween& t) const;
+    /// See `Tween::IsPlaying`.
     bool IsPlaying(const Tween& t) const;
+    /// See `Tween::IsComplete`.
     bool IsComplete(const Tween& t) const;
+    /// See `Tween::Duration`.
     float Duration(const Tween& t, bool includeLoops) const;
+    /// See `Tween::Elapsed`.
     float Elapsed(const Tween& t) const;
+    /// See `Tween::CompletedLoops`.
     int CompletedLoops(const Tween& t) const;
+    /// See `Tween::IsSequence`.
     bool IsSequence(const Tween& t) const;
 
+    /// See `Tween::SetId`: by `owner` when given, otherwise by the string `id`.
     void SetId(const Tween& t, const Object* owner, std::string id);
+    /// See `Tween::SetTarget`.
     void SetTarget(const Tween& t, const Object& target);
+    /// See `Tween::SetEase`.
     void SetEase(const Tween& t, Ease ease);
+    /// See `Tween::SetEase`; the curve is copied.
     void SetEase(const Tween& t, const AnimationCurve& curve);
+    /// See `Tween::SetDelay`.
     void SetDelay(const Tween& t, float seconds);
+    /// See `Tween::SetLoops`.
     void SetLoops(const Tween& t, int loops, LoopType type);
+    /// See `Tween::SetUpdate`.
     void SetUpdate(const Tween& t, UpdateType type);
+    /// See `Tween::SetRelative`.
     void SetRelative(const Tween& t, bool relative);
+    /// See `Tween::SetAutoKill`.
     void SetAutoKill(const Tween& t, bool autoKill);
+    /// See `Tween::From`.
     void From(const Tween& t);
+    /// The callbacks a tween carries (see the `Tween::On...` setters).
     enum class Callback : std::uint8_t { Start, Update, StepComplete, Complete, Kill };
+    /// Replaces one callback; an empty function removes it.
     void SetCallback(const Tween& t, Callback which, std::function<void()> callback);
 
     /// Adds `child` to `sequence` at `at` seconds (negative: at the end; `join`: at the last item's start).
     void Insert(const Tween& sequence, double at, bool join, const Tween& child);
+    /// See `Tween::AppendInterval` and `Tween::PrependInterval`.
     void AddInterval(const Tween& sequence, float seconds, bool prepend);
+    /// Adds `callback` at `at` seconds (negative: at the end).
     void InsertCallback(const Tween& sequence, double at, std::function<void()> callback);
 
+    /// See `Tween::Kill`.
     void Kill(const Tween& t, bool complete);
+    /// See `Tween::Complete`.
     void Complete(const Tween& t);
+    /// See `Tween::Pause` and `Tween::Play`.
     void SetPaused(const Tween& t, bool paused);
+    /// See `Tween::Restart`.
     void Restart(const Tween& t, bool includeDelay);
+    /// See `Tween::Goto`.
     void Goto(const Tween& t, float seconds, bool andPlay);
 
 private:
