@@ -1,6 +1,8 @@
 #include "engine/core/FieldReader.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Template.h"
 
 #include <nlohmann/json.hpp>
 
@@ -80,8 +82,9 @@ const Json* FieldReader::Find(std::string_view name) {
         return nullptr;
     }
     scope.used.emplace_back(name);
+    fieldName.assign(name);
     if (it == scope.node->end()) {
-        recordOps->push_back(detail::FieldOp{});
+        Push(detail::FieldOp{});
         return nullptr;
     }
     return &*it;
@@ -89,8 +92,13 @@ const Json* FieldReader::Find(std::string_view name) {
 
 bool FieldReader::Fail(std::string_view name, const std::string& error) {
     errors->push_back(fmt::format("{} field \"{}{}\": {}", context, scopes.back().prefix, name, error));
-    recordOps->push_back(detail::FieldOp{});
+    Push(detail::FieldOp{});
     return false;
+}
+
+void FieldReader::Push(detail::FieldOp op) {
+    op.name = fieldName;
+    recordOps->push_back(std::move(op));
 }
 
 void FieldReader::Record(std::unique_ptr<const detail::StoredValue> value, const std::type_info& type) {
@@ -98,10 +106,11 @@ void FieldReader::Record(std::unique_ptr<const detail::StoredValue> value, const
     op.kind = detail::FieldOp::Kind::Value;
     op.type = &type;
     op.value = std::move(value);
-    recordOps->push_back(std::move(op));
+    Push(std::move(op));
 }
 
-const detail::FieldOp* FieldReader::NextOp(detail::FieldOp::Kind kind, const std::type_info* type) {
+const detail::FieldOp* FieldReader::NextOp(std::string_view name, detail::FieldOp::Kind kind,
+                                           const std::type_info* type) {
     if (broken) {
         return nullptr;
     }
@@ -110,6 +119,10 @@ const detail::FieldOp* FieldReader::NextOp(detail::FieldOp::Kind kind, const std
         return nullptr;
     }
     const detail::FieldOp& op = (*replayOps)[cursor++];
+    if (op.name != name) {
+        broken = true;
+        return nullptr;
+    }
     if (op.kind == detail::FieldOp::Kind::Absent) {
         return nullptr;
     }
@@ -143,7 +156,7 @@ bool FieldReader::BeginRecord(std::string_view name, const Json& node) {
     }
     detail::FieldOp op;
     op.kind = detail::FieldOp::Kind::Record;
-    recordOps->push_back(std::move(op));
+    Push(std::move(op));
     scopes.push_back(Scope{&node, scopes.back().prefix + std::string(name) + ".", {}});
     return true;
 }
@@ -156,7 +169,7 @@ std::size_t FieldReader::BeginList(std::string_view name, const Json& node) {
     detail::FieldOp op;
     op.kind = detail::FieldOp::Kind::List;
     op.count = static_cast<std::uint32_t>(node.size());
-    recordOps->push_back(std::move(op));
+    Push(std::move(op));
     return node.size();
 }
 
@@ -180,7 +193,7 @@ void FieldReader::EndScope() {
 bool FieldReader::ReadRef(std::string_view name, void* destination, detail::RefAssign assign,
                           detail::RefCheck check) {
     if (replaying) {
-        const detail::FieldOp* op = NextOp(detail::FieldOp::Kind::Ref, nullptr);
+        const detail::FieldOp* op = NextOp(name, detail::FieldOp::Kind::Ref, nullptr);
         if (!op) {
             return false;
         }
@@ -196,14 +209,14 @@ bool FieldReader::ReadRef(std::string_view name, void* destination, detail::RefA
     op.count = 1;
     op.refs.resize(1);
     op.assignRef = assign;
-    recordOps->push_back(std::move(op));
+    Push(std::move(op));
     return ParseRef(name, *node, check, 0);
 }
 
 std::size_t FieldReader::ReadRefList(std::string_view name, detail::RefAssign assign, detail::RefCheck check,
                                      const detail::FieldOp*& op) {
     if (replaying) {
-        op = NextOp(detail::FieldOp::Kind::Ref, nullptr);
+        op = NextOp(name, detail::FieldOp::Kind::Ref, nullptr);
         return op ? op->count : NONE;
     }
     const Json* node = Find(name);
@@ -219,7 +232,7 @@ std::size_t FieldReader::ReadRefList(std::string_view name, detail::RefAssign as
     recorded.count = static_cast<std::uint32_t>(node->size());
     recorded.refs.resize(node->size());
     recorded.assignRef = assign;
-    recordOps->push_back(std::move(recorded));
+    Push(std::move(recorded));
     for (std::size_t i = 0; i < node->size(); ++i) {
         ParseRef(std::string(name) + "[" + std::to_string(i) + "]", (*node)[i], check, i);
     }
@@ -268,9 +281,39 @@ void FieldReader::QueueRef(void* destination, const detail::FieldOp& op, std::si
     assignments->push_back(detail::RefAssignment{destination, &op, static_cast<std::uint32_t>(element)});
 }
 
+bool FieldReader::Read(std::string_view name, std::shared_ptr<const Template>& out) {
+    if (replaying) {
+        return Replay(name, out);
+    }
+    const Json* node = Find(name);
+    if (!node) {
+        return false;
+    }
+    std::shared_ptr<const Template> value;
+    if (!node->is_null()) {
+        if (!node->is_string()) {
+            return Fail(name, "expected a template's resource path or null, got " + Describe(*node));
+        }
+        const std::string path = node->get<std::string>();
+        Resources* resources = Resources::Instance();
+        if (!resources) {
+            return Fail(name, "no resource system to load template \"" + path + "\" with");
+        }
+        TemplateResult loaded = resources->Load(path);
+        if (!loaded) {
+            return Fail(name, "template \"" + path + "\" did not load: " + loaded.error);
+        }
+        value = std::move(loaded.asset);
+    }
+    out = value;
+    Record(std::make_unique<detail::StoredOf<std::shared_ptr<const Template>>>(std::move(value)),
+           typeid(std::shared_ptr<const Template>));
+    return true;
+}
+
 bool FieldReader::ReadColour(std::string_view name, Vector4& out) {
     if (replaying) {
-        return Replay(out);
+        return Replay(name, out);
     }
     const Json* node = Find(name);
     if (!node) {
@@ -288,7 +331,7 @@ bool FieldReader::ReadColour(std::string_view name, Vector4& out) {
 
 bool FieldReader::ReadColours(std::string_view name, std::vector<Vector4>& out) {
     if (replaying) {
-        return Replay(out);
+        return Replay(name, out);
     }
     const Json* node = Find(name);
     if (!node) {

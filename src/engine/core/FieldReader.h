@@ -20,6 +20,7 @@
 namespace engine {
 
 class Component;
+class Template;
 
 /// One entry of an enumeration's name table: the name a template may use for `value`.
 template <typename E>
@@ -55,6 +56,7 @@ using RefCheck = bool (*)(const Component& candidate);
 struct FieldOp {
     enum class Kind : std::uint8_t { Absent, Value, Record, List, Ref };
     Kind kind = Kind::Absent;
+    std::string name;
     const std::type_info* type = nullptr;
     std::uint32_t count = 0;
     std::unique_ptr<const StoredValue> value;
@@ -96,8 +98,9 @@ struct RefAssignment {
 /// Value formats: bool, integers (whole numbers), floats (any number), strings; vectors as arrays of 2,
 /// 3 or 4 numbers; rotations as Euler degrees [x, y, z] (applied z, x, y) or a quaternion [x, y, z, w];
 /// colours as "#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)] in 0..1; enumerations by integer value or by
-/// name; curves as lists of keys (see the curve read); references as null, {"ref": "Path/From/Root"} (an
-/// object; "" is the root) or with "component": "TypeName" to pick that component of the object.
+/// name; templates by resource path; curves as lists of keys (see the curve read); references as null,
+/// {"ref": "Path/From/Root"} (an object; "" is the root) or with "component": "TypeName" to pick that
+/// component of the object.
 class FieldReader {
 public:
     FieldReader(const FieldReader&) = delete;
@@ -114,6 +117,10 @@ public:
     /// A curve as a list of keys {"time", "value", "inTangent", "outTangent"} (tangents default to 0;
     /// "inf" or "-inf" makes a step); keys may come in any order but not share a time.
     bool Read(std::string_view name, AnimationCurve& out) { return ReadValue(name, out); }
+    /// Another template, by resource path ("Stands/Tribune"), or null for none. It is loaded through
+    /// the running engine's `Resources` while this template is parsed, and stays loaded while this one
+    /// (or a component holding it) does.
+    bool Read(std::string_view name, std::shared_ptr<const Template>& out);
     /// A colour as RGBA in 0..1.
     bool ReadColour(std::string_view name, Vector4& out);
     /// A list of colours.
@@ -131,7 +138,7 @@ public:
     bool ReadEnum(std::string_view name, E& out, std::span<const EnumName<std::type_identity_t<E>>> names) {
         static_assert(std::is_enum_v<E>);
         if (replaying) {
-            return Replay(out);
+            return Replay(name, out);
         }
         const nlohmann::json* node = Find(name);
         if (!node) {
@@ -151,7 +158,7 @@ public:
     bool ReadEnums(std::string_view name, std::vector<E>& out,
                    std::span<const EnumName<std::type_identity_t<E>>> names) {
         if (replaying) {
-            return Replay(out);
+            return Replay(name, out);
         }
         const nlohmann::json* node = Find(name);
         if (!node) {
@@ -181,7 +188,7 @@ public:
     template <typename R, typename F>
     bool ReadRecord(std::string_view name, R& out, F&& readFields) {
         if (replaying) {
-            if (!NextOp(detail::FieldOp::Kind::Record, nullptr)) {
+            if (!NextOp(name, detail::FieldOp::Kind::Record, nullptr)) {
                 return false;
             }
             readFields(out, *this);
@@ -199,7 +206,7 @@ public:
     template <typename R, typename F>
     bool ReadRecords(std::string_view name, std::vector<R>& out, F&& readFields) {
         if (replaying) {
-            const detail::FieldOp* op = NextOp(detail::FieldOp::Kind::List, nullptr);
+            const detail::FieldOp* op = NextOp(name, detail::FieldOp::Kind::List, nullptr);
             if (!op) {
                 return false;
             }
@@ -282,7 +289,7 @@ private:
     template <typename T>
     bool ReadValue(std::string_view name, T& out) {
         if (replaying) {
-            return Replay(out);
+            return Replay(name, out);
         }
         const nlohmann::json* node = Find(name);
         if (!node) {
@@ -299,8 +306,8 @@ private:
     }
 
     template <typename T>
-    bool Replay(T& out) {
-        const detail::FieldOp* op = NextOp(detail::FieldOp::Kind::Value, &typeid(T));
+    bool Replay(std::string_view name, T& out) {
+        const detail::FieldOp* op = NextOp(name, detail::FieldOp::Kind::Value, &typeid(T));
         if (!op) {
             return false;
         }
@@ -397,7 +404,9 @@ private:
     const nlohmann::json* Find(std::string_view name);
     bool Fail(std::string_view name, const std::string& error);
     void Record(std::unique_ptr<const detail::StoredValue> value, const std::type_info& type);
-    const detail::FieldOp* NextOp(detail::FieldOp::Kind kind, const std::type_info* type);
+    const detail::FieldOp* NextOp(std::string_view name, detail::FieldOp::Kind kind,
+                                  const std::type_info* type);
+    void Push(detail::FieldOp op);
     bool BeginRecord(std::string_view name, const nlohmann::json& node);
     std::size_t BeginList(std::string_view name, const nlohmann::json& node);
     bool BeginElement(std::string_view name, const nlohmann::json& list, std::size_t index);
@@ -419,6 +428,7 @@ private:
     std::size_t objectIndex = 0;
     std::size_t componentIndex = 0;
     std::vector<Scope> scopes;
+    std::string fieldName;
     // Replaying.
     const std::vector<detail::FieldOp>* replayOps = nullptr;
     std::size_t cursor = 0;

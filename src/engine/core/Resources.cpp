@@ -167,8 +167,13 @@ TemplateResult Resources::Load(std::string_view resourcePath) {
     if (!file.error.empty()) {
         return {nullptr, Report({file.error})};
     }
+    if (parsing.count(resourcePath)) {
+        return {nullptr, Report({display + ": the template refers to itself through template fields"})};
+    }
     std::vector<std::string> errors;
+    parsing.emplace(resourcePath);
     std::shared_ptr<const Template> asset = Template::ParseText(file.text, display, errors);
+    parsing.erase(parsing.find(resourcePath));
     if (!asset) {
         return {nullptr, Report(errors)};
     }
@@ -244,7 +249,9 @@ void Resources::OnInput() {
                 error = Report({result.error});
             } else {
                 std::vector<std::string> errors;
+                parsing.emplace(result.path);
                 asset = Template::Parse(result.root, result.display, errors);
+                parsing.erase(result.path);
                 if (asset) {
                     cache.emplace(result.path, asset);
                 } else {

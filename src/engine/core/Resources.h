@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,7 +48,8 @@ public:
     std::string DisplayName(std::string_view resourcePath) const;
 
     /// Loads `resourcePath` now (from the cache when there). On failure every problem is logged and the
-    /// result carries the first, with the file named; failures are not cached.
+    /// result carries the first, with the file named; failures are not cached. A template that names
+    /// itself through template fields, directly or not, fails.
     TemplateResult Load(std::string_view resourcePath);
     /// Starts a background load: the file is read and its JSON parsed on a worker thread, the template
     /// is built and the request completed on the main thread during a later frame's input phase,
@@ -79,6 +81,8 @@ private:
     std::map<std::string, std::shared_ptr<const Template>, std::less<>> cache;
     std::map<std::string, std::vector<TemplateRequestPtr>, std::less<>> waiting;
     std::vector<Ready> ready;
+    // Paths being parsed now; a template field that names one of them is a cycle.
+    std::set<std::string, std::less<>> parsing;
     std::unique_ptr<Worker> worker;
 };
 

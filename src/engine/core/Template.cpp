@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
+
 namespace engine {
 
 using Json = nlohmann::json;
@@ -299,8 +301,17 @@ bool Template::HasComponent(std::type_index type) const {
     return false;
 }
 
+Scene& Template::DefaultScene() const {
+    Engine* engine = Engine::Current();
+    if (!engine) {
+        Log::Error("{}: instantiated with no running engine", file);
+        std::abort();
+    }
+    return engine->ActiveScene();
+}
+
 GameObject& Template::Instantiate(Scene* scene) const {
-    return Build(scene ? *scene : Engine::Current()->ActiveScene(), nullptr, nullptr, nullptr);
+    return Build(scene ? *scene : DefaultScene(), nullptr, nullptr, nullptr);
 }
 
 GameObject& Template::Instantiate(Transform& parent) const {
@@ -309,8 +320,12 @@ GameObject& Template::Instantiate(Transform& parent) const {
 
 GameObject& Template::Instantiate(const Vector3& position, const Quaternion& rotation,
                                   Transform* parent) const {
-    Scene& scene = parent ? parent->Owner().GetScene() : Engine::Current()->ActiveScene();
+    Scene& scene = parent ? parent->Owner().GetScene() : DefaultScene();
     return Build(scene, parent, &position, &rotation);
+}
+
+GameObject& Template::Instantiate(const Vector3& position, const Quaternion& rotation, Scene& scene) const {
+    return Build(scene, nullptr, &position, &rotation);
 }
 
 GameObject& Template::Build(Scene& scene, Transform* parent, const Vector3* position,

@@ -62,12 +62,15 @@ public:
     /// Builds a copy as a root object of `scene` (the active scene by default) with the template's
     /// own transform. All objects and components are made and every field and reference set before
     /// any `Awake`/`OnEnable` runs. Returns the new root.
+    /// Needs a running engine, like `GameObject::Create`.
     GameObject& Instantiate(Scene* scene = nullptr) const;
     /// Builds a copy as the last child of `parent` (in its scene); the root's transform is local to it.
     GameObject& Instantiate(Transform& parent) const;
     /// Builds a copy whose root is at the world `position` and `rotation`, under `parent` when given.
     GameObject& Instantiate(const Vector3& position, const Quaternion& rotation,
                             Transform* parent = nullptr) const;
+    /// Builds a copy whose root is at the world `position` and `rotation`, a root object of `scene`.
+    GameObject& Instantiate(const Vector3& position, const Quaternion& rotation, Scene& scene) const;
 
 private:
     struct ComponentRecipe {
@@ -97,6 +100,7 @@ private:
                              std::vector<detail::RefRequest>& refs, std::size_t object,
                              std::size_t component);
     bool HasComponent(std::type_index type) const;
+    Scene& DefaultScene() const;
     GameObject& Build(Scene& scene, Transform* parent, const Vector3* position,
                       const Quaternion* rotation) const;
 

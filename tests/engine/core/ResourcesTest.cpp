@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -28,11 +29,18 @@ public:
     float mass = 1.0f;
 };
 
+class Holder : public Component {
+public:
+    std::shared_ptr<const Template> stand;
+};
+
 class ResourcesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         ComponentRegistry::Instance().Register<Weight>(
             "Weight", [](Weight& w, FieldReader& r) { r.Read("mass", w.mass); });
+        ComponentRegistry::Instance().Register<Holder>(
+            "Holder", [](Holder& h, FieldReader& r) { r.Read("stand", h.stand); });
     }
 
     void SetUp() override {
@@ -168,6 +176,27 @@ TEST_F(ResourcesTest, ABackgroundLoadOfABadFileFailsWithItsErrors) {
     EXPECT_FALSE(request->Result());
     EXPECT_NE(request->Error().find("field \"mass\": expected number"), std::string::npos);
     EXPECT_EQ(logged.size(), 1u);
+}
+
+TEST_F(ResourcesTest, TemplateFieldsLoadTheirTemplateAndKeepItLoaded) {
+    Write("Stages/Holder", R"({"name": "H", "components": [{"type": "Holder", "stand": "Stages/Light"}]})");
+    Write("Stages/Loop", R"({"name": "L", "components": [{"type": "Holder", "stand": "Stages/Ring"}]})");
+    Write("Stages/Ring", R"({"name": "R", "components": [{"type": "Holder", "stand": "Stages/Loop"}]})");
+    TemplateResult holder = resources->Load("Stages/Holder");
+    ASSERT_TRUE(holder) << holder.error;
+    EXPECT_TRUE(resources->IsCached("Stages/Light"));
+    GameObject& instance = holder.asset->Instantiate();
+    EXPECT_EQ(instance.GetComponent<Holder>()->stand, resources->Load("Stages/Light").asset);
+    EXPECT_EQ(resources->UnloadUnused(), 0u);
+
+    TemplateResult loop = resources->Load("Stages/Loop");
+    EXPECT_FALSE(loop);
+    EXPECT_NE(loop.error.find("template \"Stages/Ring\" did not load"), std::string::npos) << loop.error;
+    EXPECT_FALSE(resources->IsCached("Stages/Ring"));
+    const bool cycleLogged = std::any_of(logged.begin(), logged.end(), [](const std::string& line) {
+        return line.find("Loop.prefab: the template refers to itself") != std::string::npos;
+    });
+    EXPECT_TRUE(cycleLogged);
 }
 
 TEST_F(ResourcesTest, TheExampleTemplateLoadsFromTheContentFolder) {

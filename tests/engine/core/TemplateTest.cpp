@@ -4,6 +4,7 @@
 #include "engine/core/FieldReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerNames.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
 #include <gtest/gtest.h>
@@ -87,12 +88,28 @@ protected:
     }
 };
 
+bool g_moodyReadsBoth = true;
+
+// A reader that breaks the rule of reading the same way every time.
+class Moody : public Component {
+public:
+    int a = 0;
+    int b = 0;
+    static void Read(Moody& m, FieldReader& r) {
+        if (g_moodyReadsBoth) {
+            r.Read("a", m.a);
+        }
+        r.Read("b", m.b);
+    }
+};
+
 class TemplateTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         auto& registry = ComponentRegistry::Instance();
         registry.Register<Spinner>("Spinner", &Spinner::Read);
         registry.Register<Marker>("Marker", [](Marker& m, FieldReader& r) { r.Read("id", m.id); });
+        registry.Register<Moody>("Moody", &Moody::Read);
     }
 
     std::shared_ptr<const Template> Parse(const std::string& text) {
@@ -302,4 +319,34 @@ TEST_F(TemplateTest, AllProblemsOfAFileAreCollected) {
     EXPECT_FALSE(Parse(R"({"name": "S", "components": [{"type": "Spinner", "speed": "x", "count": "y"},
         {"type": "Missing"}], "children": [{"name": "C", "components": [{"type": "Marker", "id": false}]}]})"));
     EXPECT_EQ(errors.size(), 4u) << AllErrors();
+}
+
+TEST_F(TemplateTest, TheRegistryRefusesANameTakenByAnotherType) {
+    Log::SetConsole(false);
+    EXPECT_FALSE(ComponentRegistry::Instance().Register<Marker>("Spinner"));
+    EXPECT_FALSE(ComponentRegistry::Instance().Register<Marker>("Marker2"));
+    Log::SetConsole(true);
+    EXPECT_EQ(ComponentRegistry::Instance().Find("Spinner")->type, std::type_index(typeid(Spinner)));
+    EXPECT_EQ(ComponentRegistry::Instance().Find(std::type_index(typeid(Marker)))->name, "Marker");
+    EXPECT_EQ(ComponentRegistry::Instance().Find("Marker2"), nullptr);
+}
+
+TEST_F(TemplateTest, AReaderThatReadsDifferentlyOnAnInstanceIsReported) {
+    auto t = Parse(R"({"name": "M", "components": [{"type": "Moody", "a": 1, "b": 2}]})");
+    ASSERT_TRUE(t) << AllErrors();
+    std::vector<std::string> logged;
+    Log::SetConsole(false);
+    auto previous = Log::SetObserver([&](Log::Kind, const std::string& line) { logged.push_back(line); });
+    g_moodyReadsBoth = false;
+    Scene& other = engine.CreateScene("Other");
+    GameObject& m = t->Instantiate(Vector3(0, 0, 5), Quaternion(1, 0, 0, 0), other);
+    g_moodyReadsBoth = true;
+    Log::SetObserver(previous);
+    Log::SetConsole(true);
+    EXPECT_EQ(&m.GetScene(), &other);
+    EXPECT_EQ(m.GetComponent<Moody>()->b, 0);
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("object \"M\" component \"Moody\": its reader read differently"),
+              std::string::npos)
+        << logged[0];
 }
