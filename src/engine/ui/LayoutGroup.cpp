@@ -1,0 +1,64 @@
+#include "engine/ui/LayoutGroup.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine::ui {
+
+void LayoutGroup::Awake() {
+    RectTransform::Of(GetGameObject()).layoutGroup = this;
+}
+
+void LayoutGroup::OnDestroy() {
+    if (auto* rt = GetGameObject().GetComponent<RectTransform>(); rt && rt->layoutGroup == this) {
+        rt->layoutGroup = nullptr;
+    }
+}
+
+void LayoutGroup::Children(RectTransform& self, std::vector<RectTransform*>& out) {
+    out.clear();
+    for (Transform* child : self.GetTransform().Children()) {
+        GameObject& go = child->Owner();
+        if (!go.ActiveSelf() || go.IsDestroying()) {
+            continue;
+        }
+        if (auto* rt = go.GetComponent<RectTransform>()) {
+            out.push_back(rt);
+        }
+    }
+}
+
+void LayoutGroup::Place(RectTransform& self, RectTransform& child, const Vector2& topLeft,
+                        const Vector2& size) const {
+    (void)self;
+    child.anchorMin = Vector2(0.0f, 1.0f);
+    child.anchorMax = Vector2(0.0f, 1.0f);
+    child.sizeDelta = size;
+    Vector2 p = child.Pivot();
+    Vector2 inner(padding.left + topLeft.x, -(padding.top + topLeft.y));
+    child.Recompute();
+    child.SetAnchoredPosition(inner + Vector2(size.x * p.x, -size.y * (1.0f - p.y)));
+}
+
+void LayoutGroup::Resize(RectTransform& self, const Vector2& size, bool x, bool y) {
+    Vector2 current = self.Size();
+    Vector2 delta = self.SizeDelta();
+    if (x) {
+        delta.x += size.x - current.x;
+    }
+    if (y) {
+        delta.y += size.y - current.y;
+    }
+    if (delta != self.SizeDelta()) {
+        self.SetSizeDelta(delta);
+    }
+}
+
+Vector2 LayoutGroup::AlignOffset(const Vector2& space, const Vector2& content) const {
+    int col = int(childAlignment) % 3;
+    int row = int(childAlignment) / 3;
+    Vector2 free = glm::max(space - content, Vector2(0.0f));
+    return Vector2(free.x * 0.5f * float(col), free.y * 0.5f * float(row));
+}
+
+}

@@ -1,0 +1,319 @@
+#include "engine/ui/UiMesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine::ui {
+
+namespace {
+
+constexpr float PI = 3.14159265358979f;
+
+Vector2 Perp(const Vector2& v) {
+    return Vector2(v.y, -v.x);
+}
+
+Vector2 SafeNormalize(const Vector2& v) {
+    float len = glm::length(v);
+    return len > 1e-6f ? v / len : Vector2(0.0f);
+}
+
+// Segments for a curve of `radius` screen pixels: smooth at large sizes, cheap at small ones.
+int CurveSegments(float radiusPx, float sweepDeg) {
+    int full = std::clamp(int(radiusPx * 0.9f), 12, 96);
+    return std::max(2, int(std::ceil(full * std::fabs(sweepDeg) / 360.0f)));
+}
+
+// Offsets per vertex (miter of the two edge normals, limited so sharp tips do not explode).
+void MiterNormals(const std::vector<Vector2>& pts, bool closed, bool outwardIsLeft,
+                  std::vector<Vector2>& out) {
+    std::size_t n = pts.size();
+    out.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        bool first = i == 0;
+        bool last = i + 1 == n;
+        Vector2 prev = (first && !closed) ? pts[i] : pts[(i + n - 1) % n];
+        Vector2 next = (last && !closed) ? pts[i] : pts[(i + 1) % n];
+        Vector2 e0 = SafeNormalize(pts[i] - prev);
+        Vector2 e1 = SafeNormalize(next - pts[i]);
+        if (first && !closed) {
+            e0 = e1;
+        }
+        if (last && !closed) {
+            e1 = e0;
+        }
+        Vector2 n0 = Perp(e0);
+        Vector2 n1 = Perp(e1);
+        if (outwardIsLeft) {
+            n0 = -n0;
+            n1 = -n1;
+        }
+        Vector2 m = SafeNormalize(n0 + n1);
+        float d = glm::dot(m, n1);
+        out[i] = m / std::max(d, 0.35f);
+    }
+}
+
+}
+
+void UiMesh::Clear() {
+    vertices.clear();
+    indices.clear();
+    batches.clear();
+    transform = Affine2{};
+    clipped = false;
+}
+
+void UiMesh::SetClip(const Rect& r, bool enabled) {
+    clip = r;
+    clipped = enabled;
+}
+
+void UiMesh::UseBatch(const UiTexture* texture) {
+    if (!batches.empty()) {
+        UiBatch& b = batches.back();
+        bool sameClip = b.clipped == clipped && (!clipped || b.clip == clip);
+        if (sameClip && (texture == nullptr || b.texture == nullptr || b.texture == texture)) {
+            if (texture) {
+                b.texture = texture;
+            }
+            return;
+        }
+    }
+    UiBatch b;
+    b.texture = texture;
+    b.firstIndex = std::uint32_t(indices.size());
+    b.clip = clip;
+    b.clipped = clipped;
+    batches.push_back(b);
+}
+
+std::uint32_t UiMesh::Vertex(const Vector2& screen, const Vector2& uv, const Color& color) {
+    vertices.push_back(UiVertex{screen, uv, color});
+    return std::uint32_t(vertices.size() - 1);
+}
+
+void UiMesh::Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    indices.push_back(a);
+    indices.push_back(b);
+    indices.push_back(c);
+    batches.back().indexCount += 3;
+}
+
+void UiMesh::AddQuad(const Rect& r, const Rect& uv, const Color& color, const UiTexture* texture) {
+    if (color.a <= 0.0f) {
+        return;
+    }
+    UseBatch(texture);
+    bool textured = texture != nullptr;
+    auto corner = [&](float fx, float fy) {
+        Vector2 p = transform.Apply(Vector2(r.x + r.width * fx, r.y + r.height * fy));
+        Vector2 t = textured ? Vector2(uv.x + uv.width * fx, uv.y + uv.height * fy) : NO_UV;
+        return Vertex(p, t, color);
+    };
+    std::uint32_t a = corner(0, 0);
+    std::uint32_t b = corner(1, 0);
+    std::uint32_t c = corner(1, 1);
+    std::uint32_t d = corner(0, 1);
+    Triangle(a, b, c);
+    Triangle(a, c, d);
+}
+
+void UiMesh::AddPolygon(std::span<const Vector2> points, const Color& color, float feather,
+                        std::optional<Vector2> fanCenter) {
+    if (points.size() < 3 || color.a <= 0.0f) {
+        return;
+    }
+    UseBatch(nullptr);
+    scratch.clear();
+    float area = 0.0f;
+    for (const Vector2& p : points) {
+        scratch.push_back(transform.Apply(p));
+    }
+    std::size_t n = scratch.size();
+    Vector2 centroid(0.0f);
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vector2& a = scratch[i];
+        const Vector2& b = scratch[(i + 1) % n];
+        area += a.x * b.y - b.x * a.y;
+        centroid += a;
+    }
+    centroid = fanCenter ? transform.Apply(*fanCenter) : centroid / float(n);
+    // Counter-clockwise outlines have their outside on the right of each edge.
+    MiterNormals(scratch, true, area < 0.0f, scratchNormals);
+    float half = feather * 0.5f;
+    Color clear = color.WithAlpha(0.0f);
+    std::uint32_t base = std::uint32_t(vertices.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        Vertex(scratch[i] - scratchNormals[i] * half, NO_UV, color);
+        Vertex(scratch[i] + scratchNormals[i] * half, NO_UV, clear);
+    }
+    std::uint32_t center = Vertex(centroid, NO_UV, color);
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint32_t in0 = base + std::uint32_t(2 * i);
+        std::uint32_t in1 = base + std::uint32_t(2 * ((i + 1) % n));
+        Triangle(center, in0, in1);
+        if (feather > 0.0f) {
+            Triangle(in0, in0 + 1, in1 + 1);
+            Triangle(in0, in1 + 1, in1);
+        }
+    }
+}
+
+void UiMesh::RoundedRectPath(const Rect& r, float radius, std::vector<Vector2>& out) {
+    float rad = std::clamp(radius, 0.0f, 0.5f * std::min(r.width, r.height));
+    if (rad <= 0.0f) {
+        out.push_back(Vector2(r.x, r.y));
+        out.push_back(Vector2(r.x + r.width, r.y));
+        out.push_back(Vector2(r.x + r.width, r.y + r.height));
+        out.push_back(Vector2(r.x, r.y + r.height));
+        return;
+    }
+    int seg = std::clamp(int(rad * 0.5f), 4, 16);
+    const Vector2 centers[4] = {Vector2(r.x + r.width - rad, r.y + rad),
+                                Vector2(r.x + r.width - rad, r.y + r.height - rad),
+                                Vector2(r.x + rad, r.y + r.height - rad), Vector2(r.x + rad, r.y + rad)};
+    for (int c = 0; c < 4; ++c) {
+        float start = -0.5f * PI + c * 0.5f * PI;
+        for (int i = 0; i <= seg; ++i) {
+            float a = start + 0.5f * PI * float(i) / float(seg);
+            out.push_back(centers[c] + Vector2(std::cos(a), std::sin(a)) * rad);
+        }
+    }
+}
+
+void UiMesh::EllipsePath(const Rect& r, int segments, std::vector<Vector2>& out) {
+    Vector2 c = r.Center();
+    for (int i = 0; i < segments; ++i) {
+        float a = 2.0f * PI * float(i) / float(segments);
+        out.push_back(c + Vector2(std::cos(a) * r.width * 0.5f, std::sin(a) * r.height * 0.5f));
+    }
+}
+
+void UiMesh::AddRoundedRect(const Rect& r, float radius, const Color& color, float feather) {
+    std::vector<Vector2> path;
+    RoundedRectPath(r, radius, path);
+    AddPolygon(path, color, feather);
+}
+
+void UiMesh::AddEllipse(const Rect& r, const Color& color, float feather) {
+    float px = glm::length(transform.xAxis) * r.width * 0.5f;
+    std::vector<Vector2> path;
+    EllipsePath(r, CurveSegments(px, 360.0f), path);
+    AddPolygon(path, color, feather);
+}
+
+void UiMesh::AddPie(const Rect& r, float startDeg, float sweepDeg, const Color& color) {
+    if (std::fabs(sweepDeg) < 1e-3f || color.a <= 0.0f) {
+        return;
+    }
+    if (std::fabs(sweepDeg) >= 360.0f) {
+        AddEllipse(r, color);
+        return;
+    }
+    float px = glm::length(transform.xAxis) * r.width * 0.5f;
+    int seg = CurveSegments(px, sweepDeg);
+    std::vector<Vector2> path;
+    Vector2 c = r.Center();
+    path.push_back(c);
+    for (int i = 0; i <= seg; ++i) {
+        float a = (startDeg + sweepDeg * float(i) / float(seg)) * PI / 180.0f;
+        path.push_back(c + Vector2(std::sin(a) * r.width * 0.5f, std::cos(a) * r.height * 0.5f));
+    }
+    AddPolygon(path, color, 1.0f, c);
+}
+
+void UiMesh::AddStroke(std::span<const Vector2> points, float width, const Color& color, bool closed) {
+    if (points.size() < 2 || color.a <= 0.0f) {
+        return;
+    }
+    UseBatch(nullptr);
+    scratch.clear();
+    for (const Vector2& p : points) {
+        scratch.push_back(transform.Apply(p));
+    }
+    MiterNormals(scratch, closed, false, scratchNormals);
+    float scale = 0.5f * (glm::length(transform.xAxis) + glm::length(transform.yAxis));
+    float half = 0.5f * width * scale;
+    float coreHalf = std::max(half - 0.5f, 0.0f);
+    Color core = color;
+    if (half < 0.5f) {
+        core.a *= half * 2.0f;
+    }
+    Color clear = color.WithAlpha(0.0f);
+    std::size_t n = scratch.size();
+    std::uint32_t base = std::uint32_t(vertices.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        Vector2 p = scratch[i];
+        Vector2 m = scratchNormals[i];
+        Vertex(p + m * (coreHalf + 1.0f), NO_UV, clear);
+        Vertex(p + m * coreHalf, NO_UV, core);
+        Vertex(p - m * coreHalf, NO_UV, core);
+        Vertex(p - m * (coreHalf + 1.0f), NO_UV, clear);
+    }
+    std::size_t segments = closed ? n : n - 1;
+    for (std::size_t i = 0; i < segments; ++i) {
+        std::uint32_t a = base + std::uint32_t(4 * i);
+        std::uint32_t b = base + std::uint32_t(4 * ((i + 1) % n));
+        for (std::uint32_t k = 0; k < 3; ++k) {
+            Triangle(a + k, b + k, b + k + 1);
+            Triangle(a + k, b + k + 1, a + k + 1);
+        }
+    }
+}
+
+void UiMesh::AddArc(const Vector2& center, float radius, float startDeg, float sweepDeg, float width,
+                    const Color& color) {
+    float px = glm::length(transform.xAxis) * radius;
+    int seg = CurveSegments(px, sweepDeg);
+    std::vector<Vector2> path;
+    bool full = std::fabs(sweepDeg) >= 360.0f;
+    int count = full ? seg : seg + 1;
+    for (int i = 0; i < count; ++i) {
+        float a = (startDeg + sweepDeg * float(i) / float(seg)) * PI / 180.0f;
+        path.push_back(center + Vector2(std::sin(a), std::cos(a)) * radius);
+    }
+    AddStroke(path, width, color, full);
+}
+
+void UiMesh::AddTexturedFan(std::span<const Vector2> points, std::span<const Vector2> uvs,
+                            const Vector2& center, const Vector2& centerUv, const Color& color,
+                            const UiTexture* texture) {
+    if (points.size() < 2 || color.a <= 0.0f) {
+        return;
+    }
+    UseBatch(texture);
+    std::uint32_t c = Vertex(transform.Apply(center), texture ? centerUv : NO_UV, color);
+    std::uint32_t first = std::uint32_t(vertices.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        Vertex(transform.Apply(points[i]), texture ? uvs[i] : NO_UV, color);
+    }
+    for (std::uint32_t i = 0; i + 1 < std::uint32_t(points.size()); ++i) {
+        Triangle(c, first + i, first + i + 1);
+    }
+}
+
+void UiMesh::ClipX(std::vector<Vector2>& points, float xMin, float xMax) {
+    auto clip = [&](float edge, bool keepBelow) {
+        std::vector<Vector2> out;
+        std::size_t n = points.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const Vector2& a = points[i];
+            const Vector2& b = points[(i + 1) % n];
+            bool ina = keepBelow ? a.x <= edge : a.x >= edge;
+            bool inb = keepBelow ? b.x <= edge : b.x >= edge;
+            if (ina) {
+                out.push_back(a);
+            }
+            if (ina != inb) {
+                float t = (edge - a.x) / (b.x - a.x);
+                out.push_back(a + (b - a) * t);
+            }
+        }
+        points.swap(out);
+    };
+    clip(xMax, true);
+    clip(xMin, false);
+}
+
+}

@@ -1,0 +1,141 @@
+#include "UiFixture.h"
+
+#include "engine/ui/Font.h"
+#include "engine/ui/Icon.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiMesh.h"
+
+#include <algorithm>
+
+using namespace engine;
+using namespace engine::ui;
+
+namespace {
+
+class GraphicsTest : public UiFixture {
+protected:
+    // Screen bounds of the vertices the canvas draws.
+    Rect DrawnBounds() {
+        mesh.Clear();
+        Canvas::BuildAll(mesh);
+        Vector2 lo(1e9f);
+        Vector2 hi(-1e9f);
+        for (const UiVertex& v : mesh.Vertices()) {
+            if (v.color.a > 0.0f) {
+                lo = glm::min(lo, v.position);
+                hi = glm::max(hi, v.position);
+            }
+        }
+        return Rect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    }
+    UiMesh mesh;
+};
+
+TEST_F(GraphicsTest, MissingFontIsAClearError) {
+    std::string error;
+    auto old = Log::SetObserver([&](Log::Kind k, const std::string& line) {
+        if (k == Log::Kind::Error) {
+            error = line;
+        }
+    });
+    EXPECT_EQ(Font::Load("/nonexistent/Missing.ttf"), nullptr);
+    Log::SetObserver(old);
+    EXPECT_NE(error.find("/nonexistent/Missing.ttf"), std::string::npos);
+}
+
+TEST_F(GraphicsTest, DefaultFontBakesAnAtlasAndTextWraps) {
+    ASSERT_FALSE(Font::FindDefaultPath().empty()) << "install fonts-dejavu-core";
+    std::shared_ptr<Font> font = Font::Default();
+    ASSERT_NE(font, nullptr);
+    const Font::Glyph& a = font->Find(U'A');
+    EXPECT_GT(a.advance, 0.0f);
+    EXPECT_GT(a.box.height, font->BakeSize() * 0.5f);
+    EXPECT_EQ(&font->Find(U'\u4e00'), &font->Find(U'?'));
+    const auto& px = font->Atlas().Pixels();
+    EXPECT_GT(std::count_if(px.begin(), px.end(), [](std::uint8_t v) { return v > 128; }), 1000);
+
+    GameObject& go = Element("Caption", {400, 300}, {0, 0}, nullptr, false);
+    auto& text = go.AddComponent<Text>();
+    text.SetFontSize(40);
+    text.SetText("Beautiful shot right into the corner");
+    Canvas::UpdateAll();
+    EXPECT_GE(text.LineCount(Rt(go).LocalRect()), 2);
+    text.SetWrap(false);
+    EXPECT_EQ(text.LineCount(Rt(go).LocalRect()), 1);
+    text.SetText("one\ntwo");
+    EXPECT_EQ(text.LineCount(Rt(go).LocalRect()), 2);
+    // Shrink-to-fit brings a long line inside the rectangle.
+    text.SetText("An extremely long single line caption");
+    text.SetAutoSize(true, 10.0f);
+    float fitted = text.FittedSize(Rt(go).LocalRect());
+    EXPECT_LT(fitted, 40.0f);
+    EXPECT_LE(font->MeasureWidth("An extremely long single line caption", fitted), 400.5f);
+    // Drawn glyphs sit inside the rectangle and sample the atlas.
+    Rect drawn = DrawnBounds();
+    EXPECT_GE(drawn.x, 540 - 200 - 1);
+    EXPECT_LE(drawn.x + drawn.width, 540 + 200 + 1);
+    ASSERT_FALSE(mesh.Batches().empty());
+    EXPECT_EQ(mesh.Batches().front().texture, &font->Atlas());
+}
+
+TEST_F(GraphicsTest, FillAmountCutsTheImage) {
+    GameObject& bar = Element("Bar", {400, 40});
+    auto& image = *bar.GetComponent<Image>();
+    image.SetShape(Image::Shape::RoundedRect);
+    image.SetCornerRadius(0);
+    image.SetFillMethod(Image::FillMethod::Horizontal);
+    image.SetFillAmount(0.25f);
+    Rect r = DrawnBounds();
+    EXPECT_NEAR(r.x, 340.0f, 1.0f);
+    EXPECT_NEAR(r.width, 100.0f, 1.0f);
+    image.SetFillReversed(true);
+    r = DrawnBounds();
+    EXPECT_NEAR(r.x + r.width, 740.0f, 1.0f);
+    EXPECT_NEAR(r.width, 100.0f, 1.0f);
+
+    // A radial quarter of a square, clockwise from 12 o'clock, covers its top-right quadrant.
+    image.SetShape(Image::Shape::Solid);
+    Rt(bar).SetSizeDelta({200, 200});
+    image.SetFillMethod(Image::FillMethod::Radial);
+    image.SetFillReversed(false);
+    image.SetFillAmount(0.25f);
+    r = DrawnBounds();
+    EXPECT_NEAR(r.x, 540.0f, 0.5f);
+    EXPECT_NEAR(r.y, 960.0f, 0.5f);
+    EXPECT_NEAR(r.width, 100.0f, 0.5f);
+    EXPECT_NEAR(r.height, 100.0f, 0.5f);
+    image.SetFillAmount(0.0f);
+    EXPECT_TRUE((mesh.Clear(), Canvas::BuildAll(mesh), mesh.Vertices().empty()));
+}
+
+TEST_F(GraphicsTest, CanvasGroupAlphaFadesTheSubtree) {
+    GameObject& panel = Element("Panel", {300, 300});
+    Element("Inner", {100, 100}, {0, 0}, &panel);
+    panel.AddComponent<CanvasGroup>().SetAlpha(0.5f);
+    Canvas::BuildAll(mesh);
+    ASSERT_FALSE(mesh.Vertices().empty());
+    for (const UiVertex& v : mesh.Vertices()) {
+        EXPECT_LE(v.color.a, 0.5f + 1e-6f);
+    }
+    panel.GetComponent<CanvasGroup>()->SetAlpha(0.0f);
+    Canvas::BuildAll(mesh);
+    EXPECT_TRUE(mesh.Vertices().empty());
+}
+
+TEST_F(GraphicsTest, EveryIconDrawsInsideItsSquare) {
+    GameObject& go = Element("Icon", {200, 100}, {0, 0}, nullptr, false);
+    auto& icon = go.AddComponent<Icon>();
+    for (int i = 0; i < Icon::COUNT; ++i) {
+        icon.SetType(IconType(i));
+        SCOPED_TRACE(Icon::Name(IconType(i)));
+        Rect r = DrawnBounds();
+        EXPECT_GE(mesh.Indices().size(), 6u);
+        EXPECT_GE(r.x, 540 - 50 - 2);
+        EXPECT_LE(r.x + r.width, 540 + 50 + 2);
+        EXPECT_GE(r.y, 960 - 50 - 2);
+        EXPECT_LE(r.y + r.height, 960 + 50 + 2);
+        EXPECT_GT(r.width * r.height, 100.0f * 100.0f * 0.3f);
+    }
+}
+
+}
