@@ -1,0 +1,70 @@
+#include "app/AppPitchScene.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/gfx/GfxSystem.h"
+#include "engine/gfx/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Screen.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+using namespace engine;
+
+namespace {
+
+TEST(AppPitchSceneTest, FramingPutsGoalHighAndBallLowInFewDraws) {
+    Engine engine;
+    Screen::SetSize(720, 1280);
+    app::AppPitchScene scene;
+    ASSERT_EQ(Camera::Main(), scene.GetCamera());
+    const Camera& cam = *scene.GetCamera();
+    const Vector3 ball = cam.WorldToViewportPoint(scene.Ball()->GetTransform().Position());
+    const Vector3 crossbar =
+        cam.WorldToViewportPoint({0, app::AppPitchScene::GOAL_HEIGHT, app::AppPitchScene::GOAL_LINE_Z});
+    const Vector3 goalFoot = cam.WorldToViewportPoint({0, 0, app::AppPitchScene::GOAL_LINE_Z});
+    EXPECT_LT(ball.y, 1.0f / 3.0f);
+    EXPECT_GT(ball.y, 0.0f);
+    EXPECT_NEAR(ball.x, 0.5f, 1e-3f);
+    EXPECT_GT(goalFoot.y, 2.0f / 3.0f - 0.1f);
+    EXPECT_LT(crossbar.y, 1.0f);
+
+    DrawList list;
+    list.Prepare(cam);
+    EXPECT_LE(list.DrawCount(), 40);
+    EXPECT_EQ(list.Shadows().size(), 1u);
+}
+
+TEST(AppPitchSceneTest, DrawsUnderTheOffscreenDriver) {
+    Engine engine;
+    gfx::WindowOptions options;
+    options.hidden = true;
+    options.allowOffscreen = true;
+    options.vsync = false;
+    options.highDpi = false;
+    options.samples = 0;
+    auto window = gfx::Window::Create(options);
+    if (!window) {
+        GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
+    }
+    auto& gfx = engine.AddSystem<gfx::GfxSystem>(std::move(window));
+    gfx.SetCaptureFrames(true);
+    app::AppPitchScene scene;
+    engine.RunFrames(2);
+    const gfx::Image& image = gfx.CapturedFrame();
+    ASSERT_EQ(image.width, 720);
+    if (const char* dir = std::getenv("SWERVE_SCREENSHOT_DIR")) {
+        gfx::WritePng(image, (std::filesystem::path(dir) / "pitch_scene.png").string());
+    }
+    // Sky at the top, grass in the middle below the goal, the white ball where it projects.
+    EXPECT_GT(image.At(360, 5, 2), 200);
+    const Vector3 grass = scene.GetCamera()->WorldToScreenPoint({-3.0f, 0, 14.0f});
+    EXPECT_GT(image.At(int(grass.x), image.height - 1 - int(grass.y), 1), 140);
+    EXPECT_LT(image.At(int(grass.x), image.height - 1 - int(grass.y), 2), 120);
+    EXPECT_LE(gfx.GetRenderer()->DrawCount(), 40);
+}
+
+}
