@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -213,12 +214,16 @@ bool Resources::IsCached(std::string_view resourcePath) const {
 
 std::size_t Resources::UnloadUnused() {
     std::size_t dropped = 0;
-    for (auto it = cache.begin(); it != cache.end();) {
-        if (it->second.use_count() == 1) {
-            it = cache.erase(it);
-            ++dropped;
-        } else {
-            ++it;
+    // Dropping a template can release the templates its fields named, so repeat until nothing changes.
+    for (std::size_t before = SIZE_MAX; before != dropped;) {
+        before = dropped;
+        for (auto it = cache.begin(); it != cache.end();) {
+            if (it->second.use_count() == 1) {
+                it = cache.erase(it);
+                ++dropped;
+            } else {
+                ++it;
+            }
         }
     }
     return dropped;

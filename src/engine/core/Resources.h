@@ -53,13 +53,15 @@ public:
     TemplateResult Load(std::string_view resourcePath);
     /// Starts a background load: the file is read and its JSON parsed on a worker thread, the template
     /// is built and the request completed on the main thread during a later frame's input phase,
-    /// never inside this call (also when the template is cached).
+    /// never inside this call (also when the template is cached). Templates it names through template
+    /// fields are loaded synchronously at that point.
     TemplateRequestPtr LoadAsync(std::string_view resourcePath);
     /// True when the template of `resourcePath` is in the cache.
     bool IsCached(std::string_view resourcePath) const;
     /// Number of cached templates.
     std::size_t CachedCount() const { return cache.size(); }
-    /// Drops every cached template that nothing outside the cache holds; returns how many.
+    /// Drops every cached template that nothing outside the cache holds (a template named by a field of
+    /// another cached template is held by it); returns how many.
     std::size_t UnloadUnused();
 
     /// Completes finished background loads.

@@ -188,6 +188,11 @@ TEST_F(ResourcesTest, TemplateFieldsLoadTheirTemplateAndKeepItLoaded) {
     GameObject& instance = holder.asset->Instantiate();
     EXPECT_EQ(instance.GetComponent<Holder>()->stand, resources->Load("Stages/Light").asset);
     EXPECT_EQ(resources->UnloadUnused(), 0u);
+    // Once the holder goes, the template it named goes with it in the same call.
+    holder = {};
+    GameObject::DestroyImmediate(instance);
+    EXPECT_EQ(resources->UnloadUnused(), 2u);
+    EXPECT_EQ(resources->CachedCount(), 0u);
 
     TemplateResult loop = resources->Load("Stages/Loop");
     EXPECT_FALSE(loop);

@@ -51,6 +51,7 @@ public:
     Ref<GameObject> target;
     Ref<Marker> marker;
     std::vector<Ref<GameObject>> points;
+    std::vector<Ref<Marker>> markers;
 
     bool awakeSawTarget = false;
     int awakeSawMarkerId = -2;
@@ -74,6 +75,7 @@ public:
         r.Read("target", s.target);
         r.Read("marker", s.marker);
         r.Read("points", s.points);
+        r.Read("markers", s.markers);
     }
     static void ReadStep(Step& step, FieldReader& r) {
         r.Read("duration", step.duration);
@@ -135,6 +137,7 @@ const char* RIG = R"({
   "components": [{"type": "Spinner", "speed": 4, "target": {"ref": "Body/Head"},
                   "marker": {"ref": "Body", "component": "Marker"},
                   "points": [{"ref": ""}, {"ref": "Body"}, null],
+                  "markers": [{"ref": "Body/Head"}, {"ref": "Body", "component": "Marker"}],
                   "first": {"label": "one", "at": {"ref": "Body/Head"}},
                   "sequence": [{"duration": 2}, {"label": "b", "at": {"ref": "Body"}}]}],
   "children": [
@@ -168,6 +171,9 @@ TEST_F(TemplateTest, TwoInstancesAreIndependentAndReferToTheirOwnObjects) {
         EXPECT_EQ(spinner->points[0].Get(), root);
         EXPECT_EQ(spinner->points[1].Get(), &body->Owner());
         EXPECT_FALSE(spinner->points[2].IsValid());
+        ASSERT_EQ(spinner->markers.size(), 2u);
+        EXPECT_EQ(spinner->markers[0].Get(), head->Owner().GetComponent<Marker>());
+        EXPECT_EQ(spinner->markers[1].Get(), body->Owner().GetComponent<Marker>());
         EXPECT_EQ(spinner->first.at.Get(), &head->Owner());
         ASSERT_EQ(spinner->sequence.size(), 2u);
         EXPECT_FALSE(spinner->sequence[0].at.IsValid());
