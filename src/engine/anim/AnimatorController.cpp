@@ -126,10 +126,11 @@ AnimatorTransition& AnimatorController::AddTransition(int from, int to,
     transition.duration = duration;
     ++version;
     if (from < 0 || from >= static_cast<int>(states.size())) {
-        Log::Error("Animator controller '{}': transition from missing state {} is kept as an any-state one",
-                   name, from);
-        anyState.push_back(std::move(transition));
-        return anyState.back();
+        Log::Error("Animator controller '{}': transition from missing state {} is refused", name, from);
+        // The caller may still fill in the returned transition; it belongs to no state.
+        static AnimatorTransition refused;
+        refused = std::move(transition);
+        return refused;
     }
     auto& list = states[static_cast<std::size_t>(from)].transitions;
     list.push_back(std::move(transition));
