@@ -103,6 +103,11 @@ struct TweenManager::Record {
     // Seconds this record spans inside a sequence, its delay included.
     double Span() const { return delay + FullDuration(); }
     bool Alive() const { return serial != 0 && !killed; }
+    // True once the identifying owner or the animated target is destroyed.
+    bool Orphaned() const {
+        return (idKind == IdKind::Object && !Object::IsAlive(idSlot, idGeneration)) ||
+               (hasTarget && !Object::IsAlive(targetSlot, targetGeneration));
+    }
 };
 
 // Keeps storage from being recycled while callbacks run; the outermost exit reclaims it.
@@ -249,8 +254,7 @@ void TweenManager::RunPass(int listIndex, double dt) {
 
 void TweenManager::Advance(std::uint32_t index, double dt) {
     Record& r = At(index);
-    if ((r.idKind == Record::IdKind::Object && !Object::IsAlive(r.idSlot, r.idGeneration)) ||
-        (r.hasTarget && !Object::IsAlive(r.targetSlot, r.targetGeneration))) {
+    if (r.Orphaned()) {
         KillRecord(index, false);
         return;
     }
@@ -675,6 +679,11 @@ void TweenManager::Kill(const Tween& t, bool complete) {
         return;
     }
     Busy guard(*this);
+    if (r->Orphaned()) {
+        // The owner's callbacks must not run once it is gone.
+        KillRecord(t.index, false);
+        return;
+    }
     if (complete && !r->complete && !CompleteRecord(t.index)) {
         return;
     }
@@ -687,6 +696,10 @@ void TweenManager::Complete(const Tween& t) {
         return;
     }
     Busy guard(*this);
+    if (r->Orphaned()) {
+        KillRecord(t.index, false);
+        return;
+    }
     if (CompleteRecord(t.index) && r->autoKill) {
         KillRecord(t.index, true);
     }

@@ -234,11 +234,19 @@ TEST_F(TweenTest, LoopsRestartAndYoyo) {
 }
 
 TEST_F(TweenTest, TweensDieWithTheirOwnerWithoutCallbacksOrSetterCalls) {
+    int callbacks = 0;
+    // Completing everything in the frame of the destruction must not run the dead owner's callbacks.
+    auto& doomed = GameObject::Create("doomed");
+    Tweens::DelayedCall(1.0f, [&] { ++callbacks; }).SetId(doomed);
+    Tweens::Scale(doomed.GetTransform(), 2.0f, 1.0f).OnComplete([&] { ++callbacks; });
+    GameObject::DestroyImmediate(doomed);
+    EXPECT_EQ(Tweens::KillAll(true), 2);
+    EXPECT_EQ(callbacks, 0);
+
     auto& go = GameObject::Create("mover");
     auto& owner = go.AddComponent<Counter>();
     int setterAfterDeath = 0;
     bool dead = false;
-    int callbacks = 0;
     Tweens::Move(go.GetTransform(), Vector3(10, 0, 0), 1.0f).OnComplete([&] { ++callbacks; }).OnKill([&] {
         ++callbacks;
     });
