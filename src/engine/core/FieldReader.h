@@ -106,6 +106,7 @@ public:
     FieldReader(const FieldReader&) = delete;
     FieldReader& operator=(const FieldReader&) = delete;
 
+    /// A bool, whole number, float, string, vector or rotation in the formats above.
     bool Read(std::string_view name, bool& out) { return ReadValue(name, out); }
     bool Read(std::string_view name, int& out) { return ReadValue(name, out); }
     bool Read(std::string_view name, float& out) { return ReadValue(name, out); }
