@@ -169,7 +169,7 @@ const std::vector<float>& Animator::CurrentBlendWeights() const {
 }
 
 void Animator::Update() {
-    Advance(Time::DeltaTime());
+    Advance(updateMode == AnimatorUpdateMode::UnscaledTime ? Time::UnscaledDeltaTime() : Time::DeltaTime());
 }
 
 void Animator::BindParts() {

@@ -12,12 +12,20 @@
 
 namespace engine {
 
+/// Which clock an animator follows.
+enum class AnimatorUpdateMode {
+    /// Game time: stops while the time scale is 0.
+    Normal,
+    /// Real time: goes on while the game is paused (UI).
+    UnscaledTime,
+};
+
 /// Plays an `AnimatorController` on the parts below its object. Each frame update it advances by
 /// `Time::DeltaTime()` × `Speed()`: the playing states move on, clip events whose time was passed
 /// are sent to the `AnimationEventReceiver`s of this object, then transitions are checked (at most
 /// one fires per frame; a cross-fade runs to its end before the next is checked), then the blended
-/// pose is written to the parts. A disabled animator keeps its state and writes nothing. Works
-/// without any drawing.
+/// pose is written to the parts (`UpdateMode` picks game or real time). A disabled animator keeps its state
+/// and writes nothing. Works without any drawing.
 class Animator : public Component {
 public:
     /// Resolves a float property of a part to its setter, or to an empty function when the part or
@@ -49,6 +57,10 @@ public:
     /// Playback rate (clamped to at least 0); 0 freezes the pose, fades and events.
     float Speed() const { return speed; }
     void SetSpeed(float value) { speed = value < 0.0f ? 0.0f : value; }
+
+    /// The clock of the frame update (game time by default).
+    AnimatorUpdateMode UpdateMode() const { return updateMode; }
+    void SetUpdateMode(AnimatorUpdateMode mode) { updateMode = mode; }
 
     /// Hooks up float-property channels (UI clips); rebinds on the next frame.
     void SetPropertyResolver(PropertyResolver resolver);
@@ -128,6 +140,7 @@ private:
     unsigned bindingVersion = 0;
     unsigned controllerGeneration = 0;
     float speed = 1.0f;
+    AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
     bool fading = false;
     float fadeElapsed = 0.0f;
     float fadeDuration = 0.0f;

@@ -182,8 +182,12 @@ TEST_F(AnimatorTest, SpeedZeroAndTimeScaleZeroFreezePoseAndEvents) {
     Time::SetTimeScale(0.0f);
     engine.RunFrames(60);
     EXPECT_FLOAT_EQ(PartX(), x);
+    animator->SetUpdateMode(AnimatorUpdateMode::UnscaledTime);
+    engine.RunFrames(6);
+    EXPECT_GT(PartX(), x);
+    animator->SetUpdateMode(AnimatorUpdateMode::Normal);
     Time::SetTimeScale(1.0f);
-    engine.RunFrames(30);
+    engine.RunFrames(24);
     EXPECT_EQ(events->Count("Mark"), 1);
 }
 
