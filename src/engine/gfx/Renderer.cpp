@@ -11,9 +11,10 @@ namespace engine::gfx {
 
 namespace {
 
-// Desktop GL 3.3 header; a GLES 3.0 build swaps in "#version 300 es" with a precision line and the
-// bodies stay the same.
-const char* const SHADER_HEADER = "#version 330 core\n";
+// The shader bodies are written once for both desktop GL 3.3 and GLES 3.0; only this header differs.
+const char* ShaderHeader() {
+    return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
+}
 
 const char* const MESH_VS = R"(
 layout(location = 0) in vec3 aPosition;
@@ -151,7 +152,7 @@ void main() {
 
 unsigned Compile(GLenum type, const char* body, const char* name) {
     const GLuint shader = glCreateShader(type);
-    const char* sources[] = {SHADER_HEADER, body};
+    const char* sources[] = {ShaderHeader(), body};
     glShaderSource(shader, 2, sources, nullptr);
     glCompileShader(shader);
     GLint ok = 0;

@@ -1,0 +1,216 @@
+#include "engine/gfx/UiRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include "engine/core/Log.h"
+#include "engine/ui/UiMesh.h"
+
+#include <SDL.h>
+
+#include <cstddef>
+
+namespace engine::gfx {
+
+namespace {
+
+// Desktop GL 3.3 header; a GLES 3.0 build swaps in "#version 300 es" with a precision line.
+const char* const HEADER = "#version 330 core\n";
+
+const char* const VERTEX = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Mode 1 samples coverage from an alpha-only atlas, mode 2 multiplies by an RGBA texture; untextured
+// vertices (negative u) use their colour as it is in any mode.
+const char* const FRAGMENT = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform int uMode;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 c = vColor;
+    if (vUv.x >= 0.0) {
+        if (uMode == 1) {
+            c.a *= texture(uTexture, vUv).r;
+        } else if (uMode == 2) {
+            c *= texture(uTexture, vUv);
+        }
+    }
+    fragColor = c;
+}
+)";
+
+// Textures not drawn for this many frames are released.
+constexpr std::uint64_t TEXTURE_IDLE_FRAMES = 600;
+
+unsigned CompileStage(GLenum type, const char* body) {
+    GLuint shader = glCreateShader(type);
+    const char* sources[] = {HEADER, body};
+    glShaderSource(shader, 2, sources, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+        Log::Error("UI shader does not compile: {}", log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+}
+
+UiRenderer::UiRenderer() {
+    GLuint vs = CompileStage(GL_VERTEX_SHADER, VERTEX);
+    GLuint fs = CompileStage(GL_FRAGMENT_SHADER, FRAGMENT);
+    if (!vs || !fs) {
+        return;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p, sizeof(log), nullptr, log);
+        Log::Error("UI shader does not link: {}", log);
+        glDeleteProgram(p);
+        return;
+    }
+    program = p;
+    screenLocation = glGetUniformLocation(program, "uScreen");
+    modeLocation = glGetUniformLocation(program, "uMode");
+    textureLocation = glGetUniformLocation(program, "uTexture");
+
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(1, &vertexBuffer);
+    glGenBuffers(1, &indexBuffer);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    const GLsizei stride = sizeof(ui::UiVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ui::UiVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ui::UiVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ui::UiVertex, color)));
+    glBindVertexArray(0);
+}
+
+UiRenderer::~UiRenderer() {
+    // Without a current context the names are gone with it already.
+    if (!SDL_GL_GetCurrentContext()) {
+        return;
+    }
+    for (auto& [id, tex] : textures) {
+        glDeleteTextures(1, &tex.name);
+    }
+    if (vao) {
+        glDeleteVertexArrays(1, &vao);
+        glDeleteBuffers(1, &vertexBuffer);
+        glDeleteBuffers(1, &indexBuffer);
+    }
+    if (program) {
+        glDeleteProgram(program);
+    }
+}
+
+void UiRenderer::Render(const ui::UiMesh& mesh, int width, int height) {
+    draws = 0;
+    ++frame;
+    if (!Ready() || mesh.Indices().empty() || width <= 0 || height <= 0) {
+        return;
+    }
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program);
+    glUniform2f(screenLocation, float(width), float(height));
+    glUniform1i(textureLocation, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.Vertices().size() * sizeof(ui::UiVertex)),
+                 mesh.Vertices().data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.Indices().size() * sizeof(std::uint32_t)),
+                 mesh.Indices().data(), GL_STREAM_DRAW);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+
+    for (const ui::UiBatch& batch : mesh.Batches()) {
+        if (batch.indexCount == 0) {
+            continue;
+        }
+        int mode = 0;
+        if (const ui::UiTexture* t = batch.texture) {
+            GpuTexture& gpu = textures[t->Id()];
+            if (gpu.name == 0) {
+                glGenTextures(1, &gpu.name);
+            }
+            glBindTexture(GL_TEXTURE_2D, gpu.name);
+            bool alpha = t->PixelFormat() == ui::UiTexture::Format::Alpha8;
+            if (gpu.version != t->Version()) {
+                glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, t->Width(), t->Height(), 0,
+                             alpha ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, t->Pixels().data());
+                // Mipmaps keep glyphs baked large crisp when drawn small.
+                glGenerateMipmap(GL_TEXTURE_2D);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+                gpu.version = t->Version();
+            }
+            gpu.lastFrame = frame;
+            mode = alpha ? 1 : 2;
+        }
+        glUniform1i(modeLocation, mode);
+        if (batch.clipped) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(GLint(batch.clip.x), GLint(batch.clip.y), GLsizei(batch.clip.width + 0.5f),
+                      GLsizei(batch.clip.height + 0.5f));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        glDrawElements(GL_TRIANGLES, GLsizei(batch.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(std::size_t(batch.firstIndex) * sizeof(std::uint32_t)));
+        ++draws;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDisable(GL_BLEND);
+
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (frame - it->second.lastFrame > TEXTURE_IDLE_FRAMES) {
+            glDeleteTextures(1, &it->second.name);
+            it = textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}
