@@ -77,6 +77,29 @@ void Animator::ResetState() {
     }
 }
 
+void Animator::Play(const std::string& state, float normalizedTime) {
+    CrossFade(state, 0.0f, normalizedTime);
+}
+
+void Animator::CrossFade(const std::string& state, float duration, float normalizedTime) {
+    const int index = controller ? controller->FindState(state) : -1;
+    if (index < 0) {
+        Log::Error("Animator on '{}': no state '{}' to play", Name(), state);
+        return;
+    }
+    AnimatorTransition jump;
+    jump.destination = index;
+    jump.duration = duration;
+    jump.offset = normalizedTime;
+    if (fading) {
+        // The fade already running is cut short so that at most two states ever mix.
+        playing.erase(playing.begin(), playing.end() - 1);
+        playing.back().weight = 1.0f;
+        fading = false;
+    }
+    StartTransition(jump);
+}
+
 int Animator::ParameterSlot(const std::string& parameter, AnimatorParameterType type) const {
     if (!controller) {
         if (reported.insert("#nocontroller").second) {
@@ -627,13 +650,13 @@ void Animator::Advance(float deltaTime) {
     if (!controller || playing.empty()) {
         return;
     }
-    if (bindingVersion != controller->Version()) {
-        BindParts();
-    }
     ApplyPose();
 }
 
 void Animator::ApplyPose() {
+    if (bindingVersion != controller->Version()) {
+        BindParts();
+    }
     for (Bound& b : bound) {
         b.vector = Vector3(0.0f);
         b.rotation = Vector4(0.0f);

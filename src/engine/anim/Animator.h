@@ -24,7 +24,8 @@ enum class AnimatorUpdateMode {
 /// `Time::DeltaTime()` × `Speed()`: the playing states move on, clip events whose time was passed
 /// are sent to the `AnimationEventReceiver`s of this object, then transitions are checked (at most
 /// one fires per frame; a cross-fade runs to its end before the next is checked), then the blended
-/// pose is written to the parts (`UpdateMode` picks game or real time). A disabled animator keeps its state
+/// pose is written to the parts (`UpdateMode` picks game or real time). In a blend, the events of
+/// the heaviest child are sent. A disabled animator keeps its state
 /// and writes nothing. Works without any drawing.
 class Animator : public Component {
 public:
@@ -38,6 +39,11 @@ public:
     /// from a clip event of the old controller.
     void SetController(std::shared_ptr<AnimatorController> value);
     const std::shared_ptr<AnimatorController>& Controller() const { return controller; }
+
+    /// Jumps to the state named `state` at `normalizedTime` passes, with no fade; or fades to it over
+    /// `duration` seconds. An unknown name is logged and ignored.
+    void Play(const std::string& state, float normalizedTime = 0.0f);
+    void CrossFade(const std::string& state, float duration, float normalizedTime = 0.0f);
 
     /// Parameter access by name; an unknown name or a name of another kind is logged once per name
     /// and ignored (getters answer 0 / false).

@@ -246,6 +246,14 @@ TEST_F(AnimatorTest, ReplacingTheControllerMidClipStartsTheNewOneCleanly) {
     EXPECT_LT(PartX(), 100.5f);
     animator->Advance(2.0f);
     EXPECT_EQ(events->Count("EndA"), 0);
+
+    // Jumping to a state by name needs no transition.
+    const float before = PartX();
+    animator->Play("Idle");
+    EXPECT_EQ(animator->CurrentStateName(), "Idle");
+    EXPECT_FLOAT_EQ(PartX(), before);
+    animator->Advance(0.1f);
+    EXPECT_FLOAT_EQ(PartX(), 0.0f);
 }
 
 TEST(AnimatorBlendTest, SimpleDirectionalWeightsAtOneOne) {
