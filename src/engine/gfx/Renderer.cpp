@@ -449,13 +449,13 @@ void Renderer::DrawTrails(const DrawList& list) {
     triangles += list.TrailIndices().size() / 3;
 }
 
-void Renderer::DrawParticles(const DrawList& list) {
-    if (list.Particles().empty()) {
+void Renderer::DrawParticles(const DrawList& list, const std::vector<Billboard>& particles) {
+    if (particles.empty()) {
         return;
     }
     std::vector<SpriteInstance> data;
-    data.reserve(list.Particles().size());
-    for (const Billboard& b : list.Particles()) {
+    data.reserve(particles.size());
+    for (const Billboard& b : particles) {
         data.push_back({Vector4(b.position, b.size), b.color});
     }
     const GLuint p = programs->sprite;
@@ -541,7 +541,10 @@ void Renderer::Render(const DrawList& list, const RenderSettings& settings, int 
     glUseProgram(p);
     DrawBatches(list.Transparent(), true);
     DrawTrails(list);
-    DrawParticles(list);
+    DrawParticles(list, list.Particles());
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    DrawParticles(list, list.AdditiveParticles());
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

@@ -38,7 +38,7 @@ private:
     void DrawSky(const engine::DrawList& list, const engine::RenderSettings& settings);
     void DrawShadows(const engine::DrawList& list);
     void DrawTrails(const engine::DrawList& list);
-    void DrawParticles(const engine::DrawList& list);
+    void DrawParticles(const engine::DrawList& list, const std::vector<engine::Billboard>& particles);
     void EvictUnused();
 
     bool ready = false;

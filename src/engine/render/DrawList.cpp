@@ -32,6 +32,7 @@ void DrawList::Clear() {
     transparent.clear();
     instances.clear();
     particles.clear();
+    additiveParticles.clear();
     trailVertices.clear();
     trailIndices.clear();
     shadows.clear();
@@ -134,6 +135,10 @@ void DrawList::AddParticles() {
             if (depth < -size || size <= 0.0f) {
                 continue;
             }
+            if (ps->Settings().additive) {
+                additiveParticles.push_back({pos, size, ps->CurrentColor(p), p.rotation});
+                continue;
+            }
             particleScratch.push_back({pos, size, ps->CurrentColor(p), p.rotation});
             particleDepth.push_back(depth);
         }
@@ -162,6 +167,7 @@ int DrawList::DrawCount() const {
         }
     }
     draws += particles.empty() ? 0 : 1;
+    draws += additiveParticles.empty() ? 0 : 1;
     draws += trailIndices.empty() ? 0 : 1;
     draws += shadows.empty() ? 0 : 1;
     return draws;
@@ -174,7 +180,8 @@ std::size_t DrawList::TriangleCount() const {
             triangles += b.mesh->TriangleCount() * b.instanceCount * (b.outlineWidth > 0.0f ? 2 : 1);
         }
     }
-    return triangles + particles.size() * 2 + trailIndices.size() / 3 + shadows.size() * 2;
+    return triangles + (particles.size() + additiveParticles.size()) * 2 + trailIndices.size() / 3 +
+           shadows.size() * 2;
 }
 
 }

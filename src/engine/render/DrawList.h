@@ -60,7 +60,10 @@ public:
     const std::vector<DrawBatch>& Opaque() const { return opaque; }
     const std::vector<DrawBatch>& Transparent() const { return transparent; }
     const std::vector<DrawInstance>& Instances() const { return instances; }
+    /// Alpha-blended particles, farthest first.
     const std::vector<Billboard>& Particles() const { return particles; }
+    /// Particles that add light (order does not matter for them).
+    const std::vector<Billboard>& AdditiveParticles() const { return additiveParticles; }
     const std::vector<Vertex>& TrailVertices() const { return trailVertices; }
     const std::vector<std::uint32_t>& TrailIndices() const { return trailIndices; }
     const std::vector<BlobShadow>& Shadows() const { return shadows; }
@@ -72,7 +75,7 @@ public:
     /// Renderers skipped because they lay outside the view.
     int CulledCount() const { return culled; }
     /// Draw calls this list needs: one per batch (two with an outline), one each for particles,
-    /// trails and shadows when present.
+    /// additive particles, trails and shadows when present.
     int DrawCount() const;
     /// Triangles this list draws (instances and outlines counted).
     std::size_t TriangleCount() const;
@@ -97,6 +100,7 @@ private:
     std::vector<DrawBatch> transparent;
     std::vector<DrawInstance> instances;
     std::vector<Billboard> particles;
+    std::vector<Billboard> additiveParticles;
     std::vector<float> particleDepth;
     std::vector<std::uint32_t> particleOrder;
     std::vector<Billboard> particleScratch;

@@ -61,6 +61,8 @@ struct ParticleSettings {
     float coneAngle = 25.0f;
     /// Degrees per second each particle spins (random sign).
     float spin = 0.0f;
+    /// True adds light (glows: fire, sparkles) instead of covering what lies behind.
+    bool additive = false;
 };
 
 /// One live particle. Position and velocity are in world space, or in the emitter's space for

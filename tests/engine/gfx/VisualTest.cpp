@@ -103,6 +103,22 @@ TEST_F(VisualTest, LitPrimitivesParticlesAndTrailShowExpectedColours) {
     ps.Settings().colorEnd = Color(1, 1, 1, 0.6f);
     ps.Settings().gravity = 0.3f;
 
+    GameObject& fire = GameObject::Create("fire");
+    fire.GetTransform().SetPosition({-1.4f, 1.25f, 5.0f});
+    ParticleSystem& flames = fire.AddComponent<ParticleSystem>();
+    flames.SetSeed(9);
+    flames.Settings().looping = true;
+    flames.Settings().rate = 90.0f;
+    flames.Settings().shape = EmitShape::Cone;
+    flames.Settings().coneAngle = 15.0f;
+    flames.Settings().shapeRadius = 0.3f;
+    flames.Settings().speed = {0.8f, 1.6f};
+    flames.Settings().lifetime = {0.4f, 0.7f};
+    flames.Settings().size = {0.25f, 0.4f};
+    flames.Settings().colorA = Color(1.0f, 0.55f, 0.1f, 0.8f);
+    flames.Settings().colorB = Color(1.0f, 0.25f, 0.05f, 0.8f);
+    flames.Settings().additive = true;
+
     GameObject& ball = GameObject::Create("trail");
     TrailRenderer& trail = ball.AddComponent<TrailRenderer>();
     trail.SetTime(2.0f);
@@ -115,6 +131,8 @@ TEST_F(VisualTest, LitPrimitivesParticlesAndTrailShowExpectedColours) {
         engine.RunFrames(1, 1.0f / 60.0f);
     }
     EXPECT_GT(ps.ParticleCount(), 0);
+    EXPECT_GT(flames.ParticleCount(), 10);
+    EXPECT_FALSE(gfx->LastDrawList().AdditiveParticles().empty());
     EXPECT_GT(trail.PointCount(), 10u);
 
     const Image& image = gfx->CapturedFrame();
