@@ -42,7 +42,9 @@ public:
             where += '/';
         }
         if (!node.is_object()) {
-            Error(fmt::format("object under \"{}\": expected an object, got {}", parentPath, Describe(node)));
+            Error(parent < 0 ? "a template is one object, got " + Describe(node)
+                             : fmt::format("a child of \"{}\": expected an object, got {}", parentPath,
+                                           Describe(node)));
             return;
         }
         const auto name = node.find("name");

@@ -310,6 +310,8 @@ TEST_F(TemplateTest, ErrorsNameTheFileObjectComponentAndField) {
         {R"({"tag": "x"})", R"(object "?": "name" must be a non-empty string)"},
         {R"({"name": "S", "children": {"name": "C"}})", R"(object "S" "children": expected a list)"},
         {R"({"name": "S",)", R"(not valid JSON)"},
+        {R"([{"name": "S"}])", R"(a template is one object, got [{"name":"S"}])"},
+        {R"({"name": "S", "children": [3]})", R"(a child of "S": expected an object, got 3)"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(Parse(c.json)) << c.json;
