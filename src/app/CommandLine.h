@@ -36,8 +36,11 @@ class CommandLine {
 public:
     /// The options, or the reason the arguments were refused.
     struct Result {
+        /// The parsed options (partly filled when refused).
         AppOptions options;
+        /// Why the arguments were refused; empty when they were accepted.
         std::string error;
+        /// True when the arguments were accepted.
         bool Ok() const { return error.empty(); }
     };
 

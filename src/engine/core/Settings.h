@@ -15,17 +15,23 @@ enum class SettingType { Bool, Int, Float, String };
 /// The declaration of one setting: its dotted key, type, default and whether its value is secret
 /// (service keys: never logged or shown). Numbers may carry an allowed range.
 struct SettingSpec {
+    /// A setting's value: integers are kept as 64-bit, numbers as double.
     using Value = std::variant<bool, std::int64_t, double, std::string>;
 
+    /// Dotted name, as written in the file ("physics.fixedStep").
     std::string key;
     SettingType type = SettingType::String;
+    /// Value until a file or the command line sets one; of the alternative matching `type`.
     Value defaultValue;
+    /// The value is never logged or shown.
     bool secret = false;
+    /// Allowed range of a number, both ends included.
     double min = std::numeric_limits<double>::lowest();
     double max = std::numeric_limits<double>::max();
     /// One line for the usage text.
     std::string help;
 
+    /// A declaration of the given type and default, not secret, with the whole range of its type.
     static SettingSpec Bool(std::string key, bool value, std::string help);
     static SettingSpec Int(std::string key, int value, std::string help);
     static SettingSpec Float(std::string key, double value, std::string help);
@@ -50,6 +56,7 @@ struct SettingSpec {
 /// value in place. Subsystems declare their keys before the file is loaded. Main thread only.
 class Settings {
 public:
+    /// A setting's value.
     using Value = SettingSpec::Value;
 
     /// The name of the settings file in the user's config folder.
