@@ -217,6 +217,27 @@ TEST_F(SqliteStore, ValuesSurviveReopenWithTheirTypes) {
     EXPECT_FALSE(again.HasKey("LastCompletedLevel"));
 }
 
+TEST_F(SqliteStore, StoredValuesOfNoKnownKindAreReportedAndSkipped) {
+    { SqliteKeyValueStore store(file); }
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "INSERT INTO kv VALUES ('fraction', 1.5), ('huge', 1099511627776), ('fine', 3)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    SqliteKeyValueStore store(file);
+    EXPECT_TRUE(store.MovedAsidePath().empty());
+    EXPECT_EQ(store.GetInt("fine"), 3);
+    EXPECT_FALSE(store.HasKey("fraction"));
+    EXPECT_FALSE(store.HasKey("huge"));
+    EXPECT_EQ(log.errors.size(), 2u);
+    EXPECT_TRUE(log.Mentions("\"fraction\""));
+    EXPECT_TRUE(log.Mentions("\"huge\""));
+    EXPECT_TRUE(store.SetInt("huge", 1));
+    EXPECT_EQ(store.GetInt("huge"), 1);
+}
+
 TEST_F(SqliteStore, BrokenFilesAreMovedAsideWithTheirBytesAndAFreshStoreStarts) {
     struct Case {
         const char* name;
