@@ -8,6 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,7 @@ void BM_FramePrepare_300Objects(benchmark::State& state) {
             Primitives::Extrusion({{0, 0}, {1, 0}, {1, 0.3f}, {0.3f, 0.3f}, {0.3f, 1}, {0, 1}}, 0.2f)),
         std::make_shared<Mesh>(Primitives::Box({0.2f, 0.2f, 3})),
     };
+    std::vector<Transform*> moving;
     GameObject& cam = GameObject::Create("camera");
     Camera& camera = cam.AddComponent<Camera>();
     camera.SetPixelSize(720, 1280);
@@ -57,10 +59,20 @@ void BM_FramePrepare_300Objects(benchmark::State& state) {
             material->SetLit(false);
         }
         go.AddComponent<MeshRenderer>(meshes[kind], material);
+        if (i % 10 == 0) {
+            moving.push_back(&go.GetTransform());
+        }
     }
 
+    // A tenth of the objects (ball, people, moving obstacles) move every frame, so their bounds are
+    // recomputed as in play.
     DrawList list;
+    float t = 0.0f;
     for (auto _ : state) {
+        t += 1.0f / 60.0f;
+        for (Transform* m : moving) {
+            m->Translate({0.0f, 0.0f, std::sin(t) * 0.01f});
+        }
         list.Prepare(camera);
         benchmark::DoNotOptimize(list.Instances().data());
     }
