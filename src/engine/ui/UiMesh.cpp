@@ -24,6 +24,13 @@ int CurveSegments(float radiusPx, float sweepDeg) {
     return std::max(2, int(std::ceil(full * std::fabs(sweepDeg) / 360.0f)));
 }
 
+// Coinciding neighbours (where two rounded corners meet) would give an edge without a direction.
+void AppendDistinct(std::vector<Vector2>& out, const Vector2& p) {
+    if (out.empty() || glm::distance(out.back(), p) >= 0.01f) {
+        out.push_back(p);
+    }
+}
+
 // Offsets per vertex (miter of the two edge normals, limited so sharp tips do not explode).
 void MiterNormals(const std::vector<Vector2>& pts, bool closed, bool outwardIsLeft,
                   std::vector<Vector2>& out) {
@@ -128,9 +135,15 @@ void UiMesh::AddPolygon(std::span<const Vector2> points, const Color& color, flo
     scratch.clear();
     float area = 0.0f;
     for (const Vector2& p : points) {
-        scratch.push_back(transform.Apply(p));
+        AppendDistinct(scratch, transform.Apply(p));
+    }
+    while (scratch.size() > 1 && glm::distance(scratch.front(), scratch.back()) < 0.01f) {
+        scratch.pop_back();
     }
     std::size_t n = scratch.size();
+    if (n < 3) {
+        return;
+    }
     Vector2 centroid(0.0f);
     for (std::size_t i = 0; i < n; ++i) {
         const Vector2& a = scratch[i];
@@ -230,7 +243,10 @@ void UiMesh::AddStroke(std::span<const Vector2> points, float width, const Color
     UseBatch(nullptr);
     scratch.clear();
     for (const Vector2& p : points) {
-        scratch.push_back(transform.Apply(p));
+        AppendDistinct(scratch, transform.Apply(p));
+    }
+    if (scratch.size() < 2) {
+        return;
     }
     MiterNormals(scratch, closed, false, scratchNormals);
     float scale = 0.5f * (glm::length(transform.xAxis) + glm::length(transform.yAxis));

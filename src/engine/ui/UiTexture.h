@@ -12,7 +12,12 @@ public:
     enum class Format { Alpha8, Rgba8 };
 
     UiTexture(int w, int h, Format f)
-        : width(w), height(h), format(f), pixels(std::size_t(w) * h * BytesPerPixel()) {}
+        : width(w), height(h), format(f), pixels(std::size_t(w) * h * BytesPerPixel()), id(++nextId) {}
+    UiTexture(const UiTexture&) = delete;
+    UiTexture& operator=(const UiTexture&) = delete;
+
+    /// Unique for the process's lifetime (a new texture never reuses an old one's id).
+    std::uint64_t Id() const { return id; }
 
     int Width() const { return width; }
     int Height() const { return height; }
@@ -31,7 +36,9 @@ private:
     int height;
     Format format;
     std::vector<std::uint8_t> pixels;
+    std::uint64_t id;
     std::uint64_t version = 1;
+    static inline std::uint64_t nextId = 0;
 };
 
 }
