@@ -71,11 +71,11 @@ bool Collider::OverlapsSphere(const Vector3& worldCenter, float radius) const {
 }
 
 Bounds Collider::WorldBounds() const {
-    Vector3 scale = glm::abs(GetTransform().LossyScale());
     std::unique_ptr<btCollisionShape> probe;
     const btCollisionShape* s = shape.get();
-    if (!s || scale != glm::abs(builtScale)) {
-        probe = BuildShape(scale);
+    if (!s) {
+        // Outside the world: a shape of its own, at the current scale.
+        probe = BuildShape(glm::abs(GetTransform().LossyScale()));
         s = probe.get();
     }
     if (!s) {

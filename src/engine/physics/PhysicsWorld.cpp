@@ -137,6 +137,7 @@ PhysicsWorld::PhysicsWorld() {
     dynamicsWorld->getPairCache()->setOverlapFilterCallback(filter.get());
     gCalculateCombinedRestitutionCallback = &CombinedRestitution;
     gCalculateCombinedFrictionCallback = &CombinedFriction;
+    rescaled.reserve(16);
     touches.reserve(256);
     previousTouches.reserve(256);
     events.reserve(64);
@@ -144,6 +145,8 @@ PhysicsWorld::PhysicsWorld() {
 }
 
 PhysicsWorld::~PhysicsWorld() {
+    // Normally empty: the engine destroys its scenes before its systems.
+    shuttingDown = true;
     for (CharacterJoint* joint : std::vector<CharacterJoint*>(joints)) {
         joint->Disconnect();
         joint->world = nullptr;
@@ -180,7 +183,19 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
         layerCollides[static_cast<std::size_t>(a)] |= bitB;
         layerCollides[static_cast<std::size_t>(b)] |= bitA;
     }
-    // Pairs already found were let through under the old matrix.
+    if (ignore) {
+        // Pairs found under the old matrix that it now forbids are dropped; other touches go on.
+        struct DropForbidden : btOverlapCallback {
+            const btOverlapFilterCallback* rule = nullptr;
+            bool processOverlap(btBroadphasePair& pair) override {
+                return !rule->needBroadphaseCollision(pair.m_pProxy0, pair.m_pProxy1);
+            }
+        } drop;
+        drop.rule = filter.get();
+        dynamicsWorld->getPairCache()->processAllOverlappingPairs(&drop, dispatcher.get());
+        return;
+    }
+    // Newly allowed pairs are found only for objects that enter the broadphase again.
     for (Rigidbody* body : bodies) {
         if (body->entry.layer == a || body->entry.layer == b) {
             Refilter(*body->body);
@@ -278,12 +293,16 @@ void PhysicsWorld::RemoveBody(Rigidbody& rb) {
     }
     // Colliders that stay in the scene fall back to an outer body or become static.
     for (Collider* c : parts) {
-        if (!c->GetGameObject().IsDestroying()) {
+        if (shuttingDown) {
+            c->world = nullptr;
+        } else if (!c->GetGameObject().IsDestroying()) {
             AddCollider(*c);
         }
     }
     for (Collider* c : riders) {
-        if (!c->GetGameObject().IsDestroying()) {
+        if (shuttingDown) {
+            c->world = nullptr;
+        } else if (!c->GetGameObject().IsDestroying()) {
             AddCollider(*c);
         }
     }
@@ -393,6 +412,14 @@ void PhysicsWorld::ConnectPendingJoints() {
     }
 }
 
+void PhysicsWorld::RefreshAabbs() {
+    // Bullet refreshes boxes at the start of a step; queries between steps need the moved ones.
+    if (aabbsStale) {
+        dynamicsWorld->updateAabbs();
+        aabbsStale = false;
+    }
+}
+
 void PhysicsWorld::SyncTransforms() {
     for (Rigidbody* rb : bodies) {
         if (rb->GetTransform().Version() != rb->syncedVersion && !rb->hasMovePosition &&
@@ -419,12 +446,10 @@ void PhysicsWorld::SyncBeforeStep(float dt) {
         }
     }
     // Shape rebuilds reorder the lists, so they wait until both walks are done.
-    Collider* rescaled[16];
-    int rescaledCount = 0;
+    rescaled.clear();
     auto checkScale = [&](Collider* c) {
-        const Vector3 s = c->GetTransform().LossyScale();
-        if (s != c->builtScale && rescaledCount < 16) {
-            rescaled[rescaledCount++] = c;
+        if (c->GetTransform().LossyScale() != c->builtScale) {
+            rescaled.push_back(c);
         }
     };
     for (Rigidbody* rb : bodies) {
@@ -496,10 +521,10 @@ void PhysicsWorld::SyncBeforeStep(float dt) {
             c->syncedVersion = c->GetTransform().Version();
         }
     }
-    for (int i = 0; i < rescaledCount; ++i) {
-        if (rescaled[i]->world == this && rescaled[i]->shape) {
-            RemoveCollider(*rescaled[i]);
-            AddCollider(*rescaled[i]);
+    for (Collider* c : rescaled) {
+        if (c->world == this) {
+            RemoveCollider(*c);
+            AddCollider(*c);
         }
     }
 }
@@ -532,6 +557,26 @@ Collider* PhysicsWorld::ResolveCollider(const btCollisionObject& object, int chi
     return entry->body ? entry->body->ColliderAtChild(childIndex) : nullptr;
 }
 
+bool PhysicsWorld::IsTouching(const btManifoldPoint& point, bool trigger, bool wasTouching) {
+    // Entering needs a real overlap (triggers) or the slop (solids); a touch already under way lasts
+    // a little longer, so a rolling or resting body does not flicker between begin and end.
+    if (trigger) {
+        return point.getDistance() <= (wasTouching ? CONTACT_SLOP : 0.0f);
+    }
+    // A fast impact is resolved before the surfaces meet, so an applied impulse counts too.
+    return point.getDistance() <= (wasTouching ? 2.0f * CONTACT_SLOP : CONTACT_SLOP) ||
+           point.getAppliedImpulse() > 0.0f;
+}
+
+int PhysicsWorld::TouchingPoint(const btPersistentManifold& manifold, bool trigger, bool wasTouching) {
+    for (int j = 0; j < manifold.getNumContacts(); ++j) {
+        if (IsTouching(manifold.getContactPoint(j), trigger, wasTouching)) {
+            return j;
+        }
+    }
+    return -1;
+}
+
 void PhysicsWorld::CollectTouches() {
     touches.clear();
     const int count = dispatcher->getNumManifolds();
@@ -546,30 +591,21 @@ void PhysicsWorld::CollectTouches() {
         if (!a || !b) {
             continue;
         }
-        const bool trigger = a->trigger || b->trigger;
-        int first = -1;
-        for (int j = 0; j < points && first < 0; ++j) {
-            const btManifoldPoint& pt = manifold->getContactPoint(j);
-            // A fast impact is resolved before the surfaces meet, so an applied impulse counts too.
-            const bool touching = trigger
-                                      ? pt.getDistance() <= 0.0f
-                                      : (pt.getDistance() <= CONTACT_SLOP || pt.getAppliedImpulse() > 0.0f);
-            if (touching) {
-                first = j;
-            }
-        }
-        if (first < 0) {
-            continue;
-        }
-        const btManifoldPoint& pt = manifold->getContactPoint(first);
-        const Collider* ca = ResolveCollider(*manifold->getBody0(), pt.m_index0);
-        const Collider* cb = ResolveCollider(*manifold->getBody1(), pt.m_index1);
+        // All points of one manifold belong to the same pair of colliders.
+        const btManifoldPoint& head = manifold->getContactPoint(0);
+        const Collider* ca = ResolveCollider(*manifold->getBody0(), head.m_index0);
+        const Collider* cb = ResolveCollider(*manifold->getBody1(), head.m_index1);
         if (!ca || !cb) {
             continue;
         }
         const std::uint64_t ia = IdOf(*ca);
         const std::uint64_t ib = IdOf(*cb);
-        touches.push_back({ia < ib ? PairKey{ia, ib} : PairKey{ib, ia}, i});
+        const PairKey key = ia < ib ? PairKey{ia, ib} : PairKey{ib, ia};
+        const bool wasTouching = std::binary_search(previousTouches.begin(), previousTouches.end(), key);
+        if (TouchingPoint(*manifold, a->trigger || b->trigger, wasTouching) < 0) {
+            continue;
+        }
+        touches.push_back({key, i});
     }
     std::sort(touches.begin(), touches.end(), [](const Touch& x, const Touch& y) {
         return x.key == y.key ? x.manifold < y.manifold : x.key < y.key;
@@ -606,10 +642,7 @@ bool PhysicsWorld::BuildEvent(btPersistentManifold& manifold, PendingEvent& even
     int count = 0;
     for (int j = 0; j < manifold.getNumContacts() && count < Collision::MAX_CONTACTS; ++j) {
         const btManifoldPoint& pt = manifold.getContactPoint(j);
-        const bool touching = event.trigger
-                                  ? pt.getDistance() <= 0.0f
-                                  : (pt.getDistance() <= CONTACT_SLOP || pt.getAppliedImpulse() > 0.0f);
-        if (!touching) {
+        if (!IsTouching(pt, event.trigger, false)) {
             continue;
         }
         Collider* ca = ResolveCollider(*objA, pt.m_index0);
@@ -660,7 +693,6 @@ bool PhysicsWorld::BuildEvent(btPersistentManifold& manifold, PendingEvent& even
 }
 
 void PhysicsWorld::Dispatch() {
-    dispatching = true;
     auto send = [](Collider& receiver, auto&& call) {
         Ref<GameObject> targets[2] = {Ref<GameObject>(&receiver.GetGameObject()), Ref<GameObject>()};
         if (Rigidbody* rb = receiver.AttachedRigidbody();
@@ -715,13 +747,13 @@ void PhysicsWorld::Dispatch() {
             }
         }
     }
-    dispatching = false;
 }
 
 void PhysicsWorld::OnSimulate(float fixedDt) {
     SyncBeforeStep(fixedDt);
     dynamicsWorld->stepSimulation(fixedDt, 0, fixedDt);
     ++stepCount;
+    aabbsStale = true;
     WriteBackAfterStep();
     CollectTouches();
     Dispatch();
@@ -742,7 +774,7 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
         return out;
     }
     SyncTransforms();
-    dynamicsWorld->updateAabbs();
+    RefreshAabbs();
     AabbCollector collector;
     const btVector3 extent(radius, radius, radius);
     broadphase->aabbTest(ToBt(center) - extent, ToBt(center) + extent, collector);
@@ -829,7 +861,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, Rayc
         return false;
     }
     SyncTransforms();
-    dynamicsWorld->updateAabbs();
+    RefreshAabbs();
     const Vector3 dir = direction / length;
     struct Nearest : btCollisionWorld::RayResultCallback {
         const PhysicsWorld* owner = nullptr;

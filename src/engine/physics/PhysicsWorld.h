@@ -17,6 +17,7 @@ class btCollisionObject;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
 class btOverlapFilterCallback;
+class btManifoldPoint;
 class btPersistentManifold;
 class btSequentialImpulseConstraintSolver;
 class btTypedConstraint;
@@ -112,11 +113,14 @@ private:
     void Refilter(btCollisionObject& object);
     Rigidbody* FindBody(const Collider& collider) const;
 
+    void RefreshAabbs();
     void SyncBeforeStep(float dt);
     void WriteBackAfterStep();
     void CollectTouches();
     void Dispatch();
     bool BuildEvent(btPersistentManifold& manifold, PendingEvent& event) const;
+    static bool IsTouching(const btManifoldPoint& point, bool trigger, bool wasTouching);
+    static int TouchingPoint(const btPersistentManifold& manifold, bool trigger, bool wasTouching);
     Collider* ResolveCollider(const btCollisionObject& object, int childIndex) const;
     bool Accepts(const Collider& collider, std::uint32_t layerMask, bool hitTriggers) const;
 
@@ -140,7 +144,9 @@ private:
     std::uint64_t nextSequence = 1;
     std::uint64_t stepCount = 0;
     float lastDt = 0.0f;
-    bool dispatching = false;
+    bool aabbsStale = false;
+    bool shuttingDown = false;
+    std::vector<Collider*> rescaled;
 };
 
 }
