@@ -1,6 +1,7 @@
 #include "platform/HttpBatchUploader.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "platform/CurlTransfer.h"
 #include "platform/Url.h"
 
@@ -17,6 +18,10 @@ std::string WithoutQuery(const std::string& url) {
     return url.substr(0, url.find_first_of("?#"));
 }
 
+}
+
+std::string HttpBatchUploader::DefaultQueuePath() {
+    return (std::filesystem::path(engine::Paths::DataFolder()) / "analytics-upload.jsonl").string();
 }
 
 HttpBatchUploader::HttpBatchUploader(AnalyticsUploadSettings config) : settings(std::move(config)) {

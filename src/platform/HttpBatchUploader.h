@@ -18,7 +18,7 @@ namespace platform {
 struct AnalyticsUploadSettings {
     /// The collector's address (https, or http on the loopback interface). Empty: no upload.
     std::string collectorAddress;
-    /// File of records waiting to be sent (JSON lines), kept across runs.
+    /// File of records waiting to be sent (JSON lines), kept across runs; see `DefaultQueuePath`.
     std::string queuePath;
     /// Records per request, at most.
     std::size_t batchSize = 50;
@@ -39,6 +39,9 @@ struct AnalyticsUploadSettings {
 /// work runs on the uploader's thread; `Write` only hands the record over.
 class HttpBatchUploader : public IAnalyticsSink {
 public:
+    /// The queue file's usual place: "analytics-upload.jsonl" in the user's data folder.
+    static std::string DefaultQueuePath();
+
     /// Starts the thread when `settings` name a usable collector; otherwise logs why (unless the
     /// address is empty) and stays off.
     explicit HttpBatchUploader(AnalyticsUploadSettings settings);

@@ -1,6 +1,7 @@
 #include "platform/JsonLinesFileSink.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +13,10 @@
 #include <fstream>
 
 namespace platform {
+
+std::string JsonLinesFileSink::DefaultPath() {
+    return (std::filesystem::path(engine::Paths::DataFolder()) / FILE_NAME).string();
+}
 
 JsonLinesFileSink::JsonLinesFileSink(std::string filePath) : path(std::move(filePath)) {
     std::error_code ec;

@@ -24,6 +24,9 @@ public:
     /// The file name used in the user's data folder.
     static constexpr const char* FILE_NAME = "analytics.jsonl";
 
+    /// `FILE_NAME` in the user's data folder.
+    static std::string DefaultPath();
+
     /// Appends to `path`, creating it and its folders.
     explicit JsonLinesFileSink(std::string path);
     /// Writes what is still queued, then stops the thread.

@@ -93,6 +93,8 @@ TEST_F(CurlHttpClientTest, FailuresEndInAnErrorWithinTheTimeoutWithoutStallingFr
                   c.timeout + 1.0);
         // Loose: the point is that no frame waits for the transfer.
         EXPECT_LT(engine.longestFrameMs, 50.0);
+        RecordProperty(std::string("longest_frame_ms_") + std::to_string(&c - cases),
+                       std::to_string(engine.longestFrameMs));
     }
 }
 
