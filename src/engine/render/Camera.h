@@ -19,6 +19,7 @@ struct Ray {
 /// up. The pixel size is the screen's unless set. The projections are plain maths and work headless.
 class Camera : public Component {
 public:
+    /// A camera at its object's transform with a 50 degree vertical field of view.
     Camera() = default;
     ~Camera() override;
 
@@ -37,8 +38,11 @@ public:
     void SetPixelSize(int width, int height);
     float Aspect() const { return float(PixelWidth()) / float(PixelHeight()); }
 
+    /// World to camera space (x right, y up, z forward).
     Matrix4 ViewMatrix() const;
+    /// Camera space to OpenGL clip space (depth -1..1).
     Matrix4 ProjectionMatrix() const;
+    /// Projection times view; `GetFrustum` is its view volume.
     Matrix4 ViewProjectionMatrix() const { return ProjectionMatrix() * ViewMatrix(); }
     Frustum GetFrustum() const { return Frustum(ViewProjectionMatrix()); }
 
@@ -49,12 +53,14 @@ public:
     Vector3 WorldToScreenPoint(const Vector3& world) const;
     /// Viewport point (x, y in 0..1, z distance along forward) back to the world.
     Vector3 ViewportToWorldPoint(const Vector3& viewport) const;
+    /// Pixel point (origin bottom-left, z distance along forward) back to the world.
     Vector3 ScreenToWorldPoint(const Vector3& screen) const;
     /// The ray from the camera through a pixel (origin bottom-left).
     Ray ScreenPointToRay(const Vector2& screen) const;
 
     /// The camera of the object tagged "MainCamera", else the first enabled camera; nullptr when none.
     static Camera* Main();
+    /// Every camera now active and enabled, in order of enabling.
     static const std::vector<Camera*>& All() { return registry; }
 
 protected:

@@ -57,17 +57,23 @@ public:
     /// Rebuilds the list from the given renderers only (tests and benchmarks).
     void Prepare(const Camera& camera, const std::vector<MeshRenderer*>& renderers);
 
+    /// Opaque batches, nearest first.
     const std::vector<DrawBatch>& Opaque() const { return opaque; }
+    /// Transparent batches, farthest first.
     const std::vector<DrawBatch>& Transparent() const { return transparent; }
+    /// Instance data of every batch; a batch uses its run from `firstInstance`.
     const std::vector<DrawInstance>& Instances() const { return instances; }
     /// Alpha-blended particles, farthest first.
     const std::vector<Billboard>& Particles() const { return particles; }
     /// Particles that add light (order does not matter for them).
     const std::vector<Billboard>& AdditiveParticles() const { return additiveParticles; }
+    /// Every trail's ribbon in world space, as one triangle list.
     const std::vector<Vertex>& TrailVertices() const { return trailVertices; }
     const std::vector<std::uint32_t>& TrailIndices() const { return trailIndices; }
+    /// Ground shadows of renderers that ask for one.
     const std::vector<BlobShadow>& Shadows() const { return shadows; }
 
+    /// The camera's matrices and position at preparation.
     const Matrix4& View() const { return view; }
     const Matrix4& Projection() const { return projection; }
     const Vector3& CameraPosition() const { return cameraPosition; }

@@ -10,7 +10,9 @@ namespace engine {
 /// each plane's normal points inwards.
 class Frustum {
 public:
+    /// A degenerate volume (every plane zero); build one from a matrix instead.
     Frustum() = default;
+    /// The volume seen through `viewProjection`.
     explicit Frustum(const Matrix4& viewProjection);
 
     /// False only when the box lies wholly outside one of the planes (conservative near corners).

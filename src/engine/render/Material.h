@@ -12,7 +12,9 @@ namespace engine {
 /// own material (`std::make_shared<Material>(*shared)`).
 class Material {
 public:
+    /// Opaque white, lit, fogged, single-sided, no outline.
     Material() = default;
+    /// A material of `materialColor`; an alpha below 1 makes it transparent.
     explicit Material(const Color& materialColor, bool isLit = true)
         : color(materialColor), lit(isLit), transparent(materialColor.w < 1.0f) {}
 

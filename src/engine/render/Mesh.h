@@ -29,9 +29,12 @@ struct CombineInstance {
 /// `std::shared_ptr`; every edit bumps `Version()` so the drawing side re-uploads it.
 class Mesh {
 public:
+    /// An empty mesh.
     Mesh() = default;
+    /// A mesh of the given triangles (see `SetGeometry` for what is refused).
     Mesh(std::vector<Vertex> meshVertices, std::vector<std::uint32_t> meshIndices);
 
+    /// The corners and the triangle list (three indices per triangle), as stored.
     const std::vector<Vertex>& Vertices() const { return vertices; }
     const std::vector<std::uint32_t>& Indices() const { return indices; }
     std::size_t VertexCount() const { return vertices.size(); }

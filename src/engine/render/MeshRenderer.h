@@ -14,7 +14,9 @@ namespace engine {
 /// active and enabled; `SetVisible(false)` hides it without disabling it.
 class MeshRenderer : public Component {
 public:
+    /// A renderer with no mesh and the default material.
     MeshRenderer() = default;
+    /// A renderer of `mesh` with `material` (both may be shared with other renderers).
     MeshRenderer(std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material)
         : sharedMesh(std::move(mesh)), sharedMaterial(std::move(material)) {}
     ~MeshRenderer() override;
@@ -25,6 +27,7 @@ public:
 
     /// The material used (may be shared); never nullptr (the default material stands in).
     const std::shared_ptr<Material>& SharedMaterial() const { return sharedMaterial; }
+    /// Uses `material` (nullptr: the default) and drops any private copy.
     void SetSharedMaterial(std::shared_ptr<Material> material);
     /// This renderer's own material: on first use the shared material is copied, so edits
     /// through it touch this object only.

@@ -83,9 +83,11 @@ struct Particle {
 /// time (or by `Simulate`). Play, stop and clear reach child systems when asked.
 class ParticleSystem : public Component {
 public:
+    /// A system with default settings and a randomly seeded sequence.
     ParticleSystem();
     ~ParticleSystem() override;
 
+    /// The settings; edits apply from the next step.
     ParticleSettings& Settings() { return settings; }
     const ParticleSettings& Settings() const { return settings; }
     /// Sets the looping flag.
@@ -119,6 +121,7 @@ public:
     /// Seeds this system's own random sequence (repeatable effects in tests).
     void SetSeed(std::uint32_t seed) { rng.seed(seed); }
 
+    /// Every system now active and enabled.
     static const std::vector<ParticleSystem*>& All() { return registry; }
 
 protected:

@@ -14,6 +14,7 @@ namespace engine {
 /// `LateUpdate` by the frame's scaled time; a disabled trail is not drawn and records nothing.
 class TrailRenderer : public Component {
 public:
+    /// A white trail of 0.4 s, 0.25 m wide at the head, tapering to nothing.
     TrailRenderer() = default;
     ~TrailRenderer() override;
 
@@ -55,6 +56,7 @@ public:
     void BuildRibbon(const Vector3& cameraPosition, std::vector<Vertex>& vertices,
                      std::vector<std::uint32_t>& indices) const;
 
+    /// Every trail now active and enabled.
     static const std::vector<TrailRenderer*>& All() { return registry; }
 
 protected:
