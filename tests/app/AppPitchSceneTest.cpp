@@ -34,7 +34,7 @@ TEST(AppPitchSceneTest, FramingPutsGoalHighAndBallLowInFewDraws) {
 
     DrawList list;
     list.Prepare(cam);
-    EXPECT_LE(list.DrawCount(), 40);
+    EXPECT_LE(list.DrawCount(), 40) << list.DrawCount();
     EXPECT_EQ(list.Shadows().size(), 1u);
 }
 
