@@ -342,7 +342,7 @@ void Renderer::PointInstances(std::uint32_t firstInstance) {
                           reinterpret_cast<void*>(base + offsetof(DrawInstance, color)));
 }
 
-void Renderer::DrawBatches(const std::vector<DrawBatch>& batches, bool transparent) {
+void Renderer::DrawBatches(const std::vector<DrawBatch>& batches) {
     const GLuint p = programs->mesh;
     for (const DrawBatch& b : batches) {
         GpuMesh& gpu = Upload(*b.mesh);
@@ -370,7 +370,6 @@ void Renderer::DrawBatches(const std::vector<DrawBatch>& batches, bool transpare
         } else {
             glEnable(GL_CULL_FACE);
         }
-        (void)transparent;
         glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
                                 GLsizei(b.instanceCount));
         ++draws;
@@ -528,7 +527,7 @@ void Renderer::Render(const DrawList& list, const RenderSettings& settings, int 
     if (!settings.fogEnabled) {
         glUniform2f(U(p, "uFogRange"), 1e9f, 2e9f);
     }
-    DrawBatches(list.Opaque(), false);
+    DrawBatches(list.Opaque());
 
     if (settings.skyGradient) {
         DrawSky(list, settings);
@@ -539,7 +538,7 @@ void Renderer::Render(const DrawList& list, const RenderSettings& settings, int 
     glDepthMask(GL_FALSE);
     DrawShadows(list);
     glUseProgram(p);
-    DrawBatches(list.Transparent(), true);
+    DrawBatches(list.Transparent());
     DrawTrails(list);
     DrawParticles(list, list.Particles());
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);

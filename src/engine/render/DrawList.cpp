@@ -51,10 +51,10 @@ void DrawList::Prepare(const Camera& camera, const std::vector<MeshRenderer*>& r
     projection = camera.ProjectionMatrix();
     cameraPosition = camera.GetTransform().Position();
     cameraForward = camera.GetTransform().Forward();
-    AddRenderers(camera, renderers);
+    AddRenderers(renderers);
 }
 
-void DrawList::AddRenderers(const Camera& camera, const std::vector<MeshRenderer*>& renderers) {
+void DrawList::AddRenderers(const std::vector<MeshRenderer*>& renderers) {
     const Frustum frustum(projection * view);
     const RenderSettings& settings = RenderSettings::Current();
     for (const MeshRenderer* r : renderers) {
@@ -81,7 +81,6 @@ void DrawList::AddRenderers(const Camera& camera, const std::vector<MeshRenderer
         Item item{r, mesh, StateBits(m), outline, depth};
         (m.Transparent() ? transparentItems : opaqueItems).push_back(item);
     }
-    (void)camera;
 
     // Opaque: group by mesh and state, nearest first inside a group, then groups nearest first.
     std::sort(opaqueItems.begin(), opaqueItems.end(), [](const Item& a, const Item& b) {

@@ -88,7 +88,7 @@ public:
 
 private:
     void Clear();
-    void AddRenderers(const Camera& camera, const std::vector<MeshRenderer*>& renderers);
+    void AddRenderers(const std::vector<MeshRenderer*>& renderers);
     void AddParticles();
     void AddTrails();
 
