@@ -9,6 +9,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
+#include "engine/ui/UiMesh.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 
 #include <benchmark/benchmark.h>
@@ -70,6 +72,42 @@ void BM_UiLayoutHitTest_500(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_UiLayoutHitTest_500)->Unit(benchmark::kMicrosecond);
+
+// Triangles of a reward popup (panel, ribbon, outlined captions, pill buttons, fifteen icons) for one
+// frame: the CPU side of drawing the UI.
+void BM_UiBuildMesh_Popup(benchmark::State& state) {
+    Log::SetConsole(false);
+    Screen::SetSize(1080, 1920);
+    Engine eng;
+    Canvas& canvas = Canvas::Create("Popup");
+    GameObject& root = canvas.GetGameObject();
+    UiFactory::Fill(root, "Dim", Color::Hex(0x000000, 0.5f));
+    GameObject& panel = UiFactory::Panel(root, "Panel", Vector2(960, 1380)).GetGameObject();
+    RectTransform::Of(UiFactory::Ribbon(panel, "Ribbon", "LEVEL COMPLETE", Vector2(760, 150)))
+        .SetAnchoredPosition(Vector2(0, 690));
+    UiFactory::Label(panel, "Reward", "+250", 80, Vector2(240, 110));
+    for (int i = 0; i < Icon::COUNT; ++i) {
+        GameObject& icon =
+            UiFactory::IconElement(panel, Icon::Name(IconType(i)), IconType(i), 112).GetGameObject();
+        RectTransform::Of(icon).SetAnchoredPosition(Vector2(-340 + (i % 5) * 170, 200 - (i / 5) * 170));
+    }
+    const UiFactory::ButtonStyle styles[] = {UiFactory::ButtonStyle::Video, UiFactory::ButtonStyle::Price,
+                                             UiFactory::ButtonStyle::Primary,
+                                             UiFactory::ButtonStyle::Secondary};
+    for (int i = 0; i < 4; ++i) {
+        Button& b = UiFactory::PillButton(panel, fmt::format("Button{}", i), "NEXT", styles[i]);
+        RectTransform::Of(b.GetGameObject())
+            .SetAnchoredPosition(Vector2(i % 2 ? 230 : -230, -360 - (i / 2) * 190));
+    }
+    UiMesh mesh;
+    for (auto _ : state) {
+        Canvas::BuildAll(mesh);
+        benchmark::DoNotOptimize(mesh.Vertices().data());
+    }
+    state.counters["vertices"] = double(mesh.Vertices().size());
+    state.counters["batches"] = double(mesh.Batches().size());
+}
+BENCHMARK(BM_UiBuildMesh_Popup)->Unit(benchmark::kMicrosecond);
 
 void BM_FontAtlasBuild(benchmark::State& state) {
     std::string path = Font::FindDefaultPath();
