@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/LayerNames.h"
 #include "engine/core/MathUtil.h"
 #include "engine/physics/RaycastHit.h"
 
@@ -15,7 +16,7 @@ class Collider;
 class Physics {
 public:
     /// Every layer but "Ignore Raycast": what queries look at unless told otherwise.
-    static constexpr std::uint32_t DEFAULT_RAYCAST_LAYERS = ~(1u << 2);
+    static constexpr std::uint32_t DEFAULT_RAYCAST_LAYERS = ~(1u << LayerNames::IGNORE_RAYCAST);
     static constexpr std::uint32_t ALL_LAYERS = ~0u;
 
     /// Stops (or restores) contacts and trigger entries between layers `a` and `b` (0..31).

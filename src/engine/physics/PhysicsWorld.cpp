@@ -140,6 +140,7 @@ PhysicsWorld::PhysicsWorld() {
     rescaled.reserve(16);
     touches.reserve(256);
     previousTouches.reserve(256);
+    mergedTouches.reserve(256);
     events.reserve(64);
     lastDt = Time::FixedDeltaTime();
 }
@@ -559,13 +560,15 @@ Collider* PhysicsWorld::ResolveCollider(const btCollisionObject& object, int chi
 
 bool PhysicsWorld::IsTouching(const btManifoldPoint& point, bool trigger, bool wasTouching) {
     // Entering needs a real overlap (triggers) or the slop (solids); a touch already under way lasts
-    // a little longer, so a rolling or resting body does not flicker between begin and end.
+    // while Bullet keeps a point, so a rolling, resting or swept body does not flicker.
     if (trigger) {
         return point.getDistance() <= (wasTouching ? CONTACT_SLOP : 0.0f);
     }
+    if (wasTouching) {
+        return true;
+    }
     // A fast impact is resolved before the surfaces meet, so an applied impulse counts too.
-    return point.getDistance() <= (wasTouching ? 2.0f * CONTACT_SLOP : CONTACT_SLOP) ||
-           point.getAppliedImpulse() > 0.0f;
+    return point.getDistance() <= CONTACT_SLOP || point.getAppliedImpulse() > 0.0f;
 }
 
 int PhysicsWorld::TouchingPoint(const btPersistentManifold& manifold, bool trigger, bool wasTouching) {
@@ -601,7 +604,7 @@ void PhysicsWorld::CollectTouches() {
         const std::uint64_t ia = IdOf(*ca);
         const std::uint64_t ib = IdOf(*cb);
         const PairKey key = ia < ib ? PairKey{ia, ib} : PairKey{ib, ia};
-        const bool wasTouching = std::binary_search(previousTouches.begin(), previousTouches.end(), key);
+        const bool wasTouching = WasTouching(key);
         if (TouchingPoint(*manifold, a->trigger || b->trigger, wasTouching) < 0) {
             continue;
         }
@@ -617,7 +620,7 @@ void PhysicsWorld::CollectTouches() {
             continue;
         }
         touches[kept++] = touches[i];
-        if (!std::binary_search(previousTouches.begin(), previousTouches.end(), touches[i].key)) {
+        if (!WasTouching(touches[i].key)) {
             events.emplace_back();
             if (!BuildEvent(*dispatcher->getManifoldByIndexInternal(touches[i].manifold), events.back())) {
                 events.pop_back();
@@ -625,10 +628,32 @@ void PhysicsWorld::CollectTouches() {
         }
     }
     touches.resize(kept);
-    previousTouches.clear();
+    // A pair stays remembered for one step without points: a swept impact can leave one step of gap
+    // between its first contact and the resting one.
+    mergedTouches.clear();
+    std::size_t j = 0;
     for (const Touch& t : touches) {
-        previousTouches.push_back(t.key);
+        for (; j < previousTouches.size() && previousTouches[j].key < t.key; ++j) {
+            if (previousTouches[j].lastStep + 1 >= stepCount) {
+                mergedTouches.push_back(previousTouches[j]);
+            }
+        }
+        if (j < previousTouches.size() && previousTouches[j].key == t.key) {
+            ++j;
+        }
+        mergedTouches.push_back({t.key, stepCount});
     }
+    for (; j < previousTouches.size(); ++j) {
+        if (previousTouches[j].lastStep + 1 >= stepCount) {
+            mergedTouches.push_back(previousTouches[j]);
+        }
+    }
+    previousTouches.swap(mergedTouches);
+}
+
+bool PhysicsWorld::WasTouching(const PairKey& key) const {
+    const auto it = std::lower_bound(previousTouches.begin(), previousTouches.end(), key);
+    return it != previousTouches.end() && it->key == key;
 }
 
 bool PhysicsWorld::BuildEvent(btPersistentManifold& manifold, PendingEvent& event) const {

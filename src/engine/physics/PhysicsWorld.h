@@ -32,7 +32,9 @@ class Rigidbody;
 /// before creating bodies or colliders. Each physics step (`OnSimulate`, fixed step of
 /// `Time::FixedDeltaTime`): code moves of transforms and kinematic moves are taken over, Bullet steps
 /// once, dynamic bodies write their poses to their transforms, then contact-begin and trigger-enter
-/// callbacks go to the components of both objects. Each touching pair reports once per touch.
+/// callbacks go to the active, enabled components of both objects (and, for a collider that is part
+/// of a body on another object, of the body's object too). Each touching pair reports once per touch:
+/// solid pairs when at least one side is dynamic, trigger pairs when at least one side has a body.
 /// Deterministic for the same inputs; steps without allocating once the scene is steady.
 class PhysicsWorld : public EngineSystem {
 public:
@@ -89,6 +91,12 @@ private:
         PairKey key;
         int manifold = 0;
     };
+    /// A pair touching now or a step ago.
+    struct Remembered {
+        PairKey key;
+        std::uint64_t lastStep = 0;
+        friend bool operator<(const Remembered& x, const PairKey& y) { return x.key < y; }
+    };
     struct PendingEvent {
         Ref<Collider> a;
         Ref<Collider> b;
@@ -119,6 +127,7 @@ private:
     void CollectTouches();
     void Dispatch();
     bool BuildEvent(btPersistentManifold& manifold, PendingEvent& event) const;
+    bool WasTouching(const PairKey& key) const;
     static bool IsTouching(const btManifoldPoint& point, bool trigger, bool wasTouching);
     static int TouchingPoint(const btPersistentManifold& manifold, bool trigger, bool wasTouching);
     Collider* ResolveCollider(const btCollisionObject& object, int childIndex) const;
@@ -139,7 +148,8 @@ private:
     std::vector<Collider*> ownColliders;
     std::vector<CharacterJoint*> joints;
     std::vector<Touch> touches;
-    std::vector<PairKey> previousTouches;
+    std::vector<Remembered> previousTouches;
+    std::vector<Remembered> mergedTouches;
     std::vector<PendingEvent> events;
     std::uint64_t nextSequence = 1;
     std::uint64_t stepCount = 0;

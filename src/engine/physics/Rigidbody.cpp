@@ -73,6 +73,7 @@ void Rigidbody::ApplyFlags() {
     const Vector3 g = (useGravity && !isKinematic && world) ? world->Gravity() : Vector3(0.0f);
     body->setGravity(ToBt(g));
     ApplyFactors();
+    ApplyContinuous();
 }
 
 void Rigidbody::ApplyDamping() {
@@ -225,6 +226,26 @@ void Rigidbody::SetIsKinematic(bool value) {
             world->Refilter(*c->object);
         }
     }
+}
+
+void Rigidbody::SetContinuousCollision(bool value) {
+    continuousCollision = value;
+    ApplyContinuous();
+}
+
+void Rigidbody::ApplyContinuous() {
+    btCollisionShape* shape = body->getCollisionShape();
+    if (!continuousCollision || !shape || shape == emptyShape.get()) {
+        body->setCcdMotionThreshold(0.0f);
+        body->setCcdSweptSphereRadius(0.0f);
+        return;
+    }
+    // Sweep once a step moves the body by more than half its size, with a sphere inside it.
+    btVector3 center;
+    btScalar radius = 0.0f;
+    shape->getBoundingSphere(center, radius);
+    body->setCcdMotionThreshold(radius * 0.5f);
+    body->setCcdSweptSphereRadius(radius * 0.8f);
 }
 
 void Rigidbody::SetUseGravity(bool value) {

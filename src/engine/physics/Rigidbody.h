@@ -114,6 +114,11 @@ public:
     /// it awake for ever.
     void SetSleepThreshold(float value);
 
+    /// Sweeps the body between steps so a fast one cannot pass through thin colliders (off by default).
+    /// Bullet's swept contacts take some bounce out of the first impact.
+    bool ContinuousCollision() const { return continuousCollision; }
+    void SetContinuousCollision(bool value);
+
     /// The colliders that make up this body, in the order they joined.
     const std::vector<Collider*>& AttachedColliders() const { return colliders; }
 
@@ -129,6 +134,7 @@ private:
     void ApplyFlags();
     void ApplyDamping();
     void ApplyFactors();
+    void ApplyContinuous();
     void RebuildShape();
     void ReadTransform(bool teleport);
     void WriteTransform();
@@ -138,6 +144,7 @@ private:
 
     bool isKinematic = false;
     bool useGravity = true;
+    bool continuousCollision = false;
     float mass = 1.0f;
     float drag = 0.0f;
     float angularDrag = 0.05f;

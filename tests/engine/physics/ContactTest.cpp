@@ -205,3 +205,22 @@ TEST_F(ContactTest, DestroyingAnObjectMidContactIsSafe) {
     Step(25);
     EXPECT_LT(other.Position().y, -0.5f) << "the box falls once the ground is gone";
 }
+
+TEST_F(ContactTest, ContinuousCollisionStopsAFastBallAtAThinWall) {
+    Physics::SetGravity(Vector3(0.0f));
+    GameObject& wall = GameObject::Create("wall");
+    wall.GetTransform().SetPosition(Vector3(0, 0, 5));
+    wall.AddComponent<BoxCollider>().SetSize(Vector3(4, 4, 0.05f));
+    for (bool continuous : {false, true}) {
+        SCOPED_TRACE(continuous);
+        Rigidbody& ball = Ball("ball", Vector3(0, 0, 0), 0.1f);
+        ball.SetContinuousCollision(continuous);
+        ball.SetVelocity(Vector3(0, 0, 60));
+        auto& recorder = ball.GetGameObject().AddComponent<ContactRecorder>();
+        Step(10);
+        // 1.2 m per step jumps over the wall unless the motion is swept.
+        EXPECT_EQ(ball.Position().z < 5.0f, continuous);
+        EXPECT_EQ(recorder.Contacts(), continuous ? 1 : 0);
+        GameObject::DestroyImmediate(ball.GetGameObject());
+    }
+}
