@@ -30,7 +30,7 @@ void GridLayoutGroup::Arrange(RectTransform& self) {
         int c = i % cols;
         Vector2 at =
             start + Vector2(float(c) * (cellSize.x + spacing.x), float(r) * (cellSize.y + spacing.y));
-        Place(self, *children[std::size_t(i)], at, cellSize);
+        Place(*children[std::size_t(i)], at, cellSize);
     }
 }
 

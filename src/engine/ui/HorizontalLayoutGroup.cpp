@@ -44,7 +44,7 @@ void HorizontalLayoutGroup::Arrange(RectTransform& self) {
         at.x += along;
         // Children smaller across the group follow the alignment on that axis too.
         at.y += AlignOffset(inner, s).y - AlignOffset(inner, content).y;
-        Place(self, *c, at, s);
+        Place(*c, at, s);
         along += s.x + spacing;
     }
 }

@@ -28,9 +28,7 @@ void LayoutGroup::Children(RectTransform& self, std::vector<RectTransform*>& out
     }
 }
 
-void LayoutGroup::Place(RectTransform& self, RectTransform& child, const Vector2& topLeft,
-                        const Vector2& size) const {
-    (void)self;
+void LayoutGroup::Place(RectTransform& child, const Vector2& topLeft, const Vector2& size) const {
     child.anchorMin = Vector2(0.0f, 1.0f);
     child.anchorMax = Vector2(0.0f, 1.0f);
     child.sizeDelta = size;

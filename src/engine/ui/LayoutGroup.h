@@ -40,7 +40,7 @@ protected:
     /// Active children that have a rectangle.
     static void Children(RectTransform& self, std::vector<RectTransform*>& out);
     /// Puts `child` at `topLeft` (x right, y down from the inner top-left corner) with `size`.
-    void Place(RectTransform& self, RectTransform& child, const Vector2& topLeft, const Vector2& size) const;
+    void Place(RectTransform& child, const Vector2& topLeft, const Vector2& size) const;
     /// Resizes `self` so its rectangle becomes `size` on the axes asked for.
     static void Resize(RectTransform& self, const Vector2& size, bool x, bool y);
     /// Offset of a block of `content` size inside `space` following the child alignment.

@@ -44,7 +44,7 @@ void VerticalLayoutGroup::Arrange(RectTransform& self) {
         at.y += along;
         // Children smaller across the group follow the alignment on that axis too.
         at.x += AlignOffset(inner, s).x - AlignOffset(inner, content).x;
-        Place(self, *c, at, s);
+        Place(*c, at, s);
         along += s.y + spacing;
     }
 }

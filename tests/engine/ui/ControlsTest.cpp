@@ -1,9 +1,11 @@
 #include "UiFixture.h"
 
+#include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/UiFactory.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -116,6 +118,23 @@ TEST_F(ControlsTest, TextInputFieldHonoursTheCharacterLimit) {
     EXPECT_EQ(field.GetText(), "Grüß");
     events->SubmitKey(UiKey::Backspace);
     EXPECT_EQ(field.GetText(), "Grü");
+}
+
+TEST_F(ControlsTest, StyledControlsWorkByName) {
+    GameObject& root = canvas->GetGameObject();
+    Button& next = UiFactory::PillButton(root, "Next", "NEXT", UiFactory::ButtonStyle::Primary);
+    Toggle& vibration = UiFactory::Switch(root, "Vibration", false);
+    RectTransform::Of(vibration.GetGameObject()).SetAnchoredPosition({0, 400});
+    int clicks = 0;
+    Connection c = next.OnClick.Subscribe([&] { ++clicks; });
+    // The caption and the shine over the face do not steal the press.
+    EXPECT_TRUE(events->Click(*Canvas::FindElement("Next")));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(events->Click(*Canvas::FindElement("Vibration")));
+    EXPECT_TRUE(vibration.IsOn());
+    EXPECT_NE(Canvas::FindElement("OnTrack"), nullptr);
+    events->Click(*Canvas::FindElement("Vibration"));
+    EXPECT_EQ(Canvas::FindElement("OnTrack"), nullptr);
 }
 
 }
