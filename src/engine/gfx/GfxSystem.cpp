@@ -19,6 +19,11 @@ GfxSystem::GfxSystem(std::unique_ptr<Window> ownedWindow) : window(std::move(own
 
 GfxSystem::~GfxSystem() {
     // GL objects go while the context still exists.
+    if (framebuffer) {
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteRenderbuffers(1, &colorBuffer);
+        glDeleteRenderbuffers(1, &depthBuffer);
+    }
     renderer.reset();
     window.reset();
 }
@@ -45,12 +50,41 @@ void GfxSystem::RequestScreenshot(const std::string& path, int afterFrames) {
     screenshotCountdown = afterFrames > 0 ? afterFrames : 0;
 }
 
+void GfxSystem::BindTarget(int width, int height) {
+    if (!window->Hidden() || targetFailed) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return;
+    }
+    if (!framebuffer) {
+        glGenFramebuffers(1, &framebuffer);
+        glGenRenderbuffers(1, &colorBuffer);
+        glGenRenderbuffers(1, &depthBuffer);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    if (width != targetWidth || height != targetHeight) {
+        glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+        targetWidth = width;
+        targetHeight = height;
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Error("Off-screen framebuffer of {}x{} is incomplete; drawing to the window", width, height);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            targetFailed = true;
+        }
+    }
+}
+
 void GfxSystem::OnRender() {
     if (!window) {
         return;
     }
     const int w = window->DrawableWidth();
     const int h = window->DrawableHeight();
+    BindTarget(w, h);
     if (Camera* camera = Camera::Main()) {
         drawList.Prepare(*camera);
         renderer->Render(drawList, RenderSettings::Current(), w, h);

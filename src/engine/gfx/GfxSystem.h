@@ -15,7 +15,8 @@ namespace engine::gfx {
 /// The engine's window and drawing service. `OnInput` polls the window into `engine::Input` (a
 /// close request asks the engine to quit; F12 saves a screenshot); `OnRender` prepares the main
 /// camera's draw list, draws it, runs the overlays and shows the frame. Built without a window it
-/// runs headless: input is only cleared per frame and nothing is drawn.
+/// runs headless: input is only cleared per frame and nothing is drawn. A hidden window draws into
+/// an off-screen framebuffer, so captures and screenshots read real pixels.
 class GfxSystem : public engine::EngineSystem {
 public:
     /// Takes the window (nullptr for headless).
@@ -49,6 +50,8 @@ public:
     void SetQuitAfterScreenshot(bool value) { quitAfterScreenshot = value; }
 
 private:
+    void BindTarget(int width, int height);
+
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
     engine::DrawList drawList;
@@ -60,6 +63,13 @@ private:
     bool quitAfterScreenshot = false;
     bool captureFrames = false;
     Image captured;
+    // A hidden window's own pixels may not exist, so it draws into this framebuffer instead.
+    unsigned framebuffer = 0;
+    unsigned colorBuffer = 0;
+    unsigned depthBuffer = 0;
+    int targetWidth = 0;
+    int targetHeight = 0;
+    bool targetFailed = false;
     int screenshotNumber = 0;
 };
 

@@ -82,6 +82,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
         return nullptr;
     }
     w->fullscreen = options.fullscreen;
+    w->hidden = options.hidden;
     w->vsyncActive = options.vsync && !offscreen && SDL_GL_SetSwapInterval(1) == 0;
     if (!w->vsyncActive) {
         SDL_GL_SetSwapInterval(0);

@@ -57,6 +57,8 @@ public:
     bool VsyncActive() const { return vsyncActive; }
     /// True when drawing goes to an off-screen surface.
     bool Offscreen() const { return offscreen; }
+    /// True when the window was opened hidden (its own pixels are then not guaranteed readable).
+    bool Hidden() const { return hidden; }
     /// Name of the GL renderer (e.g. the software rasteriser's).
     const std::string& RendererName() const { return rendererName; }
 
@@ -74,6 +76,7 @@ private:
     bool fullscreen = false;
     bool vsyncActive = false;
     bool offscreen = false;
+    bool hidden = false;
     bool paused = false;
     std::string rendererName;
     double nextFrameTime = 0.0;
