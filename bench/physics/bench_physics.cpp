@@ -234,6 +234,8 @@ void BM_PhysicsStep_Bare(benchmark::State& state) {
         bare.world.stepSimulation(dt, 0, dt);
     }
     g_bareMedian = Measure(state, [&] { bare.world.stepSimulation(dt, 0, dt); });
+    state.counters["bodies"] = static_cast<double>(bare.bodies.size());
+    state.counters["manifolds"] = static_cast<double>(bare.dispatcher.getNumManifolds());
 }
 
 void BM_PhysicsStep_Engine(benchmark::State& state) {
@@ -244,7 +246,9 @@ void BM_PhysicsStep_Engine(benchmark::State& state) {
     }
     // One frame of exactly one fixed step: FixedUpdate, the simulation, write-back and dispatch.
     g_engineMedian = Measure(state, [&] { scene.engine.Tick(dt); });
-    state.counters["bodies"] = static_cast<double>(scene.bodies.size());
+    state.counters["bodies"] = static_cast<double>(scene.world.BulletWorld().getNumCollisionObjects());
+    state.counters["manifolds"] =
+        static_cast<double>(scene.world.BulletWorld().getDispatcher()->getNumManifolds());
 }
 
 void BM_PhysicsStep_Ratio(benchmark::State& state) {

@@ -1,5 +1,6 @@
 #include "PhysicsFixture.h"
 
+#include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 
 #include <algorithm>
@@ -223,4 +224,30 @@ TEST_F(ContactTest, ContinuousCollisionStopsAFastBallAtAThinWall) {
         EXPECT_EQ(recorder.Contacts(), continuous ? 1 : 0);
         GameObject::DestroyImmediate(ball.GetGameObject());
     }
+}
+
+TEST_F(ContactTest, BallRollsOnAMeshGroundAndABoxFittedToBounds) {
+    GameObject& ground = GameObject::Create("meshGround");
+    ground.GetTransform().SetLocalScale(Vector3(2, 1, 2));
+    ASSERT_TRUE(ground.AddComponent<MeshCollider>().SetMesh(
+        {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}}, {0, 2, 1, 0, 3, 2}));
+    GameObject& block = GameObject::Create("block");
+    block.GetTransform().SetPosition(Vector3(8, 0, 0));
+    block.AddComponent<BoxCollider>().FitToBounds(
+        Bounds::FromMinMax(Vector3(-0.5f, 0, -2), Vector3(0.5f, 1, 2)));
+
+    Rigidbody& ball = Ball("ball", Vector3(0, 0.6f, 0));
+    ball.SetVelocity(Vector3(6, 0, 0));
+    auto& recorder = ball.GetGameObject().AddComponent<ContactRecorder>();
+    Step(100);
+    ASSERT_GE(recorder.Contacts(), 2);
+    EXPECT_EQ(recorder.entries[0].other, "meshGround");
+    int blockHits = 0;
+    for (const auto& e : recorder.entries) {
+        blockHits += e.other == "block" ? 1 : 0;
+    }
+    EXPECT_EQ(blockHits, 1);
+    // The fitted box spans x 7.5..8.5 in the world, so the ball stops with its centre at 7.
+    EXPECT_NEAR(ball.Position().x, 7.0f, 0.05f);
+    EXPECT_LT(ball.Position().y, 0.6f);
 }
