@@ -6,8 +6,21 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <thread>
+
+extern char** environ;
 
 namespace platform::test {
 namespace {
@@ -131,6 +144,61 @@ TEST_F(CurlHttpClientTest, RedirectsAreFollowedUpToTheLimit) {
         loopHits += req.path == "/loop" ? 1 : 0;
     }
     EXPECT_EQ(loopHits, static_cast<std::size_t>(CurlTransfer::MAX_REDIRECTS + 1));
+}
+
+bool CanConnect(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    close(fd);
+    return ok;
+}
+
+// A TLS server with a self-signed certificate (openssl's test server) must be refused.
+TEST_F(CurlHttpClientTest, AnUntrustedCertificateIsRefused) {
+    if (std::system("command -v openssl >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "openssl is not installed";
+    }
+    const auto dir = std::filesystem::temp_directory_path() / ("swerve-tls-" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string cert = (dir / "cert.pem").string();
+    const std::string key = (dir / "key.pem").string();
+    const std::string make =
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 1 "
+        "-subj /CN=127.0.0.1 -keyout " +
+        key + " -out " + cert + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const int port = UnusedPort();
+    const std::string accept = "127.0.0.1:" + std::to_string(port);
+    std::vector<std::string> args = {"openssl", "s_server", "-accept", accept, "-cert",
+                                     cert,      "-key",     key,       "-www", "-quiet"};
+    std::vector<char*> argv;
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t tlsServer = 0;
+    ASSERT_EQ(posix_spawnp(&tlsServer, "openssl", &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    for (int i = 0; i < 300 && !CanConnect(port); ++i) {
+        usleep(10000);
+    }
+    HttpRequest req;
+    req.url = "https://127.0.0.1:" + std::to_string(port) + "/";
+    auto r = Run(req);
+    kill(tlsServer, SIGTERM);
+    waitpid(tlsServer, nullptr, 0);
+    std::filesystem::remove_all(dir);
+    ASSERT_TRUE(r);
+    EXPECT_FALSE(r->ok);
+    EXPECT_NE(r->error.find("certificate"), std::string::npos) << r->error;
 }
 
 TEST(CurlHttpClientLifetime, DestroyingTheClientCancelsARunningRequestQuickly) {
