@@ -86,7 +86,8 @@ TEST_F(VisualTest, LitPrimitivesParticlesAndTrailShowExpectedColours) {
     Spawn("torus", Primitives::Torus(0.6f, 0.18f, 20, 10), ColorFromHex(0xff9800), {0, 1.6f, 9})
         .GetTransform()
         .SetEulerAngles({90, 0, 0});
-    auto& capsule = Spawn("capsule", Primitives::Capsule(0.3f, 1.6f), ColorFromHex(0x8e24aa), {0.2f, 0.8f, 7.0f});
+    auto& capsule =
+        Spawn("capsule", Primitives::Capsule(0.3f, 1.6f), ColorFromHex(0x8e24aa), {0.2f, 0.8f, 7.0f});
     capsule.GetMaterial().SetOutlineWidth(0.025f);
 
     GameObject& burst = GameObject::Create("burst");
