@@ -30,6 +30,7 @@ public:
     /// Sort order of the ad canvases: above every game canvas.
     static constexpr int SORT_ORDER = 30000;
 
+    /// Draws for `network`, whose close button it drives; `network` must outlive the presenter.
     explicit AdOverlayPresenter(TestAdNetwork& network);
     /// Removes what it shows and detaches from the network.
     ~AdOverlayPresenter() override;

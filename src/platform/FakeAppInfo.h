@@ -40,13 +40,16 @@ public:
         return true;
     }
 
+    /// The answers, set by the test.
     std::string version = "0.1.0";
     std::string deviceModel = "Test Device";
     std::string operatingSystem = "Test OS 1.0";
     AdvertisingIdResult advertisingId{"00000000-0000-4000-8000-000000000000", true, {}};
     int advertisingIdFrames = 0;
     NetworkReachability reachability = NetworkReachability::ViaLocalAreaNetwork;
+    /// Addresses opened, in order.
     std::vector<std::string> opened;
+    /// Number of advertising-identifier requests.
     int advertisingIdRequests = 0;
 
 private:

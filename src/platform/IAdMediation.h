@@ -27,38 +27,53 @@ public:
     virtual void ValidateIntegration() = 0;
     /// Lets the service follow the network state (availability follows connectivity).
     virtual void SetNetworkTracking(bool on) = 0;
+    /// The user's consent to personalised ads.
     virtual void SetConsent(bool consent) = 0;
     /// Forwards the application's pause (true) and resume (false).
     virtual void SetApplicationPaused(bool paused) = 0;
 
+    /// True when a rewarded video can be shown now (false at once when none filled).
     virtual bool IsRewardedVideoAvailable() const = 0;
     /// Shows a rewarded video for `placement`; without one, `RewardedShowFailed` follows.
     virtual void ShowRewardedVideo(const std::string& placement) = 0;
 
     /// Starts loading an interstitial; `InterstitialReady` or `InterstitialLoadFailed` follows.
     virtual void LoadInterstitial() = 0;
+    /// True when a loaded interstitial can be shown now.
     virtual bool IsInterstitialReady() const = 0;
     /// Shows the ready interstitial; without one, `InterstitialShowFailed` follows.
     virtual void ShowInterstitial(const std::string& placement) = 0;
 
     /// Loads a banner; `BannerLoaded` (it is then displayed) or `BannerLoadFailed` follows.
     virtual void LoadBanner(BannerSize size, BannerPosition position) = 0;
+    /// Shows the loaded banner; nothing without one.
     virtual void DisplayBanner() = 0;
+    /// Hides the banner; it stays loaded.
     virtual void HideBanner() = 0;
 
     /// Rewarded-video availability changed (the new value).
     engine::Event<bool> RewardedAvailabilityChanged;
+    /// A rewarded video started showing.
     engine::Event<> RewardedOpened;
     /// The reward was earned (the placement shown).
     engine::Event<std::string> RewardedRewarded;
+    /// A rewarded video could not be shown (the error text).
     engine::Event<std::string> RewardedShowFailed;
+    /// The rewarded video was closed, with or without its reward.
     engine::Event<> RewardedClosed;
+    /// An interstitial finished loading.
     engine::Event<> InterstitialReady;
+    /// An interstitial load failed (the error text).
     engine::Event<std::string> InterstitialLoadFailed;
+    /// An interstitial started showing.
     engine::Event<> InterstitialOpened;
+    /// An interstitial could not be shown (the error text).
     engine::Event<std::string> InterstitialShowFailed;
+    /// The interstitial was closed.
     engine::Event<> InterstitialClosed;
+    /// A banner loaded (and is displayed).
     engine::Event<> BannerLoaded;
+    /// A banner load failed (the error text).
     engine::Event<std::string> BannerLoadFailed;
 };
 

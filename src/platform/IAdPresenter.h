@@ -22,11 +22,15 @@ struct AdView {
 class IAdPresenter {
 public:
     virtual ~IAdPresenter() = default;
+    /// Puts `ad` over everything, with its close button.
     virtual void ShowFullScreenAd(const AdView& ad) = 0;
     /// Every frame while the ad shows: seconds left on the countdown, and whether the reward is earned.
     virtual void UpdateFullScreenAd(double remainingSeconds, bool rewardEarned) = 0;
+    /// Removes the full-screen ad.
     virtual void HideFullScreenAd() = 0;
+    /// Shows the banner strip at `position`.
     virtual void ShowBanner(BannerPosition position) = 0;
+    /// Removes the banner strip.
     virtual void HideBanner() = 0;
 };
 

@@ -24,11 +24,13 @@ public:
 
     /// The application's version ("0.1.0").
     virtual std::string Version() const = 0;
+    /// The device's model name.
     virtual std::string DeviceModel() const = 0;
     /// Name and version of the operating system.
     virtual std::string OperatingSystem() const = 0;
     /// Asks for the advertising identifier; `done` runs on the main thread in a later frame.
     virtual void RequestAdvertisingId(AdvertisingIdCallback done) = 0;
+    /// How the internet can be reached now.
     virtual NetworkReachability InternetReachability() const = 0;
     /// Opens `url` in the system's browser. Only http and https addresses are accepted; false (with an
     /// error logged) for anything else or when no browser could be started.

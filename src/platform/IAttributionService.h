@@ -9,7 +9,9 @@ namespace platform {
 class IAttributionService {
 public:
     virtual ~IAttributionService() = default;
+    /// The service's developer key (a secret setting).
     virtual void SetDeveloperKey(const std::string& key) = 0;
+    /// The application's store identifier.
     virtual void SetAppId(const std::string& appId) = 0;
     /// Starts the service. False (and an error logged, without the key) when the key is not 22 letters
     /// and digits.

@@ -11,6 +11,7 @@ namespace platform {
 class ICloudAnalytics {
 public:
     virtual ~ICloudAnalytics() = default;
+    /// Sends event `name` with `parameters` in their order.
     virtual void LogEvent(const std::string& name, const AnalyticsParameters& parameters) = 0;
 };
 

@@ -10,6 +10,7 @@ namespace platform {
 class IEngineAnalytics {
 public:
     virtual ~IEngineAnalytics() = default;
+    /// Sends custom event `name` with `parameters`.
     virtual void CustomEvent(const std::string& name, const AnalyticsParameters& parameters) = 0;
 };
 

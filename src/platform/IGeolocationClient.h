@@ -19,6 +19,7 @@ class IGeolocationClient {
 public:
     using Callback = std::function<void(const GeoResult&)>;
     virtual ~IGeolocationClient() = default;
+    /// Looks up the country; `done` gets the result or an error.
     virtual void Lookup(Callback done) = 0;
 };
 

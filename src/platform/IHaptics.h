@@ -24,6 +24,7 @@ public:
     virtual void Play(HapticKind kind) = 0;
     /// The global switch; on at start.
     virtual void SetEnabled(bool enabled) = 0;
+    /// The global switch's state.
     virtual bool IsEnabled() const = 0;
 };
 

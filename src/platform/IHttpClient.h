@@ -42,6 +42,7 @@ public:
     using Callback = std::function<void(const HttpResponse&)>;
     virtual ~IHttpClient() = default;
 
+    /// Runs `request`; `done` gets its outcome on the main thread.
     virtual void Send(HttpRequest request, Callback done) = 0;
 
     /// A GET of `url` with the default limits of `HttpRequest`.

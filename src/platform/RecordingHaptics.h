@@ -25,6 +25,7 @@ public:
     /// Every kind asked for, switched off or not.
     const std::vector<HapticKind>& Requested() const { return requested; }
     int Inits() const { return inits; }
+    /// Forgets what was recorded.
     void Clear() {
         played.clear();
         requested.clear();

@@ -37,16 +37,20 @@ enum class RemoteValueSource { Remote, Default, Static };
 /// Byte arrays take byte defaults, strings (their bytes) and arrays of integers 0..255.
 class RemoteConfigValues {
 public:
+    /// Replaces the defaults table.
     void SetDefaults(const std::vector<std::pair<std::string, RemoteConfigValue>>& defaults);
     /// Replaces the activated values; `values` must be a JSON object (anything else clears them).
     void SetActive(nlohmann::json values);
+    /// The activated values.
     const nlohmann::json& Active() const { return active; }
 
+    /// Typed reads of `key`, by the rules above.
     std::string GetString(const std::string& key) const;
     bool GetBool(const std::string& key) const;
     std::int64_t GetLong(const std::string& key) const;
     double GetDouble(const std::string& key) const;
     std::vector<std::uint8_t> GetBytes(const std::string& key) const;
+    /// Where a read of `key` is answered from.
     RemoteValueSource Source(const std::string& key) const;
 
 private:
