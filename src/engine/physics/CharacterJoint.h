@@ -52,7 +52,6 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    friend class Rigidbody;
 
     /// Makes the Bullet joint when both bodies are ready; otherwise does nothing.
     void TryConnect();

@@ -44,9 +44,11 @@ enum class RigidbodyConstraints : std::uint32_t {
     FreezeAll = FreezePosition | FreezeRotation,
 };
 
+/// Union of two constraint sets.
 inline RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
     return static_cast<RigidbodyConstraints>(static_cast<std::uint32_t>(a) | static_cast<std::uint32_t>(b));
 }
+/// True when `set` holds any bit of `flag`.
 inline bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
     return (static_cast<std::uint32_t>(set) & static_cast<std::uint32_t>(flag)) != 0;
 }
@@ -108,7 +110,9 @@ public:
 
     /// True while the simulation has put the body to rest.
     bool IsSleeping() const;
+    /// Wakes a sleeping dynamic body.
     void WakeUp();
+    /// Puts a dynamic body to rest at once, velocities cleared, until something wakes it.
     void Sleep();
     /// Speed below which a resting body may fall asleep (linear m/s and angular rad/s alike); 0 keeps
     /// it awake for ever.
@@ -128,7 +132,6 @@ protected:
 
 private:
     friend class PhysicsWorld;
-    friend class Collider;
     friend class CharacterJoint;
 
     void ApplyFlags();
