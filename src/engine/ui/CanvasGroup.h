@@ -11,6 +11,7 @@ class CanvasGroup final : public Component {
 public:
     /// Opacity in [0, 1] applied to the subtree.
     float Alpha() const { return alpha; }
+    /// Clamped to [0, 1].
     void SetAlpha(float value);
     bool Interactable() const { return interactable; }
     void SetInteractable(bool value) { interactable = value; }

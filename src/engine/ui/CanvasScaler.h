@@ -10,6 +10,7 @@ namespace engine::ui {
 /// (0 follows the width, 1 the height). Sits on the canvas object.
 class CanvasScaler final : public Component {
 public:
+    /// The portrait reference layout size.
     static constexpr Vector2 DEFAULT_REFERENCE{1080.0f, 1920.0f};
 
     /// Reference resolution in canvas units; may change at run time (tablet-like screens).

@@ -39,7 +39,9 @@ public:
     }
     /// True while the list is open.
     bool IsExpanded() const { return list.IsValid(); }
+    /// Opens the list over the canvas (nothing when open already or outside a canvas).
     void Show();
+    /// Closes the list; the choice stays.
     void Hide();
 
     void OnPointerClick(PointerEventData& data) override;

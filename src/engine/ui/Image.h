@@ -12,7 +12,9 @@ namespace engine::ui {
 /// counter-clockwise).
 class Image final : public Graphic {
 public:
+    /// What the image draws.
     enum class Shape { Solid, RoundedRect, Circle, Sprite };
+    /// How a fill amount below 1 cuts the shape.
     enum class FillMethod { None, Horizontal, Radial };
 
     Shape GetShape() const { return shape; }

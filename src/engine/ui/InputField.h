@@ -14,6 +14,7 @@ class Text;
 /// ends the edit. Its text shows in the text component, the placeholder while it is empty.
 class InputField final : public Selectable, public IPointerClickHandler, public ITextInputHandler {
 public:
+    /// What the field accepts: any text, or an optionally signed 32-bit integer.
     enum class ContentType { Standard, IntegerNumber };
 
     /// Raised with the new text on every change.
@@ -30,7 +31,9 @@ public:
     void SetContentType(ContentType value);
     /// Most characters the field takes; 0 means no limit.
     void SetCharacterLimit(int value) { characterLimit = value < 0 ? 0 : value; }
+    /// Text that shows the entry (with a caret while focused).
     void SetTextComponent(Text* value);
+    /// Text shown while the entry is empty and not focused.
     void SetPlaceholder(Text* value);
     bool IsFocused() const { return focused; }
 

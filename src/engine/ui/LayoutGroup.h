@@ -16,6 +16,7 @@ class RectTransform;
 /// grows or shrinks along the group's axes to hold the children (scroll contents).
 class LayoutGroup : public Component {
 public:
+    /// Space kept free inside each edge, in local units.
     struct Padding {
         float left = 0.0f;
         float right = 0.0f;

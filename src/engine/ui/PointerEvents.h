@@ -17,9 +17,13 @@ class PointerEvents final : public Component,
                             public IDragHandler,
                             public IEndDragHandler {
 public:
+    /// Raised on a press over the element or a child.
     Event<PointerEventData&> OnDown;
+    /// Raised on the release of such a press.
     Event<PointerEventData&> OnUp;
+    /// Raised on a click (press and release without a drag).
     Event<PointerEventData&> OnClick;
+    /// Raised when a drag begins on the element, on each of its moves and at its end.
     Event<PointerEventData&> OnBeginDragEvent;
     Event<PointerEventData&> OnDragEvent;
     Event<PointerEventData&> OnEndDragEvent;

@@ -27,6 +27,7 @@ public:
     /// The object's rectangle, added when it has none.
     static RectTransform& Of(GameObject& object);
 
+    /// Lower-left and upper-right anchors as fractions of the parent (the anchored position is kept).
     Vector2 AnchorMin() const { return anchorMin; }
     void SetAnchorMin(const Vector2& value);
     Vector2 AnchorMax() const { return anchorMax; }

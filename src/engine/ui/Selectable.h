@@ -28,6 +28,7 @@ public:
     /// Graphic tinted by the state; the object's own graphic by default.
     Graphic* TargetGraphic() const;
     void SetTargetGraphic(Graphic* graphic) { target = graphic; }
+    /// Tints of the target graphic when idle, pressed and not interactable.
     void SetColors(const Color& normalTint, const Color& pressedTint, const Color& disabledTint) {
         normalColor = normalTint;
         pressedColor = pressedTint;

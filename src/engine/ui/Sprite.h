@@ -9,7 +9,9 @@ namespace engine::ui {
 
 /// A region of a texture drawn by an image: `uv` in texture coordinates (0..1).
 struct Sprite {
+    /// Shared texture; nullptr for none.
     std::shared_ptr<UiTexture> texture;
+    /// Region in texture coordinates.
     Rect uv{0.0f, 0.0f, 1.0f, 1.0f};
 
     /// True when there is a texture to draw.

@@ -28,8 +28,10 @@ enum class TextAnchor {
 /// with an outline and a drop shadow. Does not catch the pointer unless made a raycast target.
 class Text final : public Graphic {
 public:
+    /// A label in the packaged UI font that lets the pointer through.
     Text();
 
+    /// UTF-8 text; `\n` breaks lines.
     const std::string& GetText() const { return text; }
     void SetText(std::string value);
     /// The font; the packaged UI font by default (nothing is drawn when none is installed).

@@ -23,6 +23,7 @@ class Toggle;
 /// named child to `parent` (fixed size, centred; change its rectangle afterwards) and returns it.
 class UiFactory {
 public:
+    /// Button colours: green primary, blue secondary, purple video, gold price, red danger.
     enum class ButtonStyle { Primary, Secondary, Video, Price, Danger };
 
     /// Fill and bottom-edge colours of a button style.

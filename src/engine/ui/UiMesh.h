@@ -35,6 +35,7 @@ struct UiBatch {
 /// edges get a feather one pixel wide so they look smooth without multisampling.
 class UiMesh {
 public:
+    /// Texture coordinates of untextured vertices.
     static constexpr Vector2 NO_UV{-1.0f, -1.0f};
 
     /// Forgets every triangle and batch.

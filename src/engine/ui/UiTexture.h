@@ -9,6 +9,7 @@ namespace engine::ui {
 /// the first time it meets it and again whenever `Version()` changes. Row 0 of the pixels is at v = 0.
 class UiTexture {
 public:
+    /// Pixel layout: one coverage byte (glyph atlases) or four colour bytes.
     enum class Format { Alpha8, Rgba8 };
 
     UiTexture(int w, int h, Format f)
