@@ -5,6 +5,7 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 
@@ -79,6 +80,10 @@ void Bubble(GameObject* from, PointerEventData& data, F&& call) {
     }
 }
 
+}
+
+EventSystem::EventSystem() {
+    Font::Default();
 }
 
 EventSystem* EventSystem::Current() {

@@ -26,6 +26,10 @@ public:
     /// Default drag threshold in screen pixels (scaled by the display's DPI factor).
     static constexpr float DEFAULT_DRAG_THRESHOLD = 10.0f;
 
+    /// Also looks up the UI font, so a missing one is reported at start (one error line naming the
+    /// package) rather than at the first label.
+    EventSystem();
+
     /// The running engine's event system, or nullptr.
     static EventSystem* Current();
 
