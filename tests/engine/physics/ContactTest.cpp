@@ -193,6 +193,7 @@ TEST_F(ContactTest, DestroyingAnObjectMidContactIsSafe) {
     EXPECT_FALSE(bRef.IsValid());
     Step(10);
     EXPECT_EQ(destroyer.calls, 1);
+    GameObject::DestroyImmediate(a.GetGameObject());
 
     // Deferred destruction of a body resting on the ground, and of the ground under a resting body.
     Physics::SetGravity(Vector3(0, -9.81f, 0));
