@@ -35,6 +35,34 @@ public:
     }
 };
 
+/// Flies its kinematic ball along +z, looking one step ahead; when something solid lies ahead it
+/// hands the ball to the simulation with an impulse carrying on its motion.
+class Flight : public Component {
+public:
+    float stepLength = 0.2f;
+    bool handedOver = false;
+
+protected:
+    void FixedUpdate() override {
+        if (handedOver) {
+            return;
+        }
+        Rigidbody* rb = GetGameObject().GetComponent<Rigidbody>();
+        auto* own = GetGameObject().GetComponent<SphereCollider>();
+        const Vector3 step(0, 0, stepLength);
+        for (const RaycastHit& hit :
+             Physics::SphereCastAll(rb->Position(), own->WorldRadius(), step, stepLength)) {
+            if (hit.collider != own && !hit.isTrigger) {
+                handedOver = true;
+                rb->SetIsKinematic(false);
+                rb->AddForce(step / Time::FixedDeltaTime() * rb->Mass(), ForceMode::Impulse);
+                return;
+            }
+        }
+        rb->MovePosition(rb->Position() + step);
+    }
+};
+
 struct BounceCase {
     float bounciness;
     float minRebound;
@@ -251,4 +279,32 @@ TEST_F(ContactTest, BallRollsOnAMeshGroundAndABoxFittedToBounds) {
     // The fitted box spans x 7.5..8.5 in the world, so the ball stops with its centre at 7.
     EXPECT_NEAR(ball.Position().x, 7.0f, 0.05f);
     EXPECT_LT(ball.Position().y, 0.6f);
+}
+
+TEST_F(ContactTest, BallHandedOverBeforeAKinematicBoneHitsItAtItsFlightSpeed) {
+    Physics::SetGravity(Vector3(0.0f));
+    GameObject& boneObject = GameObject::Create("bone");
+    boneObject.GetTransform().SetPosition(Vector3(0, 0, 5));
+    boneObject.AddComponent<CapsuleCollider>().SetRadius(0.2f);
+    Rigidbody& bone = boneObject.AddComponent<Rigidbody>();
+    bone.SetIsKinematic(true);
+    auto& boneRecorder = boneObject.AddComponent<ContactRecorder>();
+
+    Rigidbody& ball = Ball("ball", Vector3(0, 0, 0), 0.11f);
+    ball.SetIsKinematic(true);
+    auto& flight = ball.GetGameObject().AddComponent<Flight>();
+    auto& ballRecorder = ball.GetGameObject().AddComponent<ContactRecorder>();
+    Step(40);
+
+    EXPECT_TRUE(flight.handedOver);
+    ASSERT_EQ(boneRecorder.Contacts(), 1);
+    ASSERT_EQ(ballRecorder.Contacts(), 1);
+    // The ball flew at 0.2 m per 0.02 s step, and the hand-over impulse carried that on.
+    const Collision& hit = boneRecorder.entries[0].collision;
+    EXPECT_EQ(hit.rigidbody, &ball);
+    EXPECT_NEAR(hit.relativeVelocity.z, 10.0f, 1e-3f);
+    EXPECT_NEAR(ballRecorder.entries[0].collision.relativeVelocity.z, -10.0f, 1e-3f);
+    EXPECT_NEAR(hit.GetContact(0).point.z, 5.0f - 0.2f, 0.1f)
+        << "at the bone's front, give or take one step's overlap";
+    EXPECT_EQ(bone.Position(), Vector3(0, 0, 5)) << "a kinematic bone is not pushed";
 }
