@@ -101,6 +101,7 @@ void EventSystem::SetEnabled(bool value) {
     enabled = value;
     if (!enabled) {
         for (Pointer& p : pointers) {
+            ignored.push_back(p.id);
             for (Transform* t = p.top ? &p.top->GetTransform() : nullptr; t; t = t->Parent()) {
                 for (const auto& c : t->Owner().Components()) {
                     if (auto* h = dynamic_cast<IPointerCancelHandler*>(c.get())) {
@@ -366,20 +367,54 @@ bool EventSystem::Drag(GameObject& element, const Vector2& screenDelta, int step
 }
 
 void EventSystem::OnInput() {
-    if (!enabled || Input::TouchCount() == 0) {
-        return;
+    const auto& touches = Input::Touches();
+    auto isIgnored = [&](int id) { return std::find(ignored.begin(), ignored.end(), id) != ignored.end(); };
+    if (!enabled) {
+        // Fingers held while switched off stay deaf until they lift, so switching back on mid-press
+        // does not turn them into fresh presses.
+        for (const Touch& t : touches) {
+            bool over = t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+            if (!over && !isIgnored(t.fingerId)) {
+                ignored.push_back(t.fingerId);
+            }
+        }
     }
+    if (enabled && !touches.empty()) {
+        Route(touches);
+    }
+    // A finger that lifted is heard again next time it goes down.
+    std::erase_if(ignored, [&](int id) {
+        return std::none_of(touches.begin(), touches.end(), [&](const Touch& t) {
+            return t.fingerId == id && t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
+        });
+    });
+}
+
+void EventSystem::Route(const std::vector<Touch>& touches) {
+    auto isIgnored = [&](int id) { return std::find(ignored.begin(), ignored.end(), id) != ignored.end(); };
     Canvas::UpdateAll();
-    for (const Touch& t : Input::Touches()) {
+    for (const Touch& t : touches) {
+        if (isIgnored(t.fingerId)) {
+            continue;
+        }
+        bool known = Find(t.fingerId) != nullptr;
         switch (t.phase) {
         case TouchPhase::Began:
             Down(t.fingerId, t.position);
             break;
         case TouchPhase::Moved:
-            Move(t.fingerId, t.position);
+        case TouchPhase::Stationary:
+            // A finger whose first frame went by unseen (the frame's input was read before this
+            // system) still presses where it is.
+            if (!known) {
+                Down(t.fingerId, t.position);
+            }
+            if (t.phase == TouchPhase::Moved) {
+                Move(t.fingerId, t.position);
+            }
             break;
         case TouchPhase::Ended:
-            if (!Find(t.fingerId)) {
+            if (!known) {
                 // Down and up in one frame: the press still counts.
                 Down(t.fingerId, t.position);
             }
@@ -387,8 +422,6 @@ void EventSystem::OnInput() {
             break;
         case TouchPhase::Canceled:
             PointerCancel(t.fingerId);
-            break;
-        case TouchPhase::Stationary:
             break;
         }
     }

@@ -9,6 +9,7 @@
 
 namespace engine {
 class GameObject;
+struct Touch;
 }
 
 namespace engine::ui {
@@ -86,6 +87,7 @@ private:
     };
 
     Pointer* Find(int pointerId);
+    void Route(const std::vector<Touch>& touches);
     void Down(int pointerId, const Vector2& screen);
     void Move(int pointerId, const Vector2& screen);
     void Up(int pointerId, const Vector2& screen);
@@ -96,6 +98,7 @@ private:
     bool enabled = true;
     float dragThreshold = -1.0f;
     std::vector<Pointer> pointers;
+    std::vector<int> ignored;
     Ref<GameObject> selected;
 };
 

@@ -230,6 +230,38 @@ TEST_F(EventSystemTest, FramesReadTheInputState) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(EventSystemTest, FingersSeenLateStillPressAndFingersHeldWhileOffStayDeaf) {
+    GameObject& go = Element("Button", {300, 120});
+    auto& button = go.AddComponent<Button>();
+    int clicks = 0;
+    Connection c = button.OnClick.Subscribe([&] { ++clicks; });
+    Vector2 at = EventSystem::CenterOf(go);
+    auto frame = [&](auto input) {
+        Input::BeginFrame();
+        input();
+        eng.Tick(1.0f / 60.0f);
+    };
+    // The window layer started a new input frame before the UI read the press: it is stationary.
+    Input::PointerDown(0, at);
+    frame([] {});
+    frame([&] { Input::PointerUp(0, at); });
+    frame([] {});
+    EXPECT_EQ(clicks, 1);
+
+    events->SetEnabled(false);
+    frame([&] { Input::PointerDown(1, at); });
+    events->SetEnabled(true);
+    frame([] {});
+    frame([&] { Input::PointerUp(1, at); });
+    frame([] {});
+    EXPECT_EQ(clicks, 1);
+    // Once lifted, the finger counts again.
+    frame([&] { Input::PointerDown(1, at); });
+    frame([&] { Input::PointerUp(1, at); });
+    frame([] {});
+    EXPECT_EQ(clicks, 2);
+}
+
 TEST_F(EventSystemTest, ScrollViewDragsContentWithinRangeAndClipsHits) {
     GameObject& view = Element("View", {400, 400});
     auto& scroll = view.AddComponent<ScrollRect>();
