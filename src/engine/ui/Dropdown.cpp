@@ -103,11 +103,20 @@ void Dropdown::Show() {
     Vector2 size = self.Size();
     float itemHeight = size.y;
     float pad = 8.0f;
-    prt.SetPivot(Vector2(0.5f, 1.0f));
-    prt.SetSizeDelta(Vector2(size.x, itemHeight * float(options.size()) + 2 * pad));
+    float listHeight = itemHeight * float(options.size()) + 2 * pad;
+    prt.SetSizeDelta(Vector2(size.x, listHeight));
     Affine2 toScreen = self.LocalToScreen();
-    Vector2 bottomCenter = toScreen.Apply(Vector2(self.LocalRect().Center().x, self.LocalRect().y));
-    prt.SetLocalPosition(root.ScreenToLocal(bottomCenter) - Vector2(0.0f, 6.0f));
+    const Rect& own = self.LocalRect();
+    Vector2 below = root.ScreenToLocal(toScreen.Apply(Vector2(own.Center().x, own.y))) - Vector2(0.0f, 6.0f);
+    // A list that would run off the bottom of the screen opens upwards instead.
+    if (below.y - listHeight < root.LocalRect().y) {
+        prt.SetPivot(Vector2(0.5f, 0.0f));
+        prt.SetLocalPosition(root.ScreenToLocal(toScreen.Apply(Vector2(own.Center().x, own.y + own.height))) +
+                             Vector2(0.0f, 6.0f));
+    } else {
+        prt.SetPivot(Vector2(0.5f, 1.0f));
+        prt.SetLocalPosition(below);
+    }
     auto& bg = panel.AddComponent<Image>();
     bg.SetShape(Image::Shape::RoundedRect);
     bg.SetCornerRadius(20.0f);

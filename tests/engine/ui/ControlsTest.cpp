@@ -61,6 +61,14 @@ TEST_F(ControlsTest, DropdownOpensListAndChoosesTheClickedItem) {
     EXPECT_FALSE(dropdown.IsExpanded());
     EXPECT_EQ(dropdown.Value(), 3);
 
+    // Near the bottom of the screen the list opens upwards, staying on screen.
+    Rt(go).SetAnchoredPosition({0, -900});
+    events->Click(go);
+    GameObject* list = Canvas::FindElement("Dropdown List");
+    ASSERT_NE(list, nullptr);
+    EXPECT_GE(Rt(*list).ScreenRect().y, Rt(go).ScreenRect().y + Rt(go).ScreenRect().height);
+    dropdown.Hide();
+
     std::string error;
     auto old = Log::SetObserver([&](Log::Kind, const std::string& line) { error = line; });
     dropdown.SetValue(7);
