@@ -1,16 +1,31 @@
 #include "app/App.h"
 
-#include "app/AppSandbox.h"
+#include "app/AppGameScene.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
+#include "engine/gfx/GfxSystem.h"
+#include "engine/gfx/UiOverlay.h"
+#include "engine/gfx/Window.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/EventSystem.h"
+#include "platform/CurlHttpClient.h"
+#include "platform/HttpRemoteConfigClient.h"
+#include "platform/PlatformServices.h"
+#include "platform/ServicePump.h"
 #include "platform/SqliteKeyValueStore.h"
+#include "services/RemoteConfigManager.h"
+#include "shell/SplashScene.h"
+#include "shell/Splashstrap.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +78,20 @@ void PrintSettings(const engine::Settings& settings) {
     }
 }
 
+// Real seconds between frames of a windowed run, clamped so a stall does not fling the game ahead.
+class FrameClock {
+public:
+    float Next() {
+        const auto now = std::chrono::steady_clock::now();
+        const float dt = std::chrono::duration<float>(now - last).count();
+        last = now;
+        return std::clamp(dt, 0.0f, 0.1f);
+    }
+
+private:
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+};
+
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -112,27 +141,79 @@ int App::Run(const AppOptions& options) {
     engine::Random::InitState(seed);
     engine::Log::Info("Random seed {}", seed);
 
-    if (!options.headless && HasDisplay()) {
-        // The drawing layer is not part of this build yet, so a display changes nothing.
-        engine::Log::Info("No window in this build; running headless");
-    }
+    // Outside services: completions come back on the main thread through the pump.
+    platform::MainThreadQueuePtr queue = engine.AddSystem<platform::ServicePump>().Queue();
+    platform::CurlHttpClient http(queue);
+    platform::RemoteConfigSettings remoteSettings;
+    remoteSettings.address = settings.String(engine::Settings::REMOTE_CONFIG_ADDRESS);
+    platform::HttpRemoteConfigClient remoteConfig(http, store, queue, remoteSettings);
+    platform::PlatformServices& services = platform::PlatformServices::Current();
+    services.store = &store;
+    services.remoteConfig = &remoteConfig;
 
+    // A window where there is a display; without one, a screenshot still gets a real off-screen frame.
+    const bool wantWindow = !options.headless && HasDisplay();
+    const bool offscreen = !wantWindow && !options.screenshotPath.empty();
+    std::unique_ptr<engine::gfx::Window> window;
+    if (wantWindow || offscreen) {
+        engine::gfx::WindowOptions windowOptions;
+        windowOptions.hidden = offscreen;
+        windowOptions.allowOffscreen = offscreen;
+        window = engine::gfx::Window::Create(windowOptions);
+        if (!window) {
+            engine::Log::Info("No window could be opened; running headless");
+        }
+    }
+    if (!window) {
+        engine::Screen::SetSize(HEADLESS_WIDTH, HEADLESS_HEIGHT);
+    }
+    const bool realTime = window && !offscreen;
+    auto& gfx = engine.AddSystem<engine::gfx::GfxSystem>(std::move(window));
+    if (gfx.HasWindow()) {
+        engine.AddSystem<engine::gfx::UiOverlay>(gfx);
+    }
+    engine.AddSystem<engine::ui::EventSystem>();
+
+    GameScene game(store);
+    auto& scenes = engine.AddSystem<engine::SceneManager>();
+    scenes.Register(SplashScene::BUILD_INDEX, "Splash", [&](engine::Scene&) {
+        SplashScene::Options splash;
+        splash.remoteConfigTimeout = settings.Float(engine::Settings::REMOTE_CONFIG_STARTUP_TIMEOUT);
+        SplashScene::Build(splash);
+    });
+    scenes.Register(Splashstrap::GAME_SCENE_INDEX, "Game", [&](engine::Scene&) { game.Build(); });
+    scenes.LoadScene(SplashScene::BUILD_INDEX);
+
+    const int frames = options.frames.value_or(-1);
+    if (!options.screenshotPath.empty() && frames > 0) {
+        gfx.RequestScreenshot(options.screenshotPath, frames - 1);
+    }
     int status = 0;
     {
-        AppSandbox sandbox(store);
-        const int frames = options.frames.value_or(-1);
+        FrameClock clock;
         for (int frame = 0; frames < 0 || frame < frames; ++frame) {
             if (stopRequested || engine.QuitRequested()) {
                 break;
             }
-            engine.Tick(HEADLESS_FRAME);
+            engine.Tick(realTime ? clock.Next() : HEADLESS_FRAME);
         }
         if (stopRequested) {
             engine::Log::Info("Stopped by a signal");
         }
-        std::printf("%s\n", sandbox.Summary().c_str());
+        if (!options.screenshotPath.empty() && frames <= 0) {
+            // An open-ended run keeps its last look: one more frame, captured.
+            gfx.RequestScreenshot(options.screenshotPath, 0);
+            engine.Tick(HEADLESS_FRAME);
+        }
+        if (!options.screenshotPath.empty() && gfx.LastScreenshot().empty()) {
+            engine::Log::Error("No screenshot was written to {}", options.screenshotPath);
+            status = 1;
+        }
+        std::printf("%s\n", game.Summary().c_str());
         std::fflush(stdout);
     }
+    services = platform::PlatformServices{};
+    Managers::RemoteConfigManager::ClearInstance();
     engine::Log::Info("swerve ended");
     engine::Log::SetFile({});
     return status;

@@ -4,8 +4,9 @@
 
 namespace app {
 
-/// The program: reads the command line and the settings, opens the store, seeds the random
-/// generator and runs the engine sandbox until its frames are done or it is told to stop
+/// The program: reads the command line and the settings, opens the store and the outside services,
+/// seeds the random generator, opens a window where there is a display, and runs the splash scene,
+/// which loads the game scene underneath, until its frames are done or it is told to stop
 /// (SIGINT/SIGTERM end the loop cleanly at the end of a frame).
 class App {
 public:
@@ -13,6 +14,9 @@ public:
     static constexpr int USAGE_ERROR = 2;
     /// Seconds of one headless frame.
     static constexpr float HEADLESS_FRAME = 1.0f / 60.0f;
+    /// Screen size assumed with no window (the reference portrait canvas).
+    static constexpr int HEADLESS_WIDTH = 1080;
+    static constexpr int HEADLESS_HEIGHT = 1920;
 
     /// Parses the command line and runs; answers the process's exit status.
     static int Main(int argc, const char* const* argv);

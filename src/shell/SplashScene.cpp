@@ -13,6 +13,8 @@
 #include "engine/ui/UiTweens.h"
 #include "shell/Splashstrap.h"
 
+#include <string>
+
 using engine::GameObject;
 using engine::Vector2;
 using engine::ui::Color;
@@ -24,9 +26,21 @@ namespace {
 
 // Drawn above everything the game scene shows while it starts underneath.
 constexpr int SPLASH_SORT_ORDER = 1000;
+// Where the sky meets the pitch, as a fraction of the screen's height.
+constexpr float HORIZON = 0.45f;
 
 RectTransform& Rect(GameObject& go) {
     return RectTransform::Of(go);
+}
+
+// A full-width band between two heights of the screen (fractions), grown by `pad` pixels each way.
+void Band(GameObject& root, const std::string& name, const Color& color, float from, float to,
+          float pad = 0.0f) {
+    Image& image = UiFactory::Fill(root, name, color);
+    RectTransform& rect = Rect(image.GetGameObject());
+    rect.SetAnchors(Vector2(0.0f, from), Vector2(1.0f, to));
+    rect.SetOffsetMin(Vector2(0.0f, -pad));
+    rect.SetOffsetMax(Vector2(0.0f, pad));
 }
 
 engine::ui::Slider& ProgressBar(GameObject& parent) {
@@ -64,19 +78,25 @@ Splashstrap& SplashScene::Build(const Options& options) {
     GameObject& root = canvas.GetGameObject();
     auto& group = root.AddComponent<engine::ui::CanvasGroup>();
 
-    // A sky-to-pitch backdrop: two stacked fills read as a gradient at a glance.
-    Image& sky = UiFactory::Fill(root, "Sky", Color::Hex(0x36a9f2));
-    Rect(sky.GetGameObject()).SetAnchors(Vector2(0.0f, 0.45f), Vector2(1.0f, 1.0f));
-    Rect(sky.GetGameObject()).Stretch();
-    Image& pitch = UiFactory::Fill(root, "Pitch", Color::Hex(0x3fae49));
-    Rect(pitch.GetGameObject()).SetAnchors(Vector2(0.0f, 0.0f), Vector2(1.0f, 0.45f));
-    Rect(pitch.GetGameObject()).Stretch();
-    Image& stripe = UiFactory::Fill(root, "Stripe", Color::Hex(0x58c262));
-    Rect(stripe.GetGameObject()).SetAnchors(Vector2(0.0f, 0.22f), Vector2(1.0f, 0.33f));
-    Rect(stripe.GetGameObject()).Stretch();
-    Image& line = UiFactory::Fill(root, "Line", Color::Hex(0xffffff, 0.9f));
-    Rect(line.GetGameObject()).SetAnchors(Vector2(0.0f, 0.45f), Vector2(1.0f, 0.45f));
-    Rect(line.GetGameObject()).Stretch(0.0f, -5.0f, 0.0f, -5.0f);
+    // A sky-to-pitch backdrop: stacked bands read as a gradient and a pitch at a glance.
+    constexpr int SKY_STEPS = 10;
+    const Color skyTop = Color::Hex(0x2a86d6);
+    const Color skyHorizon = Color::Hex(0x7fd0fa);
+    for (int i = 0; i < SKY_STEPS; ++i) {
+        const float t = static_cast<float>(i) / (SKY_STEPS - 1);
+        const Color c{skyHorizon.r + (skyTop.r - skyHorizon.r) * t,
+                      skyHorizon.g + (skyTop.g - skyHorizon.g) * t,
+                      skyHorizon.b + (skyTop.b - skyHorizon.b) * t, 1.0f};
+        const float from = HORIZON + (1.0f - HORIZON) * i / SKY_STEPS;
+        Band(root, "Sky" + std::to_string(i), c, from, from + (1.0f - HORIZON) / SKY_STEPS, 1.0f);
+    }
+    constexpr int PITCH_STRIPES = 5;
+    for (int i = 0; i < PITCH_STRIPES; ++i) {
+        const float from = HORIZON * i / PITCH_STRIPES;
+        Band(root, "Pitch" + std::to_string(i), Color::Hex(i % 2 ? 0x4cb955 : 0x3fae49), from,
+             from + HORIZON / PITCH_STRIPES, 1.0f);
+    }
+    Band(root, "Line", Color::Hex(0xffffff, 0.9f), HORIZON, HORIZON, 5.0f);
 
     auto& title = UiFactory::Label(root, "Title", "SWERVE", 210.0f, Vector2(1000.0f, 280.0f));
     Rect(title.GetGameObject()).SetAnchors(Vector2(0.5f, 0.68f), Vector2(0.5f, 0.68f));
@@ -85,7 +105,7 @@ Splashstrap& SplashScene::Build(const Options& options) {
 
     auto& ball = UiFactory::IconElement(root, "Ball", engine::ui::IconType::BallFull, 230.0f);
     GameObject& ballObject = ball.GetGameObject();
-    Rect(ballObject).SetAnchors(Vector2(0.5f, 0.45f), Vector2(0.5f, 0.45f));
+    Rect(ballObject).SetAnchors(Vector2(0.5f, HORIZON), Vector2(0.5f, HORIZON));
     Rect(ballObject).SetAnchoredPosition(Vector2(0.0f, 150.0f));
     // The ball bobs and spins while the game loads: enough motion to show life, no more.
     engine::ui::UiTweens::AnchorPosY(Rect(ballObject), 210.0f, 0.55f)

@@ -131,6 +131,9 @@ Settings::Settings() : previous(current) {
     current = this;
     Declare(SettingSpec::Float(PHYSICS_FIXED_STEP, 0.02, "seconds of one physics step").Range(0.001, 0.1));
     Declare(SettingSpec::String(REMOTE_CONFIG_ADDRESS, "", "HTTPS address of the remote configuration"));
+    Declare(SettingSpec::Float(REMOTE_CONFIG_STARTUP_TIMEOUT, 5.0,
+                               "seconds start-up waits for the remote configuration")
+                .Range(0.0, 120.0));
     Declare(SettingSpec::String(ANALYTICS_COLLECTOR_ADDRESS, "", "HTTPS address of the analytics collector"));
     Declare(SettingSpec::String(ANALYTICS_GEOLOCATION_HOST, "", "host of the IP-geolocation lookup"));
     Declare(SettingSpec::String(ANALYTICS_METRICS_API_KEY, "", "metrics service key").Secret());

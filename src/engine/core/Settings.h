@@ -68,6 +68,8 @@ public:
     static constexpr const char* PHYSICS_FIXED_STEP = "physics.fixedStep";
     /// Address of the remote-configuration document (empty: defaults only).
     static constexpr const char* REMOTE_CONFIG_ADDRESS = "remoteConfig.address";
+    /// Real seconds start-up waits for the remote configuration before going on with its defaults.
+    static constexpr const char* REMOTE_CONFIG_STARTUP_TIMEOUT = "remoteConfig.startupTimeout";
     /// Address of the analytics batch collector (empty: the file sink only).
     static constexpr const char* ANALYTICS_COLLECTOR_ADDRESS = "analytics.collectorAddress";
     /// Host of the IP-geolocation lookup (empty: no lookup).

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 using Managers::RemoteConfigManager;
@@ -43,7 +45,13 @@ protected:
         manager = std::make_unique<RemoteConfigManager>(client.get());
         connection = manager->OnInitialized.Subscribe([this] { ++initialized; });
         manager->Init();
-        return engine.RunUntil([this] { return initialized > 0; }, 10.0f);
+        // The answer takes real time, so frames are paced by the clock rather than run flat out.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (initialized == 0 && std::chrono::steady_clock::now() < deadline) {
+            engine.Tick(1.0f / 60.0f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return initialized > 0;
     }
 
     engine::Engine engine;

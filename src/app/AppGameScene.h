@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace platform {
+class IKeyValueStore;
+}
+
+namespace app {
+
+class AppPitchScene;
+class AppSandbox;
+
+/// What the game scene (build index 1) holds until the game's own stages exist: the pitch with its
+/// goal and ball, a row of players cycling through their animations, and the engine sandbox's moving
+/// objects. Built when the scene loads; torn down with this object.
+class GameScene {
+public:
+    explicit GameScene(platform::IKeyValueStore& store);
+    ~GameScene();
+    GameScene(const GameScene&) = delete;
+    GameScene& operator=(const GameScene&) = delete;
+
+    /// Builds everything in the active scene; a second call does nothing.
+    void Build();
+    bool IsBuilt() const { return sandbox != nullptr; }
+    /// One line about the run (the sandbox's summary), or a note that the scene never loaded.
+    std::string Summary() const;
+
+private:
+    platform::IKeyValueStore& store;
+    std::unique_ptr<AppPitchScene> pitch;
+    std::unique_ptr<AppSandbox> sandbox;
+};
+
+}
