@@ -18,6 +18,7 @@
 #include "platform/PlatformServices.h"
 #include "platform/ServicePump.h"
 #include "platform/SqliteKeyValueStore.h"
+#include "platform/StoredLocalNotifications.h"
 #include "services/RemoteConfigManager.h"
 #include "shell/SplashScene.h"
 #include "shell/Splashstrap.h"
@@ -135,6 +136,15 @@ int App::Run(const AppOptions& options) {
 
     const std::string saveFolder = options.saveDir.empty() ? engine::Paths::DataFolder() : options.saveDir;
     platform::SqliteKeyValueStore store(saveFolder + "/" + platform::SqliteKeyValueStore::FILE_NAME);
+
+    if (options.listNotifications) {
+        // The desktop keeps scheduled reminders in the store; this prints them and ends.
+        platform::StoredLocalNotifications notifications(store);
+        std::fputs(notifications.FormatList().c_str(), stdout);
+        std::fflush(stdout);
+        engine::Log::SetFile({});
+        return 0;
+    }
 
     const std::uint64_t seed =
         options.seed ? *options.seed : (std::uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();

@@ -4,6 +4,7 @@
 #include "app/AppSandbox.h"
 #include "engine/anim/RigShowcase.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 
 namespace app {
 namespace {
@@ -29,6 +30,7 @@ void GameScene::Build() {
         player->GetTransform().SetRotation(engine::EulerDegrees(0.0f, 180.0f, 0.0f));
     }
     sandbox = std::make_unique<AppSandbox>(store);
+    engine::Log::Info("Game scene built");
 }
 
 std::string GameScene::Summary() const {

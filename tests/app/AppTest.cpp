@@ -11,6 +11,7 @@
 #include "engine/core/Tweens.h"
 #include "platform/MemoryKeyValueStore.h"
 #include "platform/SqliteKeyValueStore.h"
+#include "platform/StoredLocalNotifications.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -168,11 +170,16 @@ TEST_F(Folders, UnboundedRunStopsCleanlyOnSigterm) {
         _exit(App::Main(4, argv));
     }
     close(fds[1]);
-    // Let it run a little: the store file appears once the sandbox is built.
-    for (int i = 0; i < 500 && !fs::exists(root + "/data/swerve.db"); ++i) {
+    // Let it run until the game scene is up (the log says so), however busy the machine is.
+    auto gameSceneUp = [&] {
+        std::ifstream log(root + "/state/swerve.log");
+        std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        return text.find("Game scene built") != std::string::npos;
+    };
+    for (int i = 0; i < 1000 && !gameSceneUp(); ++i) {
         usleep(10000);
     }
-    usleep(100000);
+    usleep(50000);
     kill(child, SIGTERM);
     std::string out;
     char buffer[256];
@@ -219,4 +226,22 @@ TEST(AppSandbox, ReplacesObjectsWhileKeepingTheirNumber) {
     EXPECT_EQ(uncounted.RunNumber(), 0);
 }
 
+}
+
+TEST_F(Folders, ListNotificationsPrintsTheStoredSchedulesAndRunsNoGame) {
+    {
+        platform::SqliteKeyValueStore store(root + "/save/swerve.db");
+        platform::StoredLocalNotifications notifications(store);
+        platform::RepeatingNotification reminder;
+        reminder.id = 3;
+        reminder.title = "Swerve";
+        reminder.text = "Your kick is waiting";
+        reminder.firstDelaySeconds = 3600;
+        reminder.periodSeconds = 86400;
+        ASSERT_TRUE(notifications.ScheduleRepeating(reminder));
+    }
+    auto [status, out] = Run({"--list-notifications", "--save-dir", root + "/save"});
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find("Your kick is waiting"), std::string::npos) << out;
+    EXPECT_EQ(out.find("sandbox:"), std::string::npos) << out;
 }
