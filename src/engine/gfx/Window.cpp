@@ -181,12 +181,20 @@ bool Window::PollEvents() {
             }
             break;
         }
+        case SDL_TEXTINPUT:
+            Input::AddTypedText(e.text.text);
+            break;
         case SDL_KEYDOWN:
             if (e.key.repeat) {
                 break;
             }
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
                 Input::PressKey(Key::Back);
+            } else if (e.key.keysym.sym == SDLK_BACKSPACE) {
+                Input::PressKey(Key::Backspace);
+            } else if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+                       !(e.key.keysym.mod & KMOD_ALT)) {
+                Input::PressKey(Key::Enter);
             } else if (e.key.keysym.sym == SDLK_F12) {
                 Input::PressKey(Key::Screenshot);
             } else if (e.key.keysym.sym == SDLK_F11 ||

@@ -19,6 +19,7 @@ void Input::BeginFrame() {
     }
     endNextFrame.clear();
     keysDown = 0;
+    typedText.clear();
 }
 
 void Input::PointerDown(int fingerId, const Vector2& position) {
@@ -68,6 +69,7 @@ void Input::Reset() {
     touches.clear();
     endNextFrame.clear();
     keysDown = 0;
+    typedText.clear();
 }
 
 Touch* Input::Find(int fingerId) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/MathUtil.h"
 
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -19,7 +20,7 @@ struct Touch {
 };
 
 /// Keys a desktop player uses.
-enum class Key { Back, Screenshot, Fullscreen };
+enum class Key { Back, Screenshot, Fullscreen, Backspace, Enter };
 
 /// Pointer and key state of the current frame. The window layer feeds it (mouse as finger 0, touch
 /// fingers with their own ids) between `BeginFrame` calls; everyone else reads it. Main thread only.
@@ -45,6 +46,9 @@ public:
     /// Every finger is cancelled (the window lost focus).
     static void CancelAll();
     static void PressKey(Key key) { keysDown |= Bit(key); }
+    /// Text typed this frame (UTF-8), in the order typed.
+    static const std::string& TypedText() { return typedText; }
+    static void AddTypedText(const std::string& utf8) { typedText += utf8; }
     /// Forgets all state.
     static void Reset();
 
@@ -55,6 +59,7 @@ private:
     static inline std::vector<Touch> touches;
     static inline std::vector<int> endNextFrame;
     static inline unsigned keysDown = 0;
+    static inline std::string typedText;
 };
 
 }

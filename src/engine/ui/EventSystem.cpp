@@ -382,6 +382,16 @@ void EventSystem::OnInput() {
     if (enabled && !touches.empty()) {
         Route(touches);
     }
+    // Typing from the keyboard goes to the focused field.
+    if (!Input::TypedText().empty()) {
+        SubmitText(Input::TypedText());
+    }
+    if (Input::GetKeyDown(Key::Backspace)) {
+        SubmitKey(UiKey::Backspace);
+    }
+    if (Input::GetKeyDown(Key::Enter)) {
+        SubmitKey(UiKey::Enter);
+    }
     // A finger that lifted is heard again next time it goes down.
     std::erase_if(ignored, [&](int id) {
         return std::none_of(touches.begin(), touches.end(), [&](const Touch& t) {

@@ -146,3 +146,28 @@ TEST_F(ControlsTest, StyledControlsWorkByName) {
 }
 
 }
+
+TEST_F(ControlsTest, KeyboardTypingReachesTheFocusedFieldThroughTheFrame) {
+    GameObject& go = Element("Name", {400, 100});
+    auto& field = go.AddComponent<InputField>();
+    GameObject& label = Element("Text", {400, 100}, {0, 0}, &go, false);
+    auto& text = label.AddComponent<Text>();
+    field.SetTextComponent(&text);
+    events->Click(go);
+    ASSERT_TRUE(field.IsFocused());
+    Input::BeginFrame();
+    Input::AddTypedText("ab");
+    Input::AddTypedText("c");
+    eng.Tick(1.0f / 60.0f);
+    EXPECT_EQ(field.GetText(), "abc");
+    Input::BeginFrame();
+    Input::PressKey(Key::Backspace);
+    eng.Tick(1.0f / 60.0f);
+    EXPECT_EQ(field.GetText(), "ab");
+    Input::BeginFrame();
+    Input::PressKey(Key::Enter);
+    eng.Tick(1.0f / 60.0f);
+    EXPECT_FALSE(field.IsFocused());
+    Input::BeginFrame();
+    EXPECT_TRUE(Input::TypedText().empty()) << "typed text lasts one frame";
+}
