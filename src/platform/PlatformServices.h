@@ -4,6 +4,13 @@ namespace platform {
 
 class IKeyValueStore;
 class IRemoteConfigClient;
+class IAppInfo;
+class IGeolocationClient;
+class ISocialAppEvents;
+class IMetricsService;
+class IEngineAnalytics;
+class ICloudAnalytics;
+class IAttributionService;
 
 /// The outside services the game reaches, set up once by the program at start (or by a test's
 /// harness) and read by the game's own service classes. Non-owning: whoever sets a pointer keeps the
@@ -11,6 +18,15 @@ class IRemoteConfigClient;
 struct PlatformServices {
     IKeyValueStore* store = nullptr;
     IRemoteConfigClient* remoteConfig = nullptr;
+    IAppInfo* appInfo = nullptr;
+    /// Null: no country lookup.
+    IGeolocationClient* geolocation = nullptr;
+    /// The analytics services; a null one receives nothing.
+    ISocialAppEvents* socialAppEvents = nullptr;
+    IMetricsService* metrics = nullptr;
+    IEngineAnalytics* engineAnalytics = nullptr;
+    ICloudAnalytics* cloudAnalytics = nullptr;
+    IAttributionService* attribution = nullptr;
 
     /// The process's services.
     static PlatformServices& Current() {
