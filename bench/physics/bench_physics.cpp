@@ -30,7 +30,7 @@ constexpr int RAGDOLLS = 12;
 constexpr int STATIC_BOXES = 20;
 constexpr int WARM_UP_STEPS = 150;
 
-struct BoneSpec {
+struct BonePart {
     const char* name;
     int parent;
     Vector3 position;
@@ -45,7 +45,7 @@ struct BoneSpec {
 
 using Dir = CapsuleCollider::Direction;
 
-const BoneSpec BONES[] = {
+const BonePart BONES[] = {
     {"pelvis", -1, {0, 1.0f, 0}, Dir::X, 0.15f, 0.45f, 3.0f, {0, 0, 0}, 0, 0},
     {"spine", 0, {0, 1.35f, 0}, Dir::Y, 0.15f, 0.5f, 3.0f, {0, -0.25f, 0}, 15, 30},
     {"head", 1, {0, 1.8f, 0}, Dir::Y, 0.12f, 0.3f, 1.0f, {0, -0.15f, 0}, 40, 30},
@@ -98,28 +98,28 @@ struct EngineScene {
 
     void BuildRagdoll(const Vector3& origin, int index) {
         std::vector<Rigidbody*> bones;
-        for (const BoneSpec& spec : BONES) {
-            GameObject& go = GameObject::Create(spec.name);
-            if (spec.parent >= 0) {
-                go.GetTransform().SetParent(&bones[static_cast<std::size_t>(spec.parent)]->GetTransform());
+        for (const BonePart& part : BONES) {
+            GameObject& go = GameObject::Create(part.name);
+            if (part.parent >= 0) {
+                go.GetTransform().SetParent(&bones[static_cast<std::size_t>(part.parent)]->GetTransform());
             }
-            go.GetTransform().SetPosition(origin + spec.position);
+            go.GetTransform().SetPosition(origin + part.position);
             auto& capsule = go.AddComponent<CapsuleCollider>();
-            capsule.SetDirection(spec.direction);
-            capsule.SetRadius(spec.radius);
-            capsule.SetHeight(spec.height);
+            capsule.SetDirection(part.direction);
+            capsule.SetRadius(part.radius);
+            capsule.SetHeight(part.height);
             Rigidbody& body = go.AddComponent<Rigidbody>();
-            body.SetMass(spec.mass);
-            if (spec.parent >= 0) {
+            body.SetMass(part.mass);
+            if (part.parent >= 0) {
                 auto& joint = go.AddComponent<CharacterJoint>();
-                joint.SetAnchor(spec.anchor);
+                joint.SetAnchor(part.anchor);
                 Vector3 axis(0.0f);
-                axis[static_cast<int>(spec.direction)] = 1.0f;
+                axis[static_cast<int>(part.direction)] = 1.0f;
                 joint.SetAxis(axis);
-                joint.SetSwingAxis(spec.direction == Dir::Y ? Vector3(0, 0, 1) : Vector3(0, 1, 0));
-                joint.SetTwistLimits(-spec.twist, spec.twist);
-                joint.SetSwingLimits(spec.swing, spec.swing);
-                joint.SetConnectedBody(bones[static_cast<std::size_t>(spec.parent)]);
+                joint.SetSwingAxis(part.direction == Dir::Y ? Vector3(0, 0, 1) : Vector3(0, 1, 0));
+                joint.SetTwistLimits(-part.twist, part.twist);
+                joint.SetSwingLimits(part.swing, part.swing);
+                joint.SetConnectedBody(bones[static_cast<std::size_t>(part.parent)]);
                 joints.push_back(&joint);
             }
             bones.push_back(&body);

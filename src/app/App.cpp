@@ -70,11 +70,12 @@ void PrintUsage(std::FILE* to) {
 
 void PrintSettings(const engine::Settings& settings) {
     std::puts("\nsettings (JSON file keys, nested objects join with dots; also --set KEY=VALUE):");
-    for (const engine::SettingSpec* spec : settings.Declarations()) {
+    for (const engine::SettingDeclaration* declaration : settings.Declarations()) {
         std::string shown =
-            spec->secret ? engine::Settings::SECRET_SHOWN
-                         : std::visit([](const auto& v) { return fmt::format("{}", v); }, spec->defaultValue);
-        std::printf("  %-30s %s (default %s)\n", spec->key.c_str(), spec->help.c_str(),
+            declaration->secret
+                ? engine::Settings::SECRET_SHOWN
+                : std::visit([](const auto& v) { return fmt::format("{}", v); }, declaration->defaultValue);
+        std::printf("  %-30s %s (default %s)\n", declaration->key.c_str(), declaration->help.c_str(),
                     shown.empty() ? "\"\"" : shown.c_str());
     }
 }

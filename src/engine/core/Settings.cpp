@@ -87,7 +87,7 @@ std::pair<std::size_t, std::size_t> Position(const std::string& text, std::size_
 
 }
 
-SettingSpec SettingSpec::Bool(std::string key, bool value, std::string help) {
+SettingDeclaration SettingDeclaration::Bool(std::string key, bool value, std::string help) {
     return {std::move(key),
             SettingType::Bool,
             value,
@@ -97,7 +97,7 @@ SettingSpec SettingSpec::Bool(std::string key, bool value, std::string help) {
             std::move(help)};
 }
 
-SettingSpec SettingSpec::Int(std::string key, int value, std::string help) {
+SettingDeclaration SettingDeclaration::Int(std::string key, int value, std::string help) {
     return {std::move(key),
             SettingType::Int,
             std::int64_t{value},
@@ -107,7 +107,7 @@ SettingSpec SettingSpec::Int(std::string key, int value, std::string help) {
             std::move(help)};
 }
 
-SettingSpec SettingSpec::Float(std::string key, double value, std::string help) {
+SettingDeclaration SettingDeclaration::Float(std::string key, double value, std::string help) {
     return {std::move(key),
             SettingType::Float,
             value,
@@ -117,7 +117,7 @@ SettingSpec SettingSpec::Float(std::string key, double value, std::string help) 
             std::move(help)};
 }
 
-SettingSpec SettingSpec::String(std::string key, std::string value, std::string help) {
+SettingDeclaration SettingDeclaration::String(std::string key, std::string value, std::string help) {
     return {std::move(key),
             SettingType::String,
             std::move(value),
@@ -129,21 +129,24 @@ SettingSpec SettingSpec::String(std::string key, std::string value, std::string 
 
 Settings::Settings() : previous(current) {
     current = this;
-    Declare(SettingSpec::Float(PHYSICS_FIXED_STEP, 0.02, "seconds of one physics step").Range(0.001, 0.1));
-    Declare(SettingSpec::String(REMOTE_CONFIG_ADDRESS, "", "HTTPS address of the remote configuration"));
-    Declare(SettingSpec::Float(REMOTE_CONFIG_STARTUP_TIMEOUT, 5.0,
-                               "seconds start-up waits for the remote configuration")
-                .Range(0.0, 120.0));
-    Declare(SettingSpec::String(ANALYTICS_COLLECTOR_ADDRESS, "", "HTTPS address of the analytics collector"));
-    Declare(SettingSpec::String(ANALYTICS_GEOLOCATION_HOST, "", "host of the IP-geolocation lookup"));
-    Declare(SettingSpec::String(ANALYTICS_METRICS_API_KEY, "", "metrics service key").Secret());
     Declare(
-        SettingSpec::String(ANALYTICS_ATTRIBUTION_DEV_KEY, "", "install-attribution developer key").Secret());
-    Declare(SettingSpec::String(APP_STORE_ID, "", "the application's store identifier"));
-    Declare(SettingSpec::String(ADS_APP_KEY, "", "ad-mediation application key").Secret());
-    Declare(SettingSpec::String(LINKS_PRIVACY_POLICY, "", "privacy-policy address"));
-    Declare(SettingSpec::String(LINKS_TERMS_OF_SERVICE, "", "terms-of-service address"));
-    Declare(SettingSpec::String(LINKS_STORE_PAGE, "", "the application's store page address"));
+        SettingDeclaration::Float(PHYSICS_FIXED_STEP, 0.02, "seconds of one physics step").Range(0.001, 0.1));
+    Declare(
+        SettingDeclaration::String(REMOTE_CONFIG_ADDRESS, "", "HTTPS address of the remote configuration"));
+    Declare(SettingDeclaration::Float(REMOTE_CONFIG_STARTUP_TIMEOUT, 5.0,
+                                      "seconds start-up waits for the remote configuration")
+                .Range(0.0, 120.0));
+    Declare(SettingDeclaration::String(ANALYTICS_COLLECTOR_ADDRESS, "",
+                                       "HTTPS address of the analytics collector"));
+    Declare(SettingDeclaration::String(ANALYTICS_GEOLOCATION_HOST, "", "host of the IP-geolocation lookup"));
+    Declare(SettingDeclaration::String(ANALYTICS_METRICS_API_KEY, "", "metrics service key").Secret());
+    Declare(SettingDeclaration::String(ANALYTICS_ATTRIBUTION_DEV_KEY, "", "install-attribution developer key")
+                .Secret());
+    Declare(SettingDeclaration::String(APP_STORE_ID, "", "the application's store identifier"));
+    Declare(SettingDeclaration::String(ADS_APP_KEY, "", "ad-mediation application key").Secret());
+    Declare(SettingDeclaration::String(LINKS_PRIVACY_POLICY, "", "privacy-policy address"));
+    Declare(SettingDeclaration::String(LINKS_TERMS_OF_SERVICE, "", "terms-of-service address"));
+    Declare(SettingDeclaration::String(LINKS_STORE_PAGE, "", "the application's store page address"));
 }
 
 Settings::~Settings() {
@@ -152,30 +155,30 @@ Settings::~Settings() {
     }
 }
 
-bool Settings::Declare(SettingSpec spec) {
-    auto it = specs.find(spec.key);
-    if (it != specs.end()) {
-        if (it->second.type != spec.type) {
-            Log::Error("Setting \"{}\" declared as {} and again as {}; the first declaration stays", spec.key,
-                       TypeName(it->second.type), TypeName(spec.type));
+bool Settings::Declare(SettingDeclaration declaration) {
+    auto it = declarations.find(declaration.key);
+    if (it != declarations.end()) {
+        if (it->second.type != declaration.type) {
+            Log::Error("Setting \"{}\" declared as {} and again as {}; the first declaration stays",
+                       declaration.key, TypeName(it->second.type), TypeName(declaration.type));
             return false;
         }
         return true;
     }
-    std::string key = spec.key;
-    specs.emplace(std::move(key), std::move(spec));
+    std::string key = declaration.key;
+    declarations.emplace(std::move(key), std::move(declaration));
     return true;
 }
 
-const SettingSpec* Settings::Find(const std::string& key) const {
-    auto it = specs.find(key);
-    return it == specs.end() ? nullptr : &it->second;
+const SettingDeclaration* Settings::Find(const std::string& key) const {
+    auto it = declarations.find(key);
+    return it == declarations.end() ? nullptr : &it->second;
 }
 
-std::vector<const SettingSpec*> Settings::Declarations() const {
-    std::vector<const SettingSpec*> out;
-    for (const auto& [key, spec] : specs) {
-        out.push_back(&spec);
+std::vector<const SettingDeclaration*> Settings::Declarations() const {
+    std::vector<const SettingDeclaration*> out;
+    for (const auto& [key, declaration] : declarations) {
+        out.push_back(&declaration);
     }
     return out;
 }
@@ -223,21 +226,21 @@ bool Settings::LoadText(const std::string& text, const std::string& source) {
                                                                     const std::string& prefix) {
         for (const auto& [name, value] : object.items()) {
             const std::string key = prefix.empty() ? name : prefix + "." + name;
-            const SettingSpec* spec = Find(key);
-            if (!spec && value.is_object()) {
+            const SettingDeclaration* declaration = Find(key);
+            if (!declaration && value.is_object()) {
                 walk(value, key);
                 continue;
             }
-            if (!spec) {
+            if (!declaration) {
                 Log::Error("Settings file {}: unknown key \"{}\" = {}; ignored", source, key,
                            LooksSecret(key) ? SECRET_SHOWN : Shorten(value.dump()));
                 clean = false;
                 continue;
             }
-            const std::string shown = spec->secret ? SECRET_SHOWN : Shorten(value.dump());
+            const std::string shown = declaration->secret ? SECRET_SHOWN : Shorten(value.dump());
             bool fits = false;
             Value parsed;
-            switch (spec->type) {
+            switch (declaration->type) {
             case SettingType::Bool:
                 fits = value.is_boolean();
                 if (fits) {
@@ -267,7 +270,7 @@ bool Settings::LoadText(const std::string& text, const std::string& source) {
             }
             if (!fits) {
                 Log::Error("Settings file {}: key \"{}\" = {} is not {}; keeping {}", source, key, shown,
-                           TypeName(spec->type), ShowKept(*spec));
+                           TypeName(declaration->type), ShowKept(*declaration));
                 clean = false;
                 continue;
             }
@@ -279,17 +282,18 @@ bool Settings::LoadText(const std::string& text, const std::string& source) {
 }
 
 bool Settings::Override(const std::string& key, const std::string& text) {
-    const SettingSpec* spec = Find(key);
-    const std::string shown =
-        (spec && spec->secret) || (!spec && LooksSecret(key)) ? SECRET_SHOWN : Shorten(text);
-    if (!spec) {
+    const SettingDeclaration* declaration = Find(key);
+    const std::string shown = (declaration && declaration->secret) || (!declaration && LooksSecret(key))
+                                  ? SECRET_SHOWN
+                                  : Shorten(text);
+    if (!declaration) {
         Log::Error("Command line: unknown setting \"{}\" = {}", key, shown);
         return false;
     }
     Value parsed;
     bool fits = false;
     const char* end = text.data() + text.size();
-    switch (spec->type) {
+    switch (declaration->type) {
     case SettingType::Bool:
         fits = text == "true" || text == "false" || text == "1" || text == "0";
         parsed = text == "true" || text == "1";
@@ -314,7 +318,7 @@ bool Settings::Override(const std::string& key, const std::string& text) {
         break;
     }
     if (!fits) {
-        Log::Error("Command line: setting \"{}\" = {} is not {}", key, shown, TypeName(spec->type));
+        Log::Error("Command line: setting \"{}\" = {} is not {}", key, shown, TypeName(declaration->type));
         return false;
     }
     return Assign("Command line", key, shown, parsed);
@@ -322,13 +326,13 @@ bool Settings::Override(const std::string& key, const std::string& text) {
 
 bool Settings::Assign(const std::string& source, const std::string& key, const std::string& shown,
                       const Value& value) {
-    const SettingSpec& spec = specs.at(key);
-    if (spec.type == SettingType::Int || spec.type == SettingType::Float) {
-        double number =
-            spec.type == SettingType::Int ? double(std::get<std::int64_t>(value)) : std::get<double>(value);
-        if (!(number >= spec.min && number <= spec.max)) {
-            Log::Error("{}: key \"{}\" = {} is outside [{}, {}]; keeping {}", source, key, shown, spec.min,
-                       spec.max, ShowKept(spec));
+    const SettingDeclaration& declaration = declarations.at(key);
+    if (declaration.type == SettingType::Int || declaration.type == SettingType::Float) {
+        double number = declaration.type == SettingType::Int ? double(std::get<std::int64_t>(value))
+                                                             : std::get<double>(value);
+        if (!(number >= declaration.min && number <= declaration.max)) {
+            Log::Error("{}: key \"{}\" = {} is outside [{}, {}]; keeping {}", source, key, shown,
+                       declaration.min, declaration.max, ShowKept(declaration));
             return false;
         }
     }
@@ -336,26 +340,27 @@ bool Settings::Assign(const std::string& source, const std::string& key, const s
     return true;
 }
 
-std::string Settings::ShowKept(const SettingSpec& spec) const {
-    if (spec.secret) {
+std::string Settings::ShowKept(const SettingDeclaration& declaration) const {
+    if (declaration.secret) {
         return SECRET_SHOWN;
     }
-    auto it = values.find(spec.key);
-    return Shorten(ShowValue(it == values.end() ? spec.defaultValue : it->second));
+    auto it = values.find(declaration.key);
+    return Shorten(ShowValue(it == values.end() ? declaration.defaultValue : it->second));
 }
 
 const Settings::Value* Settings::Read(const std::string& key, SettingType type) const {
-    const SettingSpec* spec = Find(key);
-    if (!spec) {
+    const SettingDeclaration* declaration = Find(key);
+    if (!declaration) {
         Log::Error("Setting \"{}\" was read but never declared", key);
         return nullptr;
     }
-    if (spec->type != type) {
-        Log::Error("Setting \"{}\" is {} but was read as {}", key, TypeName(spec->type), TypeName(type));
+    if (declaration->type != type) {
+        Log::Error("Setting \"{}\" is {} but was read as {}", key, TypeName(declaration->type),
+                   TypeName(type));
         return nullptr;
     }
     auto it = values.find(key);
-    return it == values.end() ? &spec->defaultValue : &it->second;
+    return it == values.end() ? &declaration->defaultValue : &it->second;
 }
 
 bool Settings::Bool(const std::string& key) const {

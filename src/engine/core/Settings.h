@@ -14,7 +14,7 @@ enum class SettingType { Bool, Int, Float, String };
 
 /// The declaration of one setting: its dotted key, type, default and whether its value is secret
 /// (service keys: never logged or shown). Numbers may carry an allowed range.
-struct SettingSpec {
+struct SettingDeclaration {
     /// A setting's value: integers are kept as 64-bit, numbers as double.
     using Value = std::variant<bool, std::int64_t, double, std::string>;
 
@@ -32,17 +32,17 @@ struct SettingSpec {
     std::string help;
 
     /// A declaration of the given type and default, not secret, with the whole range of its type.
-    static SettingSpec Bool(std::string key, bool value, std::string help);
-    static SettingSpec Int(std::string key, int value, std::string help);
-    static SettingSpec Float(std::string key, double value, std::string help);
-    static SettingSpec String(std::string key, std::string value, std::string help);
+    static SettingDeclaration Bool(std::string key, bool value, std::string help);
+    static SettingDeclaration Int(std::string key, int value, std::string help);
+    static SettingDeclaration Float(std::string key, double value, std::string help);
+    static SettingDeclaration String(std::string key, std::string value, std::string help);
     /// Marks the value secret.
-    SettingSpec& Secret() {
+    SettingDeclaration& Secret() {
         secret = true;
         return *this;
     }
     /// Limits a number to [lo, hi].
-    SettingSpec& Range(double lo, double hi) {
+    SettingDeclaration& Range(double lo, double hi) {
         min = lo;
         max = hi;
         return *this;
@@ -57,7 +57,7 @@ struct SettingSpec {
 class Settings {
 public:
     /// A setting's value.
-    using Value = SettingSpec::Value;
+    using Value = SettingDeclaration::Value;
 
     /// The name of the settings file in the user's config folder.
     static constexpr const char* FILE_NAME = "settings.json";
@@ -98,11 +98,11 @@ public:
 
     /// Declares a key. Declaring a key again with the same type keeps the first declaration; another
     /// type is refused with an error. Returns false when refused.
-    bool Declare(SettingSpec spec);
+    bool Declare(SettingDeclaration declaration);
     /// The declaration of `key`, or nullptr.
-    const SettingSpec* Find(const std::string& key) const;
+    const SettingDeclaration* Find(const std::string& key) const;
     /// Every declaration, sorted by key.
-    std::vector<const SettingSpec*> Declarations() const;
+    std::vector<const SettingDeclaration*> Declarations() const;
 
     /// Reads `file` when given, else `<config folder>/settings.json` when it exists, else keeps the
     /// defaults. False when a file was read with errors (or could not be read).
@@ -127,13 +127,13 @@ public:
 
 private:
     const Value* Read(const std::string& key, SettingType type) const;
-    std::string ShowKept(const SettingSpec& spec) const;
+    std::string ShowKept(const SettingDeclaration& declaration) const;
     bool Assign(const std::string& source, const std::string& key, const std::string& shown,
                 const Value& value);
 
     static inline Settings* current = nullptr;
     Settings* previous = nullptr;
-    std::map<std::string, SettingSpec> specs;
+    std::map<std::string, SettingDeclaration> declarations;
     std::map<std::string, Value> values;
     std::string loadedFile;
 };

@@ -14,8 +14,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::Paths;
+using engine::SettingDeclaration;
 using engine::Settings;
-using engine::SettingSpec;
 
 class SettingsTest : public testing::Test {
 protected:
@@ -29,8 +29,8 @@ protected:
                 errors.push_back(line);
             }
         });
-        settings.Declare(SettingSpec::Int("test.count", 3, "a count").Range(0, 10));
-        settings.Declare(SettingSpec::Bool("test.enabled", false, "a switch"));
+        settings.Declare(SettingDeclaration::Int("test.count", 3, "a count").Range(0, 10));
+        settings.Declare(SettingDeclaration::Bool("test.enabled", false, "a switch"));
     }
     ~SettingsTest() override {
         engine::Log::SetObserver(previous);
@@ -74,7 +74,7 @@ TEST_F(SettingsTest, ConfigFolderFileIsUsedUnlessAFileIsNamed) {
     const std::string named = Write("other.json", R"({"test.count": 5})");
     {
         Settings fromFolder;
-        fromFolder.Declare(SettingSpec::Int("test.count", 3, "a count"));
+        fromFolder.Declare(SettingDeclaration::Int("test.count", 3, "a count"));
         EXPECT_TRUE(fromFolder.Load());
         EXPECT_EQ(fromFolder.LoadedFile(), own);
         EXPECT_EQ(fromFolder.Int("test.count"), 4);
@@ -196,9 +196,9 @@ TEST_F(SettingsTest, CommandLineOverridesParseByType) {
 }
 
 TEST_F(SettingsTest, DeclarationsAndReadsOfTheWrongTypeAreReported) {
-    EXPECT_TRUE(settings.Declare(SettingSpec::Int("test.count", 9, "again")));
+    EXPECT_TRUE(settings.Declare(SettingDeclaration::Int("test.count", 9, "again")));
     EXPECT_EQ(settings.Int("test.count"), 3);
-    EXPECT_FALSE(settings.Declare(SettingSpec::String("test.count", "x", "other type")));
+    EXPECT_FALSE(settings.Declare(SettingDeclaration::String("test.count", "x", "other type")));
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(settings.String("test.count"), "");
     EXPECT_EQ(settings.Int("never.declared"), 0);

@@ -9,7 +9,7 @@ using physics_test::PhysicsFixture;
 
 namespace {
 
-struct BoneSpec {
+struct BonePart {
     const char* name;
     int parent;
     Vector3 position;
@@ -25,7 +25,7 @@ struct BoneSpec {
 using Dir = CapsuleCollider::Direction;
 
 // A standing figure of 11 capsules; anchors sit at the end of each bone that meets its parent.
-const BoneSpec BONES[] = {
+const BonePart BONES[] = {
     {"pelvis", -1, {0, 1.0f, 0}, Dir::X, 0.15f, 0.45f, 3.0f, {0, 0, 0}, 0, 0},
     {"spine", 0, {0, 1.35f, 0}, Dir::Y, 0.15f, 0.5f, 3.0f, {0, -0.25f, 0}, 15, 30},
     {"head", 1, {0, 1.8f, 0}, Dir::Y, 0.12f, 0.3f, 1.0f, {0, -0.15f, 0}, 40, 30},
@@ -50,37 +50,37 @@ class RagdollTest : public PhysicsFixture {
 protected:
     std::vector<Bone> Build(const Vector3& origin) {
         std::vector<Bone> bones;
-        for (const BoneSpec& spec : BONES) {
-            GameObject& go = GameObject::Create(spec.name);
-            if (spec.parent >= 0) {
+        for (const BonePart& part : BONES) {
+            GameObject& go = GameObject::Create(part.name);
+            if (part.parent >= 0) {
                 go.GetTransform().SetParent(
-                    &bones[static_cast<std::size_t>(spec.parent)].body->GetTransform());
+                    &bones[static_cast<std::size_t>(part.parent)].body->GetTransform());
             }
-            go.GetTransform().SetPosition(origin + spec.position);
+            go.GetTransform().SetPosition(origin + part.position);
             auto& capsule = go.AddComponent<CapsuleCollider>();
-            capsule.SetDirection(spec.direction);
-            capsule.SetRadius(spec.radius);
-            capsule.SetHeight(spec.height);
+            capsule.SetDirection(part.direction);
+            capsule.SetRadius(part.radius);
+            capsule.SetHeight(part.height);
             Rigidbody& body = go.AddComponent<Rigidbody>();
-            body.SetMass(spec.mass);
+            body.SetMass(part.mass);
             CharacterJoint* joint = nullptr;
             Quaternion rest(1, 0, 0, 0);
             Vector3 anchorInParent(0.0f);
-            if (spec.parent >= 0) {
-                Rigidbody* parent = bones[static_cast<std::size_t>(spec.parent)].body;
+            if (part.parent >= 0) {
+                Rigidbody* parent = bones[static_cast<std::size_t>(part.parent)].body;
                 joint = &go.AddComponent<CharacterJoint>();
-                joint->SetAnchor(spec.anchor);
+                joint->SetAnchor(part.anchor);
                 Vector3 axis(0.0f);
-                axis[static_cast<int>(spec.direction)] = 1.0f;
+                axis[static_cast<int>(part.direction)] = 1.0f;
                 joint->SetAxis(axis);
-                joint->SetSwingAxis(spec.direction == Dir::Y ? Vector3(0, 0, 1) : Vector3(0, 1, 0));
-                joint->SetTwistLimits(-spec.twist, spec.twist);
-                joint->SetSwingLimits(spec.swing, spec.swing);
+                joint->SetSwingAxis(part.direction == Dir::Y ? Vector3(0, 0, 1) : Vector3(0, 1, 0));
+                joint->SetTwistLimits(-part.twist, part.twist);
+                joint->SetSwingLimits(part.swing, part.swing);
                 joint->SetConnectedBody(parent);
-                EXPECT_TRUE(joint->IsConnected()) << spec.name;
+                EXPECT_TRUE(joint->IsConnected()) << part.name;
                 rest = glm::inverse(parent->Rotation()) * body.Rotation();
                 anchorInParent = glm::inverse(parent->Rotation()) *
-                                 (go.GetTransform().TransformPoint(spec.anchor) - parent->Position());
+                                 (go.GetTransform().TransformPoint(part.anchor) - parent->Position());
             }
             bones.push_back({&body, joint, rest, anchorInParent});
         }
@@ -111,7 +111,7 @@ TEST_F(RagdollTest, RagdollFallsStaysInItsLimitsAndComesToRestWithoutExploding) 
             if (!bone.joint) {
                 continue;
             }
-            const BoneSpec& spec = BONES[i];
+            const BonePart& part = BONES[i];
             const Quaternion relative =
                 glm::inverse(bone.joint->ConnectedBody()->Rotation()) * bone.body->Rotation();
             const Quaternion delta = glm::inverse(bone.restRelative) * relative;
@@ -120,11 +120,11 @@ TEST_F(RagdollTest, RagdollFallsStaysInItsLimitsAndComesToRestWithoutExploding) 
                 glm::degrees(std::acos(std::clamp(glm::dot(delta * axis, axis), -1.0f, 1.0f)));
             const float along = glm::dot(Vector3(delta.x, delta.y, delta.z), axis);
             float twist = glm::degrees(2.0f * std::atan2(std::fabs(along), std::fabs(delta.w)));
-            worstSwing = std::max(worstSwing, swing - spec.swing);
-            worstTwist = std::max(worstTwist, twist - spec.twist);
+            worstSwing = std::max(worstSwing, swing - part.swing);
+            worstTwist = std::max(worstTwist, twist - part.twist);
             if (step >= 50 * 6) {
-                restingSwing = std::max(restingSwing, swing - spec.swing);
-                restingTwist = std::max(restingTwist, twist - spec.twist);
+                restingSwing = std::max(restingSwing, swing - part.swing);
+                restingTwist = std::max(restingTwist, twist - part.twist);
             }
         }
     }
