@@ -1,0 +1,37 @@
+#pragma once
+
+#include "profile/IPersistentStorage.h"
+#include "profile/IUserProfile.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Profile::Impl {
+
+/// The profile's stored form: four entries of the platform's key-value store ("player_coins_count",
+/// "current_keys_count", "current_skin", "player_inventory_items"). Both operations finish before they
+/// return. Main thread only.
+class PlayerPrefsStorage final : public IPersistentStorage<std::shared_ptr<IUserProfile>> {
+public:
+    static constexpr const char* PLAYER_INVENTORY_ITEMS = "player_inventory_items";
+    /// The name the profile reads back ("Player"; never stored).
+    static constexpr const char* PLAYER_NAME = "Player";
+
+    /// Writes coins, keys, skin and items in that order. A step that fails (a wallet kind missing, the
+    /// store refusing) leaves the earlier entries written, skips the rest and fails the operation.
+    engine::AsyncOperationPtr Write(const std::shared_ptr<IUserProfile>& profile) override;
+    /// Reads the four entries with their defaults. A stored value that cannot be used (wrong type,
+    /// negative count) is logged naming its key and read as the default; the entry is left as it is.
+    std::shared_ptr<ReadOperation<std::shared_ptr<IUserProfile>>> Read() override;
+
+    /// The stored item list split into ids: empty pieces before the first id are dropped, later empty
+    /// pieces are kept.
+    static std::vector<std::string> SplitInventoryIds(const std::string& stored);
+    /// The ids joined with "," (empty for none).
+    static std::string JoinInventoryIds(const std::vector<std::string>& ids);
+    /// `amount` truncated toward zero, clamped into the 32-bit range (NaN gives 0).
+    static std::int32_t TruncateAmount(float amount);
+};
+
+}
