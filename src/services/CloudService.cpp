@@ -1,6 +1,7 @@
 #include "services/CloudService.h"
 
 #include "engine/core/Log.h"
+#include "platform/ICloudAnalytics.h"
 #include "platform/IRemoteConfigClient.h"
 #include "platform/PlatformServices.h"
 
@@ -39,12 +40,15 @@ void CloudService::Init() {
 
 void CloudService::LogEvent(const std::string& eventName,
                             const std::map<std::string, std::string>& parameters) {
-    // The desktop platform has no separate cloud analytics; the event goes to the diagnostic log.
-    std::string line = "Cloud event " + eventName;
-    for (const auto& [key, value] : parameters) {
-        line += " " + key + "=" + value;
+    platform::ICloudAnalytics* analytics = platform::PlatformServices::Current().cloudAnalytics;
+    if (!analytics) {
+        return;
     }
-    engine::Log::Info(line);
+    platform::AnalyticsParameters list;
+    for (const auto& [key, value] : parameters) {
+        list.push_back({key, value});
+    }
+    analytics->LogEvent(eventName, list);
 }
 
 }

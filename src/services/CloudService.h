@@ -26,7 +26,8 @@ public:
     bool IsCloudInitialized() const { return isCloudInitialized; }
     /// Starts the dependency check. A failure writes one error line naming the status.
     void Init();
-    /// Passes an event straight to the cloud analytics (no caller in the game uses it).
+    /// Passes an event straight to the cloud analytics, when the program has one (no caller in the game
+    /// uses it).
     void LogEvent(const std::string& eventName, const std::map<std::string, std::string>& parameters);
     /// The client behind the service; nullptr when the program has none.
     platform::IRemoteConfigClient* Client() const { return client; }

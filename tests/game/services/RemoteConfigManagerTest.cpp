@@ -2,6 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "platform/PlatformServices.h"
+#include "platform/RecordingAnalytics.h"
 #include "platform/ScriptedRemoteConfigClient.h"
 #include "platform/ServicePump.h"
 
@@ -133,4 +135,19 @@ TEST_F(RemoteConfigManagerTest, StopWaitingIgnoresALateFetch) {
     engine.RunFrames(40);
     EXPECT_EQ(initialized, 0);
     EXPECT_EQ(manager.CurrentConfig().MinLevelForBanner(), 4);
+}
+
+TEST(CloudServiceTest, LogEventGoesStraightToTheCloudAnalytics) {
+    platform::RecordingAnalytics recording;
+    platform::PlatformServices::Current().cloudAnalytics = &recording;
+    Integration::CloudService service(nullptr);
+    service.LogEvent("level_start", {{"level", "3"}});
+    platform::PlatformServices::Current().cloudAnalytics = nullptr;
+    service.LogEvent("ignored", {});
+    const auto calls = recording.CallsTo("cloud");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].name, "level_start");
+    ASSERT_EQ(calls[0].parameters.size(), 1u);
+    EXPECT_EQ(calls[0].parameters[0].key, "level");
+    EXPECT_EQ(recording.Calls().size(), 1u);
 }
