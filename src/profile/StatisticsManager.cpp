@@ -123,7 +123,8 @@ int StatisticsManager::SecInSession() {
 }
 
 void StatisticsManager::Awake() {
-    if (platform::IKeyValueStore* store = Store(FIRST_GAME_START); store && !store->HasKey(FIRST_GAME_START)) {
+    if (platform::IKeyValueStore* store = Store(FIRST_GAME_START);
+        store && !store->HasKey(FIRST_GAME_START)) {
         store->SetInt(FIRST_GAME_START, 1);
         isFirstOpen = true;
     }
@@ -131,7 +132,8 @@ void StatisticsManager::Awake() {
     instance = this;
     openTime = engine::Clock::Now();
     Profile::Impl::UserProfileModel::SetAllCharacterOpenSource([this] { return isAllCharacterOpen; });
-    pauseConnection = engine::Application::OnPause.Subscribe([this](bool paused) { OnApplicationPause(paused); });
+    pauseConnection =
+        engine::Application::OnPause.Subscribe([this](bool paused) { OnApplicationPause(paused); });
 }
 
 void StatisticsManager::Start() {
