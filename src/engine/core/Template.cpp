@@ -303,6 +303,18 @@ bool Template::HasComponent(std::type_index type) const {
     return false;
 }
 
+bool Template::ReadRootFields(Component& out) const {
+    for (const ComponentRecipe& c : objects.front().components) {
+        if (c.type->type == std::type_index(typeid(out))) {
+            std::vector<detail::RefAssignment> unresolved;
+            FieldReader reader(c.ops, unresolved);
+            c.type->reader(out, reader);
+            return true;
+        }
+    }
+    return false;
+}
+
 Scene& Template::DefaultScene() const {
     Engine* engine = Engine::Current();
     if (!engine) {

@@ -58,6 +58,9 @@ public:
     }
     /// True when the root object has a component registered as `typeName`.
     bool HasComponent(std::string_view typeName) const;
+    /// Sets the fields of `out` as the root's first component of exactly `out`'s type would get them,
+    /// without building anything (reference fields stay unset). False when the root has no such one.
+    bool ReadRootFields(Component& out) const;
 
     /// Builds a copy as a root object of `scene` (the active scene by default) with the template's
     /// own transform. All objects and components are made and every field and reference set before
