@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -52,6 +53,7 @@ public:
     }
     ~AnalyticsScene() {
         Quit();
+        engine::Application::SetPaused(false);
         platform::PlatformServices::Current() = previous;
         engine::Clock::Reset();
         engine::Log::SetConsole(true);
