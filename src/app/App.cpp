@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include "app/AppGameScene.h"
+#include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
@@ -14,7 +15,12 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"
 #include "platform/CurlHttpClient.h"
+#include "platform/DesktopAnalytics.h"
+#include "platform/DesktopAppInfo.h"
+#include "platform/HttpBatchUploader.h"
+#include "platform/HttpGeolocationClient.h"
 #include "platform/HttpRemoteConfigClient.h"
+#include "platform/JsonLinesFileSink.h"
 #include "platform/PlatformServices.h"
 #include "platform/ServicePump.h"
 #include "platform/SqliteKeyValueStore.h"
@@ -30,7 +36,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
+#include <vector>
 
 namespace app {
 namespace {
@@ -161,6 +169,35 @@ int App::Run(const AppOptions& options) {
     platform::PlatformServices& services = platform::PlatformServices::Current();
     services.store = &store;
     services.remoteConfig = &remoteConfig;
+
+    // Analytics: every service call becomes a record in a local file and, when a collector is
+    // configured, in the upload queue.
+    platform::JsonLinesFileSink analyticsFile(saveFolder + "/" + platform::JsonLinesFileSink::FILE_NAME);
+    platform::AnalyticsUploadSettings upload;
+    upload.collectorAddress = settings.String(engine::Settings::ANALYTICS_COLLECTOR_ADDRESS);
+    upload.queuePath =
+        saveFolder + "/" +
+        std::filesystem::path(platform::HttpBatchUploader::DefaultQueuePath()).filename().string();
+    platform::HttpBatchUploader uploader(upload);
+    std::vector<platform::IAnalyticsSink*> sinks{&analyticsFile};
+    if (uploader.IsEnabled()) {
+        sinks.push_back(&uploader);
+    }
+    platform::DesktopAnalytics analytics(queue, sinks);
+    platform::DesktopAppInfo appInfo(store, queue);
+    platform::GeolocationSettings geolocationSettings;
+    geolocationSettings.host = settings.String(engine::Settings::ANALYTICS_GEOLOCATION_HOST);
+    platform::HttpGeolocationClient geolocation(http, queue, geolocationSettings);
+    services.appInfo = &appInfo;
+    services.geolocation = geolocationSettings.host.empty() ? nullptr : &geolocation;
+    services.socialAppEvents = &analytics;
+    services.metrics = &analytics;
+    services.engineAnalytics = &analytics;
+    services.cloudAnalytics = &analytics;
+    services.attribution = &analytics;
+    // The game hears of the window going to the background through the headless core.
+    engine::Connection pauseForward = engine::gfx::Window::OnApplicationPause.Subscribe(
+        [](bool paused) { engine::Application::SetPaused(paused); });
 
     // A window where there is a display; without one, a screenshot still gets a real off-screen frame.
     const bool wantWindow = !options.headless && HasDisplay();
