@@ -1,0 +1,436 @@
+#include "levels/GeneratorConfigLoader.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/TemplatePath.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <fstream>
+#include <initializer_list>
+#include <limits>
+#include <set>
+#include <sstream>
+
+using nlohmann::json;
+
+namespace {
+
+// Shown values are cut so one error stays one readable line.
+std::string Shown(const json& value) {
+    std::string text = value.dump();
+    if (text.size() > 80) {
+        text = text.substr(0, 77) + "...";
+    }
+    return text;
+}
+
+class ConfigParser {
+public:
+    ConfigParser(const std::string& fileName, std::vector<std::string>& errorLines)
+        : file(fileName), errors(errorLines) {}
+
+    void Error(const std::string& field, const std::string& problem, const json& value) {
+        errors.push_back(file + ": " + field + ": " + problem + " (value " + Shown(value) + ")");
+    }
+
+    // False (with an error) when `node` is not an object; unknown keys are reported.
+    bool Object(const json& node, const std::string& field, std::initializer_list<const char*> known) {
+        if (!node.is_object()) {
+            Error(field.empty() ? "(root)" : field, "must be an object", node);
+            return false;
+        }
+        for (const auto& [key, value] : node.items()) {
+            bool found = false;
+            for (const char* k : known) {
+                found = found || key == k;
+            }
+            if (!found) {
+                Error(Join(field, key), "unknown field", value);
+            }
+        }
+        return true;
+    }
+
+    void Int(const json& object, const std::string& parent, const char* key, int& out) {
+        const auto it = object.find(key);
+        if (it == object.end()) {
+            return;
+        }
+        if (!it->is_number_integer() || *it < std::numeric_limits<int>::min() ||
+            *it > std::numeric_limits<int>::max()) {
+            Error(Join(parent, key), "must be a whole number", *it);
+            return;
+        }
+        out = it->get<int>();
+    }
+
+    void Bool(const json& object, const std::string& parent, const char* key, bool& out) {
+        const auto it = object.find(key);
+        if (it == object.end()) {
+            return;
+        }
+        if (!it->is_boolean()) {
+            Error(Join(parent, key), "must be true or false", *it);
+            return;
+        }
+        out = it->get<bool>();
+    }
+
+    bool Type(const json& node, const std::string& field, StageType& out) {
+        std::optional<StageType> type;
+        if (node.is_string()) {
+            type = StageTypeFromName(node.get<std::string>());
+        } else if (node.is_number_integer() && node >= 0 && node < STAGE_TYPE_COUNT) {
+            type = StageTypeFromValue(node.get<int>());
+        }
+        if (!type) {
+            Error(field, "must be a theme: Field, Forest, Beach, City, Winter or 0 to 4", node);
+            return false;
+        }
+        out = *type;
+        return true;
+    }
+
+    // The array under `key`, or nullptr when absent or not an array (reported).
+    const json* Array(const json& object, const std::string& parent, const char* key) {
+        const auto it = object.find(key);
+        if (it == object.end()) {
+            return nullptr;
+        }
+        if (!it->is_array()) {
+            Error(Join(parent, key), "must be a list", *it);
+            return nullptr;
+        }
+        return &*it;
+    }
+
+    void Paths(const json& object, const std::string& parent, const char* key,
+               std::vector<std::string>& out) {
+        const json* list = Array(object, parent, key);
+        if (!list) {
+            return;
+        }
+        const std::string field = Join(parent, key);
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const json& item = (*list)[i];
+            if (!item.is_string()) {
+                Error(Index(field, i), "must be a template path", item);
+                continue;
+            }
+            out.push_back(item.get<std::string>());
+        }
+    }
+
+    void Types(const json& object, const std::string& parent, const char* key, std::vector<StageType>& out) {
+        const json* list = Array(object, parent, key);
+        if (!list) {
+            return;
+        }
+        const std::string field = Join(parent, key);
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            StageType type = StageType::Field;
+            if (Type((*list)[i], Index(field, i), type)) {
+                out.push_back(type);
+            }
+        }
+    }
+
+    void PathsByType(const json& root, const char* key, std::vector<StagesPathsByType>& out) {
+        const json* list = Array(root, "", key);
+        if (!list) {
+            return;
+        }
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const std::string field = Index(key, i);
+            const json& item = (*list)[i];
+            if (!Object(item, field, {"type", "paths"})) {
+                continue;
+            }
+            StagesPathsByType entry;
+            const auto type = item.find("type");
+            if (type == item.end()) {
+                Error(field, "needs a \"type\"", item);
+            } else {
+                Type(*type, Join(field, "type"), entry.type);
+            }
+            Paths(item, field, "paths", entry.paths);
+            out.push_back(std::move(entry));
+        }
+    }
+
+    void Pregenerated(const json& root, std::vector<Generator::PregeneratedStages>& out) {
+        const json* list = Array(root, "", "pregeneratedStages");
+        if (!list) {
+            return;
+        }
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const std::string field = Index("pregeneratedStages", i);
+            const json& item = (*list)[i];
+            Generator::PregeneratedStages level;
+            if (Object(item, field, {"stageNumber", "levelPaths"})) {
+                Int(item, field, "stageNumber", level.stageNumber);
+                Paths(item, field, "levelPaths", level.levelPaths);
+            }
+            // Kept even when broken, so level number i stays entry i.
+            out.push_back(std::move(level));
+        }
+    }
+
+    void Ranges(const json& root, std::vector<Generator::GenerationLevelInfo>& out) {
+        const json* list = Array(root, "", "generationLevelInfos");
+        if (!list) {
+            return;
+        }
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const std::string field = Index("generationLevelInfos", i);
+            const json& item = (*list)[i];
+            Generator::GenerationLevelInfo info;
+            if (Object(item, field,
+                       {"fromNumber", "toNumber", "changeTypeLevelsCount", "stagesTypes",
+                        "generationLevelInfos"})) {
+                Int(item, field, "fromNumber", info.fromNumber);
+                Int(item, field, "toNumber", info.toNumber);
+                Int(item, field, "changeTypeLevelsCount", info.changeTypeLevelsCount);
+                Types(item, field, "stagesTypes", info.stagesTypes);
+                Slots(item, field, info.generationLevelInfos);
+            }
+            out.push_back(std::move(info));
+        }
+    }
+
+    void Slots(const json& range, const std::string& parent,
+               std::vector<Generator::GenerationStageInfo>& out) {
+        const json* list = Array(range, parent, "generationLevelInfos");
+        if (!list) {
+            return;
+        }
+        for (std::size_t i = 0; i < list->size(); ++i) {
+            const std::string field = Index(Join(parent, "generationLevelInfos"), i);
+            const json& item = (*list)[i];
+            Generator::GenerationStageInfo slot;
+            if (Object(item, field, {"easyStageWeight", "mediumStageWeight", "hardStageWeight"})) {
+                Int(item, field, "easyStageWeight", slot.easyStageWeight);
+                Int(item, field, "mediumStageWeight", slot.mediumStageWeight);
+                Int(item, field, "hardStageWeight", slot.hardStageWeight);
+            }
+            out.push_back(slot);
+        }
+    }
+
+    static std::string Join(const std::string& parent, const std::string& key) {
+        return parent.empty() ? key : parent + "." + key;
+    }
+    static std::string Index(const std::string& field, std::size_t i) {
+        return field + "[" + std::to_string(i) + "]";
+    }
+
+private:
+    const std::string& file;
+    std::vector<std::string>& errors;
+};
+
+std::string Themes(const std::set<StageType>& types) {
+    std::string text;
+    for (StageType type : types) {
+        text += (text.empty() ? "" : ", ") + StageTypeName(type);
+    }
+    return text;
+}
+
+json PathsJson(const std::vector<std::string>& paths) {
+    return json(paths);
+}
+
+}
+
+std::string GeneratorConfigLoader::DefaultFile() {
+    return std::string(SWERVE_CONTENT_DIR) + "/" + FILE;
+}
+
+std::optional<Generator::Config> GeneratorConfigLoader::Load(const std::string& file) {
+    std::vector<std::string> errors;
+    std::optional<Generator::Config> config;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        errors.push_back(file + ": cannot be read");
+    } else {
+        std::ostringstream text;
+        text << in.rdbuf();
+        config = Parse(text.str(), file, errors);
+    }
+    for (const std::string& line : errors) {
+        engine::Log::Error(line);
+    }
+    if (!config) {
+        engine::Log::Error(file + ": the level generator has no valid configuration and builds no level");
+    }
+    return config;
+}
+
+std::optional<Generator::Config> GeneratorConfigLoader::Parse(std::string_view text, const std::string& file,
+                                                              std::vector<std::string>& errors) {
+    json root;
+    try {
+        root = json::parse(text);
+    } catch (const json::parse_error& e) {
+        errors.push_back(file + ": not valid JSON: " + e.what());
+        return std::nullopt;
+    }
+    const std::size_t before = errors.size();
+    ConfigParser parser(file, errors);
+    Generator::Config config;
+    if (parser.Object(root, "",
+                      {"prefabPaths", "easyLevelsPaths", "mediumLevelsPaths", "hardLevelsPaths",
+                       "bonusStagesPaths", "pregeneratedStages", "generationLevelInfos",
+                       "minLevelNumberForKeys", "minGamesCountForKey", "isTest", "isTestBonus",
+                       "TESTPATHS"})) {
+        parser.PathsByType(root, "prefabPaths", config.prefabPaths);
+        parser.PathsByType(root, "easyLevelsPaths", config.easyLevelsPaths);
+        parser.PathsByType(root, "mediumLevelsPaths", config.mediumLevelsPaths);
+        parser.PathsByType(root, "hardLevelsPaths", config.hardLevelsPaths);
+        parser.PathsByType(root, "bonusStagesPaths", config.bonusStagesPaths);
+        parser.Pregenerated(root, config.pregeneratedStages);
+        parser.Ranges(root, config.generationLevelInfos);
+        parser.Int(root, "", "minLevelNumberForKeys", config.minLevelNumberForKeys);
+        parser.Int(root, "", "minGamesCountForKey", config.minGamesCountForKey);
+        parser.Bool(root, "", "isTest", config.isTest);
+        parser.Bool(root, "", "isTestBonus", config.isTestBonus);
+        parser.Paths(root, "", "TESTPATHS", config.TESTPATHS);
+    }
+    if (errors.size() != before) {
+        return std::nullopt;
+    }
+    std::vector<std::string> problems = Validate(config, file);
+    if (!problems.empty()) {
+        errors.insert(errors.end(), problems.begin(), problems.end());
+        return std::nullopt;
+    }
+    return config;
+}
+
+std::vector<std::string> GeneratorConfigLoader::Validate(const Generator::Config& config,
+                                                         const std::string& file) {
+    std::vector<std::string> errors;
+    ConfigParser report(file, errors);
+
+    const auto checkPaths = [&](const std::string& field, const std::vector<std::string>& paths) {
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            std::string problem;
+            if (!engine::TemplatePath::ToResourcePath(paths[i], &problem)) {
+                report.Error(ConfigParser::Index(field, i), "not a stored template path: " + problem,
+                             paths[i]);
+            }
+        }
+    };
+    const auto checkGroups = [&](const char* field, const std::vector<StagesPathsByType>& groups) {
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            checkPaths(ConfigParser::Join(ConfigParser::Index(field, i), "paths"), groups[i].paths);
+        }
+    };
+    checkGroups("prefabPaths", config.prefabPaths);
+    checkGroups("easyLevelsPaths", config.easyLevelsPaths);
+    checkGroups("mediumLevelsPaths", config.mediumLevelsPaths);
+    checkGroups("hardLevelsPaths", config.hardLevelsPaths);
+    checkGroups("bonusStagesPaths", config.bonusStagesPaths);
+    checkPaths("TESTPATHS", config.TESTPATHS);
+
+    // Themes a level can have: every cycle's, and a fixed level's where prefabPaths tells it.
+    std::set<StageType> levelThemes;
+    if (config.generationLevelInfos.empty()) {
+        report.Error("generationLevelInfos", "must hold at least one range", json::array());
+    }
+    for (std::size_t i = 0; i < config.generationLevelInfos.size(); ++i) {
+        const Generator::GenerationLevelInfo& info = config.generationLevelInfos[i];
+        const std::string field = ConfigParser::Index("generationLevelInfos", i);
+        if (info.stagesTypes.empty()) {
+            report.Error(ConfigParser::Join(field, "stagesTypes"), "must name at least one theme",
+                         json::array());
+        }
+        if (info.changeTypeLevelsCount < 1) {
+            report.Error(ConfigParser::Join(field, "changeTypeLevelsCount"), "must be at least 1",
+                         info.changeTypeLevelsCount);
+        }
+        if (info.generationLevelInfos.empty()) {
+            report.Error(ConfigParser::Join(field, "generationLevelInfos"),
+                         "must hold at least one stage slot", json::array());
+        }
+        for (std::size_t s = 0; s < info.generationLevelInfos.size(); ++s) {
+            const Generator::GenerationStageInfo& slot = info.generationLevelInfos[s];
+            const std::string slotField =
+                ConfigParser::Index(ConfigParser::Join(field, "generationLevelInfos"), s);
+            const std::pair<const char*, int> weights[] = {{"easyStageWeight", slot.easyStageWeight},
+                                                           {"mediumStageWeight", slot.mediumStageWeight},
+                                                           {"hardStageWeight", slot.hardStageWeight}};
+            for (const auto& [name, weight] : weights) {
+                if (weight < 0) {
+                    report.Error(ConfigParser::Join(slotField, name), "must not be negative", weight);
+                }
+            }
+        }
+        for (StageType type : info.stagesTypes) {
+            if (!levelThemes.insert(type).second) {
+                continue;
+            }
+            const std::pair<const char*, const std::vector<StagesPathsByType>*> lists[] = {
+                {"easyLevelsPaths", &config.easyLevelsPaths},
+                {"mediumLevelsPaths", &config.mediumLevelsPaths},
+                {"hardLevelsPaths", &config.hardLevelsPaths}};
+            for (const auto& [name, list] : lists) {
+                const StagesPathsByType* entry = Generator::GetStagesPathsByType(*list, type);
+                if (!entry) {
+                    report.Error(name,
+                                 "has no entry of theme " + StageTypeName(type) + ", which " + field +
+                                     ".stagesTypes names",
+                                 json::array());
+                } else if (entry->paths.empty()) {
+                    report.Error(name, "the first entry of theme " + StageTypeName(type) + " has no paths",
+                                 json::array());
+                }
+            }
+        }
+    }
+
+    for (std::size_t i = 0; i < config.pregeneratedStages.size(); ++i) {
+        const std::vector<std::string>& paths = config.pregeneratedStages[i].levelPaths;
+        const std::string field =
+            ConfigParser::Join(ConfigParser::Index("pregeneratedStages", i), "levelPaths");
+        if (paths.empty()) {
+            report.Error(field, "a fixed level needs at least one path", PathsJson(paths));
+            continue;
+        }
+        checkPaths(field, paths);
+        for (const StagesPathsByType& group : config.prefabPaths) {
+            if (std::find(group.paths.begin(), group.paths.end(), paths.front()) != group.paths.end()) {
+                levelThemes.insert(group.type);
+                break;
+            }
+        }
+    }
+
+    if (config.isTest && config.TESTPATHS.empty()) {
+        report.Error("TESTPATHS", "test mode needs at least one path", json::array());
+    }
+
+    // A theme is left when the stored theme (Field at first, then a level's) differs from a level's.
+    std::set<StageType> leavable;
+    std::set<StageType> canBeStored = levelThemes;
+    canBeStored.insert(StageType::Field);
+    for (StageType from : canBeStored) {
+        for (StageType to : levelThemes) {
+            if (to != from) {
+                leavable.insert(from);
+            }
+        }
+    }
+    for (StageType type : leavable) {
+        const StagesPathsByType* entry = Generator::GetStagesPathsByType(config.bonusStagesPaths, type);
+        if (!entry || entry->paths.empty()) {
+            report.Error("bonusStagesPaths",
+                         "needs a first entry with paths of theme " + StageTypeName(type) +
+                             ", which can be left (themes of levels: " + Themes(levelThemes) + ")",
+                         entry ? PathsJson(entry->paths) : json::array());
+        }
+    }
+    return errors;
+}

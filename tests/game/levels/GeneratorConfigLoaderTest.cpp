@@ -1,0 +1,215 @@
+#include "levels/GeneratorConfigLoader.h"
+
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+using nlohmann::json;
+
+namespace {
+
+std::string P(const std::string& resource) {
+    return "Assets/Resources/Stages/" + resource + ".prefab";
+}
+
+json Group(const char* type, std::vector<std::string> resources) {
+    json paths = json::array();
+    for (const std::string& r : resources) {
+        paths.push_back(P(r));
+    }
+    return {{"type", type}, {"paths", paths}};
+}
+
+// A complete configuration of two themes with a fixed first level.
+json ValidConfig() {
+    json c;
+    c["prefabPaths"] = {Group("Field", {"Field/Easy", "Field/Medium", "Field/Hard"}),
+                        Group("Forest", {"Forest/Easy", "Forest/Medium", "Forest/Hard"})};
+    c["easyLevelsPaths"] = {Group("Field", {"Field/Easy"}), Group("Forest", {"Forest/Easy"})};
+    c["mediumLevelsPaths"] = {Group("Field", {"Field/Medium"}), Group("Forest", {"Forest/Medium"})};
+    c["hardLevelsPaths"] = {Group("Field", {"Field/Hard"}), Group("Forest", {"Forest/Hard"})};
+    c["bonusStagesPaths"] = {Group("Field", {"Bonus/Field"}), Group("Forest", {"Bonus/Forest"})};
+    c["pregeneratedStages"] = {{{"stageNumber", 0}, {"levelPaths", {P("Field/Easy"), P("Field/Medium")}}}};
+    c["generationLevelInfos"] = {
+        {{"fromNumber", 1},
+         {"toNumber", 50},
+         {"changeTypeLevelsCount", 3},
+         {"stagesTypes", {"Field", 1}},
+         {"generationLevelInfos",
+          {{{"easyStageWeight", 5}, {"mediumStageWeight", 3}, {"hardStageWeight", 1}},
+           {{"easyStageWeight", 0}, {"mediumStageWeight", 5}, {"hardStageWeight", 5}}}}}};
+    c["minLevelNumberForKeys"] = 3;
+    c["minGamesCountForKey"] = 2;
+    c["isTest"] = false;
+    c["isTestBonus"] = false;
+    c["TESTPATHS"] = json::array();
+    return c;
+}
+
+class GeneratorConfigLoaderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder =
+            std::filesystem::temp_directory_path() /
+            ("swerve_generator_config_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder / "tuning");
+        previous = engine::Log::SetObserver([this](engine::Log::Kind kind, const std::string& line) {
+            if (kind == engine::Log::Kind::Error) {
+                errors.push_back(line);
+            }
+        });
+        engine::Log::SetConsole(false);
+    }
+    void TearDown() override {
+        engine::Log::SetConsole(true);
+        engine::Log::SetObserver(previous);
+        std::filesystem::remove_all(folder);
+    }
+
+    std::string Write(const std::string& text) {
+        const std::string file = (folder / GeneratorConfigLoader::FILE).string();
+        std::ofstream(file, std::ios::binary) << text;
+        return file;
+    }
+
+    std::filesystem::path folder;
+    engine::Log::Observer previous;
+    std::vector<std::string> errors;
+};
+
+}
+
+TEST_F(GeneratorConfigLoaderTest, CompleteFileLoadsEveryField) {
+    const auto config = GeneratorConfigLoader::Load(Write(ValidConfig().dump(2)));
+    ASSERT_TRUE(config) << (errors.empty() ? "" : errors[0]);
+    EXPECT_TRUE(errors.empty());
+    ASSERT_EQ(config->prefabPaths.size(), 2u);
+    EXPECT_EQ(config->prefabPaths[1].type, StageType::Forest);
+    EXPECT_EQ(config->prefabPaths[1].paths[2], P("Forest/Hard"));
+    EXPECT_EQ(config->bonusStagesPaths[0].paths, std::vector<std::string>{P("Bonus/Field")});
+    ASSERT_EQ(config->pregeneratedStages.size(), 1u);
+    EXPECT_EQ(config->pregeneratedStages[0].levelPaths.size(), 2u);
+    ASSERT_EQ(config->generationLevelInfos.size(), 1u);
+    const Generator::GenerationLevelInfo& range = config->generationLevelInfos[0];
+    EXPECT_EQ(range.fromNumber, 1);
+    EXPECT_EQ(range.toNumber, 50);
+    EXPECT_EQ(range.changeTypeLevelsCount, 3);
+    EXPECT_EQ(range.stagesTypes, (std::vector<StageType>{StageType::Field, StageType::Forest}));
+    ASSERT_EQ(range.generationLevelInfos.size(), 2u);
+    EXPECT_EQ(range.generationLevelInfos[1].hardStageWeight, 5);
+    EXPECT_EQ(config->minLevelNumberForKeys, 3);
+    EXPECT_EQ(config->minGamesCountForKey, 2);
+
+    json minimal = ValidConfig();
+    minimal["generationLevelInfos"][0].erase("changeTypeLevelsCount");
+    minimal.erase("pregeneratedStages");
+    minimal.erase("isTest");
+    std::vector<std::string> parseErrors;
+    const auto defaults = GeneratorConfigLoader::Parse(minimal.dump(), "g.json", parseErrors);
+    ASSERT_TRUE(defaults);
+    EXPECT_EQ(defaults->generationLevelInfos[0].changeTypeLevelsCount, 4);
+    EXPECT_TRUE(defaults->pregeneratedStages.empty());
+}
+
+TEST_F(GeneratorConfigLoaderTest, EveryBrokenRequirementIsNamedWithFieldAndValue) {
+    struct Case {
+        const char* what;
+        std::function<void(json&)> breakIt;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"no ranges", [](json& c) { c["generationLevelInfos"] = json::array(); }, {"generationLevelInfos:"}},
+        {"empty theme cycle",
+         [](json& c) { c["generationLevelInfos"][0]["stagesTypes"] = json::array(); },
+         {"generationLevelInfos[0].stagesTypes:", "at least one theme"}},
+        {"zero levels per theme",
+         [](json& c) { c["generationLevelInfos"][0]["changeTypeLevelsCount"] = 0; },
+         {"generationLevelInfos[0].changeTypeLevelsCount:", "(value 0)"}},
+        {"no stage slots",
+         [](json& c) { c["generationLevelInfos"][0]["generationLevelInfos"] = json::array(); },
+         {"generationLevelInfos[0].generationLevelInfos:"}},
+        {"negative weight",
+         [](json& c) { c["generationLevelInfos"][0]["generationLevelInfos"][1]["hardStageWeight"] = -2; },
+         {"generationLevelInfos[0].generationLevelInfos[1].hardStageWeight:", "(value -2)"}},
+        {"theme of a cycle missing from a complexity list",
+         [](json& c) { c["mediumLevelsPaths"].erase(1); },
+         {"mediumLevelsPaths:", "theme Forest"}},
+        {"first entry of a theme without paths",
+         [](json& c) { c["hardLevelsPaths"][0]["paths"] = json::array(); },
+         {"hardLevelsPaths:", "theme Field"}},
+        {"no bonus template for a theme that can be left",
+         [](json& c) { c["bonusStagesPaths"][1]["paths"] = json::array(); },
+         {"bonusStagesPaths:", "theme Forest", "(value [])"}},
+        {"fixed level without paths",
+         [](json& c) { c["pregeneratedStages"][0]["levelPaths"] = json::array(); },
+         {"pregeneratedStages[0].levelPaths:"}},
+        {"test mode without test paths", [](json& c) { c["isTest"] = true; }, {"TESTPATHS:"}},
+        {"path without the folder part",
+         [](json& c) { c["easyLevelsPaths"][1]["paths"][0] = "Stages/Forest/Easy.prefab"; },
+         {"easyLevelsPaths[1].paths[0]:", "Stages/Forest/Easy.prefab"}},
+        {"unknown theme",
+         [](json& c) { c["generationLevelInfos"][0]["stagesTypes"][1] = "Desert"; },
+         {"generationLevelInfos[0].stagesTypes[1]:", "\"Desert\""}},
+        {"theme value out of range",
+         [](json& c) { c["prefabPaths"][0]["type"] = 7; },
+         {"prefabPaths[0].type:", "7"}},
+        {"wrong type",
+         [](json& c) { c["minGamesCountForKey"] = "two"; },
+         {"minGamesCountForKey:", "\"two\""}},
+        {"unknown field", [](json& c) { c["minGamesForKey"] = 2; }, {"minGamesForKey:", "unknown field"}},
+        {"not an object", [](json& c) { c = json::array(); }, {"(root)"}},
+    };
+    for (const Case& c : cases) {
+        json config = ValidConfig();
+        c.breakIt(config);
+        std::vector<std::string> lines;
+        EXPECT_FALSE(GeneratorConfigLoader::Parse(config.dump(), "content/tuning/generator.json", lines))
+            << c.what;
+        ASSERT_FALSE(lines.empty()) << c.what;
+        bool matched = false;
+        for (const std::string& line : lines) {
+            bool all = line.starts_with("content/tuning/generator.json: ");
+            for (const std::string& part : c.expected) {
+                all = all && line.find(part) != std::string::npos;
+            }
+            matched = matched || all;
+        }
+        EXPECT_TRUE(matched) << c.what << ": " << lines[0];
+    }
+}
+
+TEST_F(GeneratorConfigLoaderTest, OnlyThemesThatCanBeLeftNeedBonusTemplates) {
+    json config = ValidConfig();
+    for (const char* list : {"easyLevelsPaths", "mediumLevelsPaths", "hardLevelsPaths"}) {
+        config[list].erase(0);
+    }
+    config["generationLevelInfos"][0]["stagesTypes"] = {"Forest"};
+    config["pregeneratedStages"] = json::array();
+    config["bonusStagesPaths"] = {Group("Field", {"Bonus/Field"})};
+    std::vector<std::string> lines;
+    EXPECT_TRUE(GeneratorConfigLoader::Parse(config.dump(), "g.json", lines))
+        << "only Field, the theme of a new store, is ever left: " << (lines.empty() ? "" : lines[0]);
+
+    config["bonusStagesPaths"] = json::array();
+    EXPECT_FALSE(GeneratorConfigLoader::Parse(config.dump(), "g.json", lines));
+}
+
+TEST_F(GeneratorConfigLoaderTest, UnreadableOrMalformedFileKeepsRunningWithAnError) {
+    EXPECT_FALSE(GeneratorConfigLoader::Load((folder / "missing.json").string()));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find("missing.json"), std::string::npos) << errors[0];
+
+    errors.clear();
+    const std::string file = Write("{\"minGamesCountForKey\": 2,");
+    EXPECT_FALSE(GeneratorConfigLoader::Load(file));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find(file + ": not valid JSON"), std::string::npos) << errors[0];
+}
