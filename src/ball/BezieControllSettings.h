@@ -17,9 +17,12 @@
 ///    "z3", "x2Angle", "z2Angle", "x3Angle", "z3Angle": the same}
 /// Every field but those inside the eight point records is required; a point record, or a field of
 /// one, left out keeps its default. Drag lengths are fractions of the screen width (x) and height (y).
+/// The section `OTHER_SECTION` belongs to the drag prototype and is not read here.
 struct BezieControllSettings {
     /// Where the game reads its settings.
     static inline const std::string DEFAULT_FILE = std::string(SWERVE_CONTENT_DIR) + "/tuning/kick.json";
+    /// Key of the drag prototype's section in the same file.
+    static constexpr const char* OTHER_SECTION = "ballControll";
 
     /// Base curves of regular and of bonus levels.
     BezieCurve bezieCurve;

@@ -54,7 +54,7 @@ TEST(BezieControllSettingsTest, BadValuesAreNamedByFileFieldAndValue) {
         {R"("time": 0, "value": 0,)", R"("time": 1, "value": 0,)",
          R"(field "x2.curve[1].time" is the time of an earlier key)"},
         {R"({"time": 0, "value": 0.5, "outTangent": "inf"}, {"time": 1, "value": 1})", "",
-         R"(field "z3Angle.curve" must be a non-empty list)"},
+         R"(field "z3Angle.curve" must be a list of at least 1 key)"},
         {R"("minOffset": 0.05)", R"("minOffset": 0.05,,)", "kick.json: [json.exception.parse_error"},
     };
     for (const Case& c : cases) {

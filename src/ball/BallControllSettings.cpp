@@ -1,0 +1,41 @@
+#include "ball/BallControllSettings.h"
+
+#include "ball/BezieControllSettings.h"
+#include "ball/TuningReader.h"
+#include "engine/core/Log.h"
+
+std::optional<BallControllSettings> BallControllSettings::Parse(const nlohmann::json& section,
+                                                                const std::string& file,
+                                                                std::vector<std::string>& errors) {
+    std::vector<std::string> found;
+    TuningReader reader(file, found);
+    BallControllSettings settings;
+    const std::string path = BezieControllSettings::OTHER_SECTION;
+    if (reader.Object(section, path, {"count", "aimCurve"})) {
+        reader.Integer(section, path, "count", settings.count, false, 1);
+        if (const nlohmann::json* keys = reader.Field(section, path, "aimCurve", true)) {
+            reader.Curve(*keys, TuningReader::Join(path, "aimCurve"), settings.aimCurve, 3);
+        }
+    }
+    if (reader.Failed()) {
+        errors.insert(errors.end(), found.begin(), found.end());
+        return std::nullopt;
+    }
+    return settings;
+}
+
+std::optional<BallControllSettings> BallControllSettings::Load(const std::string& path) {
+    std::vector<std::string> errors;
+    std::optional<BallControllSettings> settings;
+    TuningReader reader(path, errors);
+    if (std::optional<nlohmann::json> root = reader.ReadFile()) {
+        if (const nlohmann::json* section =
+                reader.Field(*root, "", BezieControllSettings::OTHER_SECTION, true)) {
+            settings = Parse(*section, path, errors);
+        }
+    }
+    for (const std::string& line : errors) {
+        engine::Log::Error(line);
+    }
+    return settings;
+}
