@@ -14,7 +14,7 @@ TamroShopItem::Builder& TamroShopItem::Builder::SetName(std::string v) {
     return *this;
 }
 
-TamroShopItem::Builder& TamroShopItem::Builder::SetCategory(TamroShop::TamroShopCategory v) {
+TamroShopItem::Builder& TamroShopItem::Builder::SetCategory(::Shop::TamroShop::TamroShopCategory v) {
     category = v;
     return *this;
 }

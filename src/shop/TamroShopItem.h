@@ -18,7 +18,7 @@ public:
     public:
         Builder& SetInventoryId(std::string value);
         Builder& SetName(std::string value);
-        Builder& SetCategory(TamroShop::TamroShopCategory value);
+        Builder& SetCategory(::Shop::TamroShop::TamroShopCategory value);
         Builder& SetValue(std::shared_ptr<Profile::ICurrency> value);
         Builder& SetIsLocked(bool value);
         Builder& SetIcon(std::string value);
@@ -28,7 +28,7 @@ public:
 
         const std::string& InventoryId() const override { return inventoryId; }
         const std::string& Name() const override { return name; }
-        TamroShop::TamroShopCategory Category() const { return category; }
+        ::Shop::TamroShop::TamroShopCategory Category() const { return category; }
         std::shared_ptr<Profile::ICurrency> Value() const override { return value; }
         bool IsLocked() const override { return isLocked; }
         const std::string& Icon() const override { return icon; }
@@ -40,7 +40,7 @@ public:
         friend class TamroShopItem;
         std::string inventoryId;
         std::string name;
-        TamroShop::TamroShopCategory category = TamroShop::TamroShopCategory::BuyWithCoins;
+        ::Shop::TamroShop::TamroShopCategory category = ::Shop::TamroShop::TamroShopCategory::BuyWithCoins;
         std::shared_ptr<Profile::ICurrency> value;
         bool isLocked = false;
         std::string icon;
@@ -50,7 +50,7 @@ public:
     const std::string& InventoryId() const override { return fields.InventoryId(); }
     const std::string& Name() const override { return fields.Name(); }
     /// The window group.
-    TamroShop::TamroShopCategory Category() const { return fields.Category(); }
+    ::Shop::TamroShop::TamroShopCategory Category() const { return fields.Category(); }
     std::shared_ptr<Profile::ICurrency> Value() const override { return fields.Value(); }
     bool IsLocked() const override { return fields.IsLocked(); }
     const std::string& Icon() const override { return fields.Icon(); }

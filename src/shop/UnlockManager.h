@@ -1,0 +1,29 @@
+#pragma once
+
+#include "profile/IUserProfileModel.h"
+#include "shop/IUnlockManager.h"
+
+#include <memory>
+#include <vector>
+
+namespace Shop::Impl {
+
+/// Offers a locked good to the unlock services in order until one handles it. The model and the
+/// services must outlive it.
+class UnlockManager final : public IUnlockManager {
+public:
+    UnlockManager(Profile::IUserProfileModel& userProfileModel,
+                  const std::vector<std::shared_ptr<IUnlockService>>& services);
+
+    /// The negation of the model's `HasItem`.
+    bool IsLocked(const IGood& good) const override;
+    /// An owned good: `callback(true)` and true. Otherwise true when a service handled it (the service
+    /// answers `callback`), or `callback(false)` and false when none did. No good: logged, `callback(false)`.
+    bool Unlock(const std::shared_ptr<IGood>& good, UnlockCallback callback) override;
+
+private:
+    Profile::IUserProfileModel& _userProfileModel;
+    const std::vector<std::shared_ptr<IUnlockService>>& _services;
+};
+
+}
