@@ -238,8 +238,10 @@ void Generator::SaveThisLastLevel(int levelNumber) {
     if (instantiation) {
         for (std::size_t i = 0; i < instantiation->StageCount(); ++i) {
             const std::string path = instantiation->StagePath(i);
-            store->SetString(SavedStageKey(levelNumber, static_cast<int>(i)), path);
-            engine::Log::Info("Stage: " + path + " Saved");
+            // A failed write is logged by the store; it is not reported as saved.
+            if (store->SetString(SavedStageKey(levelNumber, static_cast<int>(i)), path)) {
+                engine::Log::Info("Stage: " + path + " Saved");
+            }
         }
     }
     for (int i = 0;; ++i) {

@@ -42,8 +42,11 @@ public:
 
     /// The chances of the three complexities for one stage slot.
     struct GenerationStageInfo {
+        /// Chances of an easy, a medium and a hard template for the slot; not negative.
         int easyStageWeight = 0;
+        /// See `easyStageWeight`.
         int mediumStageWeight = 0;
+        /// See `easyStageWeight`.
         int hardStageWeight = 0;
 
         /// Draws r in [0, E + M + H) (0 when the sum is 0): Easy when r <= E, else Medium when
@@ -53,7 +56,9 @@ public:
 
     /// One range of level numbers (fromNumber <= level number < toNumber) and how its levels are built.
     struct GenerationLevelInfo {
+        /// First level number of the range; the theme cycle starts here.
         int fromNumber = 0;
+        /// First level number after the range.
         int toNumber = 0;
         /// How many consecutive level numbers keep one theme; at least 1.
         int changeTypeLevelsCount = 4;
@@ -65,6 +70,7 @@ public:
 
     /// A fixed level; entry i of `pregeneratedStages` is level number i.
     struct PregeneratedStages {
+        /// The editor's label of the level; nothing reads it.
         int stageNumber = 0;
         /// Stored template paths of the level's stages, in order; not empty.
         std::vector<std::string> levelPaths;
@@ -76,10 +82,13 @@ public:
         std::vector<StagesPathsByType> prefabPaths;
         /// The templates of each complexity by theme.
         std::vector<StagesPathsByType> easyLevelsPaths;
+        /// See `easyLevelsPaths`.
         std::vector<StagesPathsByType> mediumLevelsPaths;
+        /// See `easyLevelsPaths`.
         std::vector<StagesPathsByType> hardLevelsPaths;
         /// Bonus-stage templates by theme.
         std::vector<StagesPathsByType> bonusStagesPaths;
+        /// The fixed levels; entry i is level number i.
         std::vector<PregeneratedStages> pregeneratedStages;
         /// The ranges, searched in order; the last one also governs every level beyond all ranges.
         std::vector<GenerationLevelInfo> generationLevelInfos;
@@ -89,7 +98,9 @@ public:
         int minGamesCountForKey = 0;
         /// Test mode: every level is `TESTPATHS`, bonus when `isTestBonus`.
         bool isTest = false;
+        /// The bonus flag of every level in test mode.
         bool isTestBonus = false;
+        /// The paths of every level in test mode.
         std::vector<std::string> TESTPATHS;
     };
 
@@ -139,6 +150,7 @@ public:
     /// First entry of `type` in `list`, or nullptr.
     static const StagesPathsByType* GetStagesPathsByType(const std::vector<StagesPathsByType>& list,
                                                          StageType type);
+    /// First entry of `type` in `list`, editable, or nullptr.
     static StagesPathsByType* GetStagesPathsByType(std::vector<StagesPathsByType>& list, StageType type);
     /// Appends `path` to the first entry of `type`, adding an entry with no paths first when missing.
     static void AddPathInStagePaths(std::vector<StagesPathsByType>& list, StageType type,
@@ -146,28 +158,34 @@ public:
 
     /// The theme the player has moved on to (stored; Field when absent or not a theme).
     int LastCompletedStageType() const;
+    /// Stores `LastCompletedStageType`.
     void SetLastCompletedStageType(int value);
     /// Theme of the most recently generated level (stored; Field when absent or not a theme).
     int LastGeneratedStageType() const;
+    /// Stores `LastGeneratedStageType`.
     void SetLastGeneratedStageType(int value);
     /// Level number on which a key was last collected (stored, 0 when absent).
     int LastLevelWithCollectedGameKey() const;
+    /// Stores `LastLevelWithCollectedGameKey`.
     void SetLastLevelWithCollectedGameKey(int value);
     /// Level number for which a key was last placed (stored, -1 when absent).
     int LastLevelNumberWithKey() const;
+    /// Stores `LastLevelNumberWithKey`.
     void SetLastLevelNumberWithKey(int value);
     /// Index among that level's candidate stages of the stage holding the key (stored, -1 when absent).
     int LastStageNumberWithKey() const;
+    /// Stores `LastStageNumberWithKey`.
     void SetLastStageNumberWithKey(int value);
 
     /// The theme computed by the latest `GenerateLevel`.
     StageType NewStageType() const { return newStageType; }
     /// The level number for which a key was last placed in this run.
     int KeyLevelNumber() const { return keyLevelNumber; }
-    /// The pre-generated next level: its number (-1 before the first), paths (empty when none is
-    /// held) and bonus flag. Not persisted.
+    /// Number of the pre-generated next level (-1 before the first). None of it is persisted.
     int NextLevelNumber() const { return nextLevelNumber; }
+    /// Paths of the pre-generated next level (empty when none is held).
     const std::vector<std::string>& NextGeneratedStagesPaths() const { return nextGeneratedStagesPaths; }
+    /// Bonus flag of the pre-generated next level.
     bool IsNextLevelBonus() const { return isNextLevelBonus; }
     /// Every path of `prefabPaths`, the set of known templates.
     const std::unordered_set<std::string>& AllPrefabPaths() const { return allPrefabPaths; }
