@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <limits>
@@ -248,7 +249,8 @@ std::string GeneratorConfigLoader::DefaultFile() {
     return std::string(SWERVE_CONTENT_DIR) + "/" + FILE;
 }
 
-std::optional<Generator::Config> GeneratorConfigLoader::Load(const std::string& file) {
+std::optional<Generator::Config> GeneratorConfigLoader::Load(const std::string& file,
+                                                             const std::string& contentRoot) {
     std::vector<std::string> errors;
     std::optional<Generator::Config> config;
     std::ifstream in(file, std::ios::binary);
@@ -258,6 +260,13 @@ std::optional<Generator::Config> GeneratorConfigLoader::Load(const std::string& 
         std::ostringstream text;
         text << in.rdbuf();
         config = Parse(text.str(), file, errors);
+        if (config) {
+            std::vector<std::string> missing = MissingTemplates(*config, file, contentRoot);
+            if (!missing.empty()) {
+                errors.insert(errors.end(), missing.begin(), missing.end());
+                config.reset();
+            }
+        }
     }
     for (const std::string& line : errors) {
         engine::Log::Error(line);
@@ -432,5 +441,45 @@ std::vector<std::string> GeneratorConfigLoader::Validate(const Generator::Config
                          entry ? PathsJson(entry->paths) : json::array());
         }
     }
+    return errors;
+}
+
+std::vector<std::string> GeneratorConfigLoader::MissingTemplates(const Generator::Config& config,
+                                                                 const std::string& file,
+                                                                 const std::string& contentRoot) {
+    std::vector<std::string> errors;
+    ConfigParser report(file, errors);
+    const auto check = [&](const std::string& field, const std::vector<std::string>& paths) {
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            const std::optional<std::string> resource = engine::TemplatePath::ToResourcePath(paths[i]);
+            if (!resource) {
+                continue;
+            }
+            const std::filesystem::path templateFile =
+                std::filesystem::path(contentRoot) / "resources" /
+                (*resource + std::string(engine::TemplatePath::EXTENSION));
+            std::error_code error;
+            if (!std::filesystem::is_regular_file(templateFile, error)) {
+                report.Error(ConfigParser::Index(field, i), "no template file " + templateFile.string(),
+                             paths[i]);
+            }
+        }
+    };
+    const std::pair<const char*, const std::vector<StagesPathsByType>*> lists[] = {
+        {"prefabPaths", &config.prefabPaths},
+        {"easyLevelsPaths", &config.easyLevelsPaths},
+        {"mediumLevelsPaths", &config.mediumLevelsPaths},
+        {"hardLevelsPaths", &config.hardLevelsPaths},
+        {"bonusStagesPaths", &config.bonusStagesPaths}};
+    for (const auto& [name, groups] : lists) {
+        for (std::size_t g = 0; g < groups->size(); ++g) {
+            check(ConfigParser::Join(ConfigParser::Index(name, g), "paths"), (*groups)[g].paths);
+        }
+    }
+    for (std::size_t i = 0; i < config.pregeneratedStages.size(); ++i) {
+        check(ConfigParser::Join(ConfigParser::Index("pregeneratedStages", i), "levelPaths"),
+              config.pregeneratedStages[i].levelPaths);
+    }
+    check("TESTPATHS", config.TESTPATHS);
     return errors;
 }

@@ -29,8 +29,10 @@ public:
 
     /// The build's content/tuning/generator.json.
     static std::string DefaultFile();
-    /// Reads `file`; on any problem logs every error line and returns nullopt.
-    static std::optional<Generator::Config> Load(const std::string& file = DefaultFile());
+    /// Reads `file` and checks that every path names a template file under `contentRoot`; on any
+    /// problem logs every error line and returns nullopt.
+    static std::optional<Generator::Config> Load(const std::string& file = DefaultFile(),
+                                                 const std::string& contentRoot = SWERVE_CONTENT_DIR);
     /// Parses and checks the JSON text of a file named `file`; appends the error lines to `errors`
     /// and returns nullopt when there is any.
     static std::optional<Generator::Config> Parse(std::string_view text, const std::string& file,
@@ -41,4 +43,8 @@ public:
     /// theme that can be left; every fixed level and the test level (in test mode) with paths; every
     /// path a stored template path. Returns the error lines, empty when all hold.
     static std::vector<std::string> Validate(const Generator::Config& config, const std::string& file);
+    /// One error line for every path whose template file (<contentRoot>/resources/<resource
+    /// path>.prefab) does not exist; paths that are not stored template paths are left to `Validate`.
+    static std::vector<std::string> MissingTemplates(const Generator::Config& config, const std::string& file,
+                                                     const std::string& contentRoot);
 };

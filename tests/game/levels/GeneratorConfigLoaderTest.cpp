@@ -74,6 +74,21 @@ protected:
         std::filesystem::remove_all(folder);
     }
 
+    // Empty template files for every path of the configuration: the loader checks they exist.
+    void AddTemplates(const json& node) {
+        if (node.is_string() && node.get<std::string>().starts_with("Assets/Resources/")) {
+            const std::string path = node.get<std::string>();
+            const std::filesystem::path file = folder / "resources" / path.substr(17);
+            std::filesystem::create_directories(file.parent_path());
+            std::ofstream(file) << "{}";
+        }
+        if (node.is_structured()) {
+            for (const json& child : node) {
+                AddTemplates(child);
+            }
+        }
+    }
+
     std::string Write(const std::string& text) {
         const std::string file = (folder / GeneratorConfigLoader::FILE).string();
         std::ofstream(file, std::ios::binary) << text;
@@ -88,7 +103,8 @@ protected:
 }
 
 TEST_F(GeneratorConfigLoaderTest, CompleteFileLoadsEveryField) {
-    const auto config = GeneratorConfigLoader::Load(Write(ValidConfig().dump(2)));
+    AddTemplates(ValidConfig());
+    const auto config = GeneratorConfigLoader::Load(Write(ValidConfig().dump(2)), folder.string());
     ASSERT_TRUE(config) << (errors.empty() ? "" : errors[0]);
     EXPECT_TRUE(errors.empty());
     ASSERT_EQ(config->prefabPaths.size(), 2u);
@@ -202,14 +218,25 @@ TEST_F(GeneratorConfigLoaderTest, OnlyThemesThatCanBeLeftNeedBonusTemplates) {
     EXPECT_FALSE(GeneratorConfigLoader::Parse(config.dump(), "g.json", lines));
 }
 
+TEST_F(GeneratorConfigLoaderTest, PathWithoutItsTemplateFileIsAnError) {
+    AddTemplates(ValidConfig());
+    std::filesystem::remove(folder / "resources/Stages/Bonus/Forest.prefab");
+    const std::string file = Write(ValidConfig().dump());
+    EXPECT_FALSE(GeneratorConfigLoader::Load(file, folder.string()));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find(file + ": bonusStagesPaths[1].paths[0]: no template file"), std::string::npos)
+        << errors[0];
+    EXPECT_NE(errors[0].find(P("Bonus/Forest")), std::string::npos) << errors[0];
+}
+
 TEST_F(GeneratorConfigLoaderTest, UnreadableOrMalformedFileKeepsRunningWithAnError) {
-    EXPECT_FALSE(GeneratorConfigLoader::Load((folder / "missing.json").string()));
+    EXPECT_FALSE(GeneratorConfigLoader::Load((folder / "missing.json").string(), folder.string()));
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors[0].find("missing.json"), std::string::npos) << errors[0];
 
     errors.clear();
     const std::string file = Write("{\"minGamesCountForKey\": 2,");
-    EXPECT_FALSE(GeneratorConfigLoader::Load(file));
+    EXPECT_FALSE(GeneratorConfigLoader::Load(file, folder.string()));
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors[0].find(file + ": not valid JSON"), std::string::npos) << errors[0];
 }
