@@ -240,3 +240,18 @@ TEST_F(GeneratorConfigLoaderTest, UnreadableOrMalformedFileKeepsRunningWithAnErr
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors[0].find(file + ": not valid JSON"), std::string::npos) << errors[0];
 }
+
+TEST(GeneratorContent, ShippedConfigurationLoadsWithEveryTemplate) {
+    if (!std::filesystem::exists(GeneratorConfigLoader::DefaultFile())) {
+        GTEST_SKIP() << "no " << GeneratorConfigLoader::FILE << " in the content folder yet";
+    }
+    std::vector<std::string> errors;
+    const auto previous = engine::Log::SetObserver([&](engine::Log::Kind kind, const std::string& line) {
+        if (kind == engine::Log::Kind::Error) {
+            errors.push_back(line);
+        }
+    });
+    const bool loaded = GeneratorConfigLoader::Load().has_value();
+    engine::Log::SetObserver(previous);
+    EXPECT_TRUE(loaded) << (errors.empty() ? "" : errors[0]);
+}
