@@ -52,8 +52,8 @@ void BezieControll::Drag(const engine::Vector2& pixels) {
         return;
     }
     const BezieControllSettings& s = *settings;
-    // A movement with no drag start before it still shapes a curve of its own.
-    if (!currentBezieCurve) {
+    // A movement with no drag start before it still shapes a curve, but never the one already shot.
+    if (!currentBezieCurve || !isDragStarted) {
         currentBezieCurve = std::make_shared<BezieCurve>(startBezieCurve);
     }
     const engine::Vector2 n = Normalised(pixels);

@@ -41,7 +41,8 @@ public:
     /// start on (the handler of the level manager's level creation).
     void HandleLevelCreated(bool isBonusLevel);
 
-    /// Drag start, movement and end at `pixels` (what the event system's notifications pass on).
+    /// Drag start, movement and end at `pixels` (what the event system's notifications pass on). A
+    /// movement without a drag start shapes a fresh record; an end without one does nothing.
     void BeginDrag(const engine::Vector2& pixels);
     void Drag(const engine::Vector2& pixels);
     void EndDrag(const engine::Vector2& pixels);

@@ -231,6 +231,8 @@ TEST_F(BezieControllTest, NewLevelMidDragShapesFromTheNewBaseButKeepsTheCopiedHe
 TEST_F(BezieControllTest, AShotCurveIsNeverChangedByTheNextDrag) {
     Swipe(Vector2(700.0f, 720.0f));
     BezieControll::CurvePtr first = Last("shot").curve;
+    control->Drag(Vector2(100.0f, 100.0f));
+    EXPECT_NE(Last("drag").curve, first);
     Swipe(Vector2(300.0f, 500.0f));
     EXPECT_NE(Last("shot").curve, first);
     ExpectNear(first->offsetForSecond, Vector3(-3.4f, 0.0f, 8.4f));
