@@ -9,6 +9,7 @@
 #include "services/AnalyticsKeys.h"
 #include "services/AnalyticsManager.h"
 #include "services/CustomParameter.h"
+#include "shell/ServiceLocator.h"
 
 #include <chrono>
 #include <cmath>
@@ -131,6 +132,12 @@ void StatisticsManager::Awake() {
     isOpen = true;
     instance = this;
     openTime = engine::Clock::Now();
+    if (ServiceLocator* locator = ServiceLocator::Instance()) {
+        userProfileModel = locator->Get<Profile::IUserProfileModel>();
+    } else {
+        engine::Log::Error(
+            "No service locator when the statistics manager was created; it has no profile model");
+    }
     Profile::Impl::UserProfileModel::SetAllCharacterOpenSource([this] { return isAllCharacterOpen; });
     pauseConnection =
         engine::Application::OnPause.Subscribe([this](bool paused) { OnApplicationPause(paused); });

@@ -17,6 +17,8 @@
 #include "profile/IUserProfileModel.h"
 #include "profile/StatisticsManager.h"
 #include "services/AnalyticsKeys.h"
+#include "shell/ServiceLocator.h"
+#include "shop/TamroShopGoods.h"
 
 #include <algorithm>
 #include <cctype>
@@ -40,6 +42,15 @@ std::string Lower(std::string text) {
 std::string SettingText(const char* key) {
     engine::Settings* settings = engine::Settings::Current();
     return settings ? settings->String(key) : std::string();
+}
+
+// The catalogue name of the skin; a skin the catalogue does not know is named by its id, so the
+// event still tells skins apart.
+std::string CharacterName(const std::string& skinId) {
+    ServiceLocator* locator = ServiceLocator::Instance();
+    const Shop::TamroShopGoods* goods = locator ? locator->Get<Shop::TamroShopGoods>() : nullptr;
+    const Shop::TamroShopGood* good = goods ? goods->Find(skinId) : nullptr;
+    return good ? good->Name : skinId;
 }
 
 }
@@ -164,8 +175,7 @@ void AnalyticsManager::RefreshEventFacts() {
     StatisticsManager* statistics = StatisticsManager::Instance();
     Profile::IUserProfileModel* model = statistics ? statistics->UserProfileModel() : nullptr;
     if (model) {
-        // The catalogue's display names are not reachable from here yet; the skin id names the skin.
-        character = model->CurrentSkinId();
+        character = CharacterName(model->CurrentSkinId());
         std::shared_ptr<Profile::ICurrency> wallet = model->GetWallet<Profile::CoinCurrency>();
         coins = wallet ? wallet->Amount() : 0.0f;
     } else {

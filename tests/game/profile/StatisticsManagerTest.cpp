@@ -3,6 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "game/services/AnalyticsScene.h"
+#include "profile/IUserProfileModel.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,9 @@ TEST_F(StatisticsManagerTest, FirstRunMarksTheStartAndReportsNoSessionEnd) {
     EXPECT_EQ(Stored("First_Game_Start"), 1);
     EXPECT_TRUE(scene.statistics->IsFirstOpen());
     EXPECT_EQ(StatisticsManager::Instance(), scene.statistics);
+    ASSERT_NE(scene.statistics->UserProfileModel(), nullptr);
+    EXPECT_EQ(scene.statistics->UserProfileModel(),
+              ServiceLocator::Instance()->Get<Profile::IUserProfileModel>());
     EXPECT_TRUE(scene.Events("cloud", "SESSION_END").empty());
     const auto start = scene.Events("cloud", "session_start");
     ASSERT_EQ(start.size(), 1u);
@@ -128,7 +132,12 @@ TEST_F(StatisticsManagerTest, BonusLevelNumberAndCharacterSwitchAreKeptWhereThey
     scene.Launch();
     EXPECT_EQ(scene.statistics->BonusLevelNumber(), 1);
     scene.statistics->SetBonusLevelNumber(2);
+    Shop::TamroShopGood locked;
+    locked._inventoryId = "ninja";
+    Profile::IUserProfileModel& model = *scene.statistics->UserProfileModel();
+    EXPECT_FALSE(model.HasItem(locked));
     scene.statistics->SetIsAllCharacterOpen(true);
+    EXPECT_TRUE(model.HasItem(locked)) << "the debug switch opens every skin";
     scene.Quit();
     scene.Launch();
     EXPECT_EQ(scene.statistics->BonusLevelNumber(), 2);

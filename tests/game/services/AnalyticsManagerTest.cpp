@@ -87,6 +87,30 @@ TEST_F(AnalyticsManagerTest, CallerKeyThatRepeatsAStandardKeyWinsInTheMapAndBoth
     EXPECT_EQ(Find(own, "secs_in_game"), AnalyticsValue(9.0));
 }
 
+TEST_F(AnalyticsManagerTest, PlayerFactsComeFromTheProfileTheCatalogueAndTheStatistics) {
+    struct Case {
+        const char* skin;
+        const char* character;
+    };
+    const Case cases[] = {{"ninja", "Ninja"}, {"default_skin_id", "Striker"}, {"ghost", "ghost"}};
+    scene.store.SetInt("player_coins_count", 35);
+    scene.store.SetInt("SessionId", 4);
+    for (const Case& c : cases) {
+        scene.store.SetString("current_skin", c.skin);
+        scene.Launch();
+        engine::Clock::Advance(12.0);
+        AnalyticsManager::LogEvent("probe", {}, false);
+        const auto p = scene.Events("cloud", "probe").back().parameters;
+        EXPECT_EQ(Find(p, "character"), AnalyticsValue(std::string(c.character))) << c.skin;
+        EXPECT_EQ(Find(p, "coins"), AnalyticsValue(35.0)) << c.skin;
+        EXPECT_EQ(Find(p, "secs_in_game"), AnalyticsValue(12.0)) << c.skin;
+        scene.Quit();
+    }
+    const auto p = scene.Events("cloud", "probe").back().parameters;
+    EXPECT_EQ(Find(p, "session_id"), AnalyticsValue(6.0))
+        << "the second and third launch each ended a session";
+}
+
 TEST_F(AnalyticsManagerTest, EventsBeforeTheSocialServiceIsReadyFollowTheFirstEventAfterIt) {
     scene.Launch(false);
     for (const char* name : {"first", "second", "third"}) {

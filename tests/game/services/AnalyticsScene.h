@@ -14,8 +14,12 @@
 #include "platform/ServicePump.h"
 #include "profile/StatisticsManager.h"
 #include "services/AnalyticsManager.h"
+#include "shell/DataModelManager.h"
+#include "shell/ServiceLocator.h"
+#include "shop/TamroShopGoods.h"
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -62,9 +66,19 @@ public:
     AnalyticsScene(const AnalyticsScene&) = delete;
     AnalyticsScene& operator=(const AnalyticsScene&) = delete;
 
-    /// Creates the managers and runs the first frame (their `Start`).
+    /// Creates the managers and runs the first frame (their `Start`); with the statistics, the service
+    /// locator (over a two-skin catalogue) and the bound profile model come first, as in the game scene.
     void Launch(bool withStatistics = true) {
         root = &engine::GameObject::Create("Analytics");
+        if (withStatistics) {
+            std::vector<Shop::TamroShopGood> goods(2);
+            goods[0]._inventoryId = "default_skin_id";
+            goods[0].Name = "Striker";
+            goods[1]._inventoryId = "ninja";
+            goods[1].Name = "Ninja";
+            root->AddComponent<ServiceLocator>(std::make_shared<Shop::TamroShopGoods>(std::move(goods)));
+            root->AddComponent<Managers::DataModelManager>();
+        }
         analyticsManager = &root->AddComponent<Managers::AnalyticsManager>();
         statistics = withStatistics ? &root->AddComponent<Managers::StatisticsManager>() : nullptr;
         engine.RunFrames(1);
