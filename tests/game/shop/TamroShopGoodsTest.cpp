@@ -1,5 +1,6 @@
 #include "shop/TamroShopGoods.h"
 #include "game/profile/ProfileHarness.h"
+#include "shop/TamroShopSettings.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -110,4 +111,25 @@ TEST(TamroShopGoodsTest, UnreadableFilesGiveAnEmptyCatalogueAndAnError) {
     std::vector<std::string> errors;
     EXPECT_TRUE(TamroShopGoods::FromJson(nlohmann::json::array(), "g.json", errors)->Goods.empty());
     EXPECT_NE(errors.at(0).find("g.json: field \"goods\""), std::string::npos);
+}
+
+TEST(TamroShopSettingsTest, ShippedSettingsNameEveryPageAndBrokenFieldsAreNamed) {
+    testing_profile::LogCapture log;
+    const auto shipped = Shop::TamroShopSettings::LoadFile(Shop::TamroShopSettings::DefaultPath());
+    EXPECT_TRUE(log.errors.empty());
+    EXPECT_EQ(shipped->Categories.size(), 3u);
+    EXPECT_FALSE(shipped->CategoryName(TamroShopCategory::BuyWithKeys).empty());
+    EXPECT_GT(shipped->CoinsForAds, 0.0f);
+
+    std::vector<std::string> errors;
+    const auto broken = Shop::TamroShopSettings::FromJson(
+        nlohmann::json::parse(R"({"coinsForAds": -1, "categories": [{"type": "Gems", "name": "x"},
+                                 {"type": 0, "name": "Coins"}, {"type": "BuyWithCoins", "name": "Again"}]})"),
+        "s.json", errors);
+    EXPECT_EQ(broken->CoinsForAds, 0.0f);
+    EXPECT_EQ(broken->CategoryName(TamroShopCategory::BuyWithCoins), "Coins");
+    ASSERT_EQ(errors.size(), 5u);
+    EXPECT_NE(errors[0].find("s.json: field \"coinsForAds\""), std::string::npos) << errors[0];
+    EXPECT_NE(errors[1].find("s.json: categories[0]: field \"type\""), std::string::npos) << errors[1];
+    EXPECT_NE(errors[2].find("repeats"), std::string::npos) << errors[2];
 }

@@ -1,0 +1,118 @@
+#include "shop/TamroShopSettings.h"
+
+#include "engine/core/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace Shop {
+
+namespace {
+
+constexpr const char* CATEGORY_NAMES[] = {"BuyWithCoins", "BuyWithAds", "BuyWithKeys"};
+
+}
+
+std::string TamroShopSettings::DefaultPath() {
+    return std::string(SWERVE_CONTENT_DIR) + "/" + FILE;
+}
+
+std::string TamroShopSettings::CategoryName(::Shop::TamroShop::TamroShopCategory type) const {
+    for (const auto& category : Categories) {
+        if (category.Type == type) {
+            return category.Name;
+        }
+    }
+    return {};
+}
+
+std::shared_ptr<TamroShopSettings> TamroShopSettings::FromJson(const nlohmann::json& root,
+                                                               const std::string& file,
+                                                               std::vector<std::string>& errors) {
+    auto settings = std::make_shared<TamroShopSettings>();
+    if (!root.is_object()) {
+        errors.push_back(file + ": the settings must be an object");
+        return settings;
+    }
+    const auto coins = root.find("coinsForAds");
+    if (coins == root.end()) {
+        errors.push_back(file + ": field \"coinsForAds\" is missing");
+    } else if (!coins->is_number() || !std::isfinite(coins->get<double>()) || coins->get<double>() < 0.0) {
+        errors.push_back(file + ": field \"coinsForAds\" must be a number of at least 0, got " +
+                         coins->dump());
+    } else {
+        settings->CoinsForAds = coins->get<float>();
+    }
+    const auto categories = root.find("categories");
+    if (categories == root.end() || !categories->is_array()) {
+        errors.push_back(file + ": field \"categories\" must be a list");
+        return settings;
+    }
+    bool seen[3] = {false, false, false};
+    for (std::size_t i = 0; i < categories->size(); ++i) {
+        const auto& entry = (*categories)[i];
+        const std::string place = file + ": categories[" + std::to_string(i) + "]";
+        int type = -1;
+        const auto t = entry.is_object() ? entry.find("type") : entry.end();
+        if (entry.is_object() && t != entry.end()) {
+            for (int k = 0; k < 3 && t->is_string(); ++k) {
+                type = t->get<std::string>() == CATEGORY_NAMES[k] ? k : type;
+            }
+            if (t->is_number_integer() && t->get<long long>() >= 0 && t->get<long long>() < 3) {
+                type = static_cast<int>(t->get<long long>());
+            }
+        }
+        if (type < 0) {
+            errors.push_back(
+                place + ": field \"type\" must be BuyWithCoins, BuyWithAds, BuyWithKeys or 0 to 2, got " +
+                (entry.is_object() && t != entry.end() ? t->dump() : std::string("nothing")));
+            continue;
+        }
+        const auto name = entry.find("name");
+        if (name == entry.end() || !name->is_string() || name->get<std::string>().empty()) {
+            errors.push_back(place + ": field \"name\" must be non-empty text");
+            continue;
+        }
+        if (seen[type]) {
+            errors.push_back(place + ": field \"type\" repeats " + CATEGORY_NAMES[type]);
+            continue;
+        }
+        seen[type] = true;
+        settings->Categories.push_back(
+            {static_cast<::Shop::TamroShop::TamroShopCategory>(type), name->get<std::string>()});
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (!seen[k]) {
+            errors.push_back(file + ": field \"categories\" has no entry of type " + CATEGORY_NAMES[k]);
+        }
+    }
+    return settings;
+}
+
+std::shared_ptr<TamroShopSettings> TamroShopSettings::LoadFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) {
+        engine::Log::Error("{}: cannot open the shop settings; using no titles and 0 coins per video", path);
+        return std::make_shared<TamroShopSettings>();
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json root;
+    try {
+        root = nlohmann::json::parse(text.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        engine::Log::Error("{}: the shop settings are not valid JSON ({})", path, e.what());
+        return std::make_shared<TamroShopSettings>();
+    }
+    std::vector<std::string> errors;
+    auto settings = FromJson(root, path, errors);
+    for (const auto& line : errors) {
+        engine::Log::Error(line);
+    }
+    return settings;
+}
+
+}
