@@ -90,9 +90,16 @@ void AnalyticsManager::Awake() {
     if (services.appInfo) {
         std::weak_ptr<bool> token = alive;
         services.appInfo->RequestAdvertisingId([token](const platform::AdvertisingIdResult& answer) {
-            if (!token.expired()) {
-                idfa = answer.id;
+            if (token.expired()) {
+                return;
             }
+            // An empty answer would read as a real identifier downstream; the placeholder stays.
+            if (answer.id.empty()) {
+                engine::Log::Info("No advertising identifier: {}",
+                                  answer.error.empty() ? "empty answer" : answer.error);
+                return;
+            }
+            idfa = answer.id;
         });
     }
     StartServices();

@@ -148,6 +148,26 @@ TEST_F(AnalyticsManagerTest, StartsTheServicesWithTheDeploymentKeys) {
     }
 }
 
+TEST_F(AnalyticsManagerTest, AdvertisingIdentifierArrivesLaterAndAnEmptyOneKeepsThePlaceholder) {
+    scene.appInfo.advertisingIdFrames = 2;
+    scene.Launch(false);
+    AnalyticsManager::LogEvent("early", {}, false);
+    scene.engine.RunFrames(3);
+    AnalyticsManager::LogEvent("late", {}, false);
+    EXPECT_EQ(Find(scene.Events("cloud", "early")[0].parameters, "device_IDFA"),
+              AnalyticsValue(std::string("notAvailableYet")));
+    EXPECT_EQ(Find(scene.Events("cloud", "late")[0].parameters, "device_IDFA"),
+              AnalyticsValue(std::string("00000000-0000-4000-8000-000000000000")));
+    scene.Quit();
+
+    scene.appInfo.advertisingId = {"", false, "tracking limited"};
+    scene.Launch(false);
+    scene.engine.RunFrames(3);
+    AnalyticsManager::LogEvent("limited", {}, false);
+    EXPECT_EQ(Find(scene.Events("cloud", "limited")[0].parameters, "device_IDFA"),
+              AnalyticsValue(std::string("notAvailableYet")));
+}
+
 TEST_F(AnalyticsManagerTest, UnconfiguredKeysLeaveMetricsAndAttributionOff) {
     engine::Settings bare;
     scene.Launch(false);
