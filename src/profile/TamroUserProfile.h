@@ -47,6 +47,7 @@ public:
         std::int64_t totalScore = 0;
     };
 
+    /// Holds the three parts as given (shared, not copied).
     TamroUserProfile(std::shared_ptr<IUserData> data, std::shared_ptr<IUserInventory> inventory,
                      std::shared_ptr<IUserStats> stats);
 

@@ -14,6 +14,7 @@ namespace Profile::Impl {
 /// item changes are saved, then raised; a skin change is raised, then saved.
 class UserProfileModel final : public IUserProfileModel {
 public:
+    /// Over `repository`; holds no profile until `Bind()`.
     explicit UserProfileModel(IUserProfileRepository& repository);
 
     std::shared_ptr<ICurrency> GetWalletOfKind(std::type_index kind) const override;

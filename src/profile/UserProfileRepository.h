@@ -15,6 +15,7 @@ namespace Profile::Impl {
 /// "Cant read profile data from disk " and writes nothing.
 class UserProfileRepository final : public IUserProfileRepository {
 public:
+    /// Over `storage`, which must outlive the repository.
     explicit UserProfileRepository(IUserProfileStorage& storage);
 
     void LoadUserProfile() override;

@@ -21,6 +21,7 @@ public:
     static constexpr const char* VIEWED_AVAILABLE_ITEMS_INVENTORY_IDS =
         "viewed_available_items_inventory_ids";
 
+    /// Reads the coin wallet of `userProfileModel`.
     explicit AvailableItemsHighlightManager(Profile::IUserProfileModel& userProfileModel);
 
     /// True when some item is locked, not yet seen and costs at most the coin wallet.

@@ -11,6 +11,7 @@ namespace Shop::Impl {
 /// adding the unlocked good to it.
 class BaseUnlockService : public IUnlockService {
 public:
+    /// Adds unlocked goods to `userProfileModel`.
     explicit BaseUnlockService(Profile::IUserProfileModel& userProfileModel)
         : _userProfileModel(userProfileModel) {}
 

@@ -14,6 +14,7 @@ namespace Shop::Impl {
 /// outlive it.
 class TamroGoodsInventory final : public IGoodsInventory {
 public:
+    /// Over the profile and the catalogue; empty until `Initialize()`.
     TamroGoodsInventory(Profile::IUserProfileModel& userProfileModel, const TamroShopGoods& shopGoods);
 
     const std::vector<std::shared_ptr<IGood>>& Inventory() const override { return inventory; }

@@ -15,6 +15,7 @@ namespace Shop::Impl {
 /// Items are rebuilt, never updated.
 class TamroShop final : public IShop {
 public:
+    /// Over the goods inventory, the unlock manager and the catalogue; empty until `Open()`.
     TamroShop(IGoodsInventory& goodsInventory, IUnlockManager& unlockManager,
               const TamroShopGoods& shopGoods);
 

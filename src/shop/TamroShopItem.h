@@ -16,6 +16,7 @@ public:
     /// Collects the seven fields (empty, false or 0 at first) and builds items from them.
     class Builder final : public ITamroShopItem {
     public:
+        /// Setters of the seven fields; each returns the builder.
         Builder& SetInventoryId(std::string value);
         Builder& SetName(std::string value);
         Builder& SetCategory(::Shop::TamroShop::TamroShopCategory value);

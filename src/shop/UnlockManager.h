@@ -12,6 +12,7 @@ namespace Shop::Impl {
 /// services must outlive it.
 class UnlockManager final : public IUnlockManager {
 public:
+    /// `services` in the order they are offered a good (coins, ads, keys).
     UnlockManager(Profile::IUserProfileModel& userProfileModel,
                   const std::vector<std::shared_ptr<IUnlockService>>& services);
 
