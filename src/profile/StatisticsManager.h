@@ -20,6 +20,7 @@ namespace Managers {
 /// the profile model. A scene component; main thread only.
 class StatisticsManager : public engine::Component {
 public:
+    /// Keys of the stored entries ("CurrentStageName" holds a string, the others integers).
     static constexpr const char* FIRST_GAME_START = "First_Game_Start";
     static constexpr const char* CURRENT_STAGE_NAME = "CurrentStageName";
     static constexpr const char* CURRENT_STAGE_NUMBER = "CurrentStageNumber";
@@ -31,6 +32,7 @@ public:
     static constexpr const char* SESSION_ID = "SessionId";
     static constexpr const char* BONUS_LEVEL_NUMBER = "BonusLevelNumber";
 
+    /// Clears `Instance` when it is this manager.
     ~StatisticsManager() override;
 
     /// The manager of the game scene, or nullptr; set when it is created, cleared when destroyed.

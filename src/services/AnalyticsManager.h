@@ -28,6 +28,7 @@ public:
     /// The open day when the local date could not be formatted.
     static constexpr const char* OPEN_DAY_UNKNOWN = "problems with thais";
 
+    /// Clears `Instance` when it is this manager.
     ~AnalyticsManager() override;
 
     /// The manager of the game scene, or nullptr; set when it is created, cleared when destroyed.
