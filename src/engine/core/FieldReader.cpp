@@ -96,6 +96,13 @@ bool FieldReader::Fail(std::string_view name, const std::string& error) {
     return false;
 }
 
+void FieldReader::Reject(std::string_view name, std::string_view error) {
+    if (replaying) {
+        return;
+    }
+    errors->push_back(fmt::format("{} field \"{}{}\": {}", context, scopes.back().prefix, name, error));
+}
+
 void FieldReader::Push(detail::FieldOp op) {
     op.name = fieldName;
     recordOps->push_back(std::move(op));

@@ -122,6 +122,10 @@ public:
     /// the running engine's `Resources` while this template is parsed, and stays loaded while this one
     /// (or a component holding it) does.
     bool Read(std::string_view name, std::shared_ptr<const Template>& out);
+    /// Refuses a field that was read but breaks the component's own rule (a negative duration): while
+    /// parsing, `error` joins the template's errors under the field's name, so the template is not
+    /// built; replays ignore it.
+    void Reject(std::string_view name, std::string_view error);
     /// A colour as RGBA in 0..1.
     bool ReadColour(std::string_view name, Vector4& out);
     /// A list of colours.
