@@ -42,6 +42,8 @@ public:
     void SetHideUiAnimationInfo(const UiAnimationInfo& value) { hideUiAnimationInfo = value; }
 
 protected:
+    BaseAnimation() = default;
+
     /// The settings of the show.
     const UiAnimationInfo& ShowUiAnimationInfo() const { return showUiAnimationInfo; }
     /// The settings of the hide: the show settings when `UseAsShow()`, else its own.

@@ -14,6 +14,7 @@
 #include "ui/LocalMoveAnimation.h"
 #include "ui/LoopScaleButtonAnimation.h"
 #include "ui/ScaleAnimation.h"
+#include "ui/UiAnimationComponentTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -303,12 +304,7 @@ INSTANTIATE_TEST_SUITE_P(ComponentOrder, ScaleWithPulseTest, ::testing::Bool());
 
 class UiAnimationTemplateTest : public UiAnimationTest {
 protected:
-    UiAnimationTemplateTest() {
-        Ui::FadeAnimation::Register();
-        Ui::LocalMoveAnimation::Register();
-        Ui::ScaleAnimation::Register();
-        Ui::LoopScaleButtonAnimation::Register();
-    }
+    UiAnimationTemplateTest() { Ui::UiAnimationComponentTypes::Register(); }
 
     std::shared_ptr<const engine::Template> Parse(const std::string& components,
                                                   std::vector<std::string>& errors) {
