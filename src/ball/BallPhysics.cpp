@@ -1,0 +1,198 @@
+#include "ball/BallPhysics.h"
+
+#include "ball/BallSettings.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+
+#include <algorithm>
+
+void BallPhysics::SetSettings(const BallSettings& settings) {
+    speed = settings.speed;
+    speedCoefficient = settings.speedCoefficient;
+    movingAnimationCurve = settings.movingAnimationCurve;
+    bezieLayer = settings.bezieLayer;
+    yOffsetCurve = settings.yOffsetCurve;
+    yRotationCoefficient = settings.yRotationCoefficient;
+    minXRotationCoefficient = settings.minXRotationCoefficient;
+    maxXRotationCoefficient = settings.maxXRotationCoefficient;
+}
+
+void BallPhysics::SetMainRigidbody(engine::Rigidbody* value) {
+    mainRigidbody = value;
+}
+
+void BallPhysics::SetSphereCollider(engine::SphereCollider* value) {
+    sphereCollider = value;
+}
+
+void BallPhysics::Awake() {
+    if (!mainRigidbody) {
+        mainRigidbody = GetGameObject().GetComponent<engine::Rigidbody>();
+    }
+    if (!sphereCollider) {
+        sphereCollider = GetGameObject().GetComponent<engine::SphereCollider>();
+    }
+    if (!mainRigidbody || !sphereCollider) {
+        engine::Log::Error("BallPhysics on \"{}\" needs a Rigidbody and a SphereCollider", Name());
+        return;
+    }
+    // The ball waits for its kick from the start.
+    mainRigidbody->SetIsKinematic(true);
+}
+
+void BallPhysics::SetCurrentBallState(BallState value) {
+    if (value == currentBallState) {
+        return;
+    }
+    const BallState previous = currentBallState;
+    currentBallState = value;
+    engine::Rigidbody* body = mainRigidbody.Get();
+    switch (value) {
+    case BallState::PrepareShot:
+        customStep = nullptr;
+        if (body) {
+            body->SetIsKinematic(true);
+        }
+        break;
+    case BallState::BeziePhysicsUpdate:
+        if (body) {
+            body->SetIsKinematic(true);
+        }
+        startBezieBallPosition = BodyPosition();
+        customStep = &BallPhysics::BezieStep;
+        break;
+    case BallState::EnginePhysics:
+        customStep = nullptr;
+        if (body) {
+            body->SetIsKinematic(false);
+            if (previous == BallState::BeziePhysicsUpdate) {
+                body->AddForce(currentSpeed, engine::ForceMode::Impulse);
+            }
+        }
+        break;
+    }
+}
+
+engine::Vector3 BallPhysics::Velocity() const {
+    if (currentBallState == BallState::BeziePhysicsUpdate) {
+        return currentSpeed;
+    }
+    const engine::Rigidbody* body = mainRigidbody.Get();
+    return body ? body->Velocity() : engine::Vector3(0.0f);
+}
+
+void BallPhysics::Shot(const BezieCurve& curve) {
+    const engine::Vector3 p0 = BodyPosition();
+    StartBezieMove({p0, p0 + curve.offsetForSecond, p0 + curve.offsetForThird, curve.yOffsetEnd});
+}
+
+void BallPhysics::StartBezieMove(const BezieCurveInfo& info) {
+    currentBezieCurveInfo = info;
+    currentTime = 0.0f;
+    const float length = BezieCurve::HorizontalLength(info.firstPoint, info.secondPoint, info.thirdPoint,
+                                                      engine::Time::FixedDeltaTime());
+    neededTime = length / speed;
+    SetCurrentBallState(BallState::BeziePhysicsUpdate);
+}
+
+void BallPhysics::SetBallOnNewStage(const engine::Vector3& ballPosition) {
+    SetCurrentBallState(BallState::PrepareShot);
+    GetTransform().SetPosition(ballPosition);
+    // The body takes a teleport of its transform over only at the next step; a kick before that would
+    // start from the old stage.
+    if (auto* world = engine::Engine::System<engine::PhysicsWorld>()) {
+        world->SyncTransforms();
+    }
+}
+
+void BallPhysics::FixedUpdate() {
+    if (customStep) {
+        (this->*customStep)();
+    }
+    if (currentBallState == BallState::EnginePhysics) {
+        CheckStopped();
+    }
+}
+
+void BallPhysics::BezieStep() {
+    engine::Rigidbody* body = mainRigidbody.Get();
+    engine::SphereCollider* own = sphereCollider.Get();
+    if (!body || !own) {
+        return;
+    }
+    const float h = engine::Time::FixedDeltaTime();
+    const float u = neededTime > 0.0f ? std::clamp(currentTime / neededTime, 0.0f, 1.0f) : 0.0f;
+    const float s = movingAnimationCurve.Evaluate(u);
+    const BezieCurveInfo& info = currentBezieCurveInfo;
+    const engine::Vector3 q = BezieCurve::Evaluate(info.firstPoint, info.secondPoint, info.thirdPoint, s);
+    const engine::Vector3 target(q.x, startBezieBallPosition.y + info.yOffset * yOffsetCurve.Evaluate(s),
+                                 q.z);
+    const engine::Vector3 position = body->Position();
+    const engine::Vector3 step = target - position;
+
+    const float radius = own->Radius() * GetTransform().LocalScale().x;
+    const std::vector<engine::RaycastHit> hits = engine::Physics::SphereCastAll(
+        position, radius, step, glm::length(step), engine::Physics::DEFAULT_RAYCAST_LAYERS, true);
+    currentSpeed = step * speedCoefficient;
+    for (const engine::RaycastHit& hit : hits) {
+        if (hit.collider != own && !hit.isTrigger && hit.collider->GetGameObject().Layer() != bezieLayer) {
+            SetCurrentBallState(BallState::EnginePhysics);
+            return;
+        }
+    }
+
+    body->MovePosition(target);
+    const engine::Vector3 euler = engine::ToEulerDegrees(body->Rotation());
+    const float forwardSpin = engine::Random::Range(minXRotationCoefficient, maxXRotationCoefficient);
+    body->MoveRotation(engine::EulerDegrees(euler.x + step.z * forwardSpin,
+                                            euler.y + step.x * yRotationCoefficient, euler.z));
+
+    if (engine::Approximately(currentTime, neededTime)) {
+        SetCurrentBallState(BallState::EnginePhysics);
+    }
+    currentTime = std::min(currentTime + h, neededTime);
+}
+
+void BallPhysics::CheckStopped() {
+    const engine::Rigidbody* body = mainRigidbody.Get();
+    if (!body) {
+        return;
+    }
+    const float velocity = glm::length(body->Velocity());
+    if (isBallStopped) {
+        // A stop left over from the previous flight: the test is armed again once the ball is moving.
+        if (velocity > STOP_VELOCITY) {
+            isBallStopped = false;
+        }
+        return;
+    }
+    if (velocity <= STOP_VELOCITY) {
+        isBallStopped = true;
+        mainRigidbody->SetIsKinematic(true);
+        if (OnBallStopped.HasListeners()) {
+            OnBallStopped.Raise();
+        }
+    }
+}
+
+void BallPhysics::OnCollisionEnter(const engine::Collision& collision) {
+    if (collision.collider && !collision.collider->IsTrigger() && OnBallCollided.HasListeners()) {
+        OnBallCollided.Raise(*collision.collider);
+    }
+}
+
+engine::Vector3 BallPhysics::BodyPosition() const {
+    const engine::Rigidbody* body = mainRigidbody.Get();
+    return body ? body->Position() : GetTransform().Position();
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "ball/BallState.h"
+#include "ball/BezieCurve.h"
+#include "engine/core/AnimationCurve.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/MathUtil.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class Collider;
+class Rigidbody;
+class SphereCollider;
+}
+
+struct BallSettings;
+
+/// Flies the ball. After a kick the body is moved kinematically along the shot's quadratic Bezier
+/// curve at a set ground speed, one move per physics step, looking one step ahead with a sphere sweep;
+/// at the curve's end, or when something solid lies ahead, it is handed to the simulation with an
+/// impulse that carries on its last step, and rolls and bounces freely until it is slow enough to count
+/// as stopped. Every solid contact of the ball is reported. Needs a `Rigidbody` and a `SphereCollider`
+/// (the sibling components unless others are set) and a `PhysicsWorld` in the engine.
+class BallPhysics : public engine::Component {
+public:
+    /// Speed (world units per second) at or below which a free ball counts as stopped.
+    static constexpr float STOP_VELOCITY = 1.0f;
+
+    /// The curve of one shot in world positions, with the shot's height scale.
+    struct BezieCurveInfo {
+        engine::Vector3 firstPoint{0.0f};
+        engine::Vector3 secondPoint{0.0f};
+        engine::Vector3 thirdPoint{0.0f};
+        float yOffset = 0.0f;
+    };
+
+    /// Raised with the other collider whenever the ball starts touching a collider that is not a
+    /// trigger, in curve flight and in free flight alike.
+    static inline engine::Event<engine::Collider&> OnBallCollided;
+    /// Raised once per flight when the free ball has come to rest (it is then frozen where it lies).
+    engine::Event<> OnBallStopped;
+
+    /// Takes the flight values of `settings` (speed, coefficients, curves, layer).
+    void SetSettings(const BallSettings& settings);
+    /// The ball's body and own collider; the sibling components are used when none is set.
+    void SetMainRigidbody(engine::Rigidbody* value);
+    void SetSphereCollider(engine::SphereCollider* value);
+    engine::Rigidbody* MainRigidbody() const { return mainRigidbody.Get(); }
+    engine::SphereCollider* GetSphereCollider() const { return sphereCollider.Get(); }
+
+    /// What moves the ball now. Setting it enters the state: `PrepareShot` makes the body kinematic
+    /// and ends any flight; `BeziePhysicsUpdate` makes it kinematic, records the start position and
+    /// starts the curve steps; `EnginePhysics` hands it over to the simulation (with the impulse of the
+    /// last curve step when it came from curve flight). Entering the current state does nothing.
+    BallState CurrentBallState() const { return currentBallState; }
+    void SetCurrentBallState(BallState value);
+    /// During curve flight the last step vector times `speedCoefficient` (kept from the previous
+    /// flight until the first step); otherwise the body's velocity. World units per second.
+    engine::Vector3 Velocity() const;
+
+    /// Starts the curve flight from the body's position along P1 = P0 + `curve.offsetForSecond` to
+    /// P2 = P0 + `curve.offsetForThird`, timed by the curve's horizontal length over `speed`.
+    void Shot(const BezieCurve& curve);
+    /// Ends any flight (state `PrepareShot`) and puts the ball at `ballPosition`, the stage's ball
+    /// start. Does not reset the stopped flag.
+    void SetBallOnNewStage(const engine::Vector3& ballPosition);
+
+    /// Seconds of curve flight elapsed and needed.
+    float CurrentTime() const { return currentTime; }
+    float NeededTime() const { return neededTime; }
+    /// The current shot's curve.
+    const BezieCurveInfo& CurrentBezieCurveInfo() const { return currentBezieCurveInfo; }
+    /// Body position when the curve flight began.
+    engine::Vector3 StartBezieBallPosition() const { return startBezieBallPosition; }
+    /// True from the stop event until the next free flight has gone faster than `STOP_VELOCITY`.
+    bool IsBallStopped() const { return isBallStopped; }
+    /// True while the curve-flight step runs every physics step.
+    bool HasCustomStep() const { return customStep != nullptr; }
+
+protected:
+    void Awake() override;
+    void FixedUpdate() override;
+    void OnCollisionEnter(const engine::Collision& collision) override;
+
+private:
+    void BezieStep();
+    void CheckStopped();
+    void StartBezieMove(const BezieCurveInfo& info);
+    engine::Vector3 BodyPosition() const;
+
+    engine::Ref<engine::Rigidbody> mainRigidbody;
+    engine::Ref<engine::SphereCollider> sphereCollider;
+    float speed = 10.0f;
+    float speedCoefficient = 50.0f;
+    engine::AnimationCurve movingAnimationCurve = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+    int bezieLayer = 0;
+    engine::AnimationCurve yOffsetCurve = engine::AnimationCurve::Constant(0.0f, 1.0f, 0.0f);
+    float yRotationCoefficient = 0.0f;
+    float minXRotationCoefficient = 0.0f;
+    float maxXRotationCoefficient = 0.0f;
+
+    float currentTime = 0.0f;
+    float neededTime = 0.0f;
+    void (BallPhysics::*customStep)() = nullptr;
+    BezieCurveInfo currentBezieCurveInfo;
+    engine::Vector3 currentSpeed{0.0f};
+    BallState currentBallState = BallState::PrepareShot;
+    engine::Vector3 startBezieBallPosition{0.0f};
+    bool isBallStopped = false;
+};
