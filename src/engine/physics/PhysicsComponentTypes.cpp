@@ -1,0 +1,72 @@
+#include "engine/physics/PhysicsComponentTypes.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/FieldReader.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace engine {
+
+namespace {
+
+void ReadCommon(Collider& collider, FieldReader& reader) {
+    bool trigger = collider.IsTrigger();
+    if (reader.Read("isTrigger", trigger)) {
+        collider.SetIsTrigger(trigger);
+    }
+    Vector3 center = collider.Center();
+    if (reader.Read("center", center)) {
+        collider.SetCenter(center);
+    }
+    PhysicMaterial material = collider.Material();
+    const bool bounce = reader.Read("bounciness", material.bounciness);
+    const bool friction = reader.Read("friction", material.friction);
+    if (bounce || friction) {
+        collider.SetMaterial(material);
+    }
+}
+
+}
+
+void PhysicsComponentTypes::Register() {
+    ComponentRegistry& registry = ComponentRegistry::Instance();
+    registry.Register<BoxCollider>("BoxCollider", [](BoxCollider& box, FieldReader& reader) {
+        ReadCommon(box, reader);
+        Vector3 size = box.Size();
+        if (reader.Read("size", size)) {
+            box.SetSize(size);
+        }
+    });
+    registry.Register<SphereCollider>("SphereCollider", [](SphereCollider& sphere, FieldReader& reader) {
+        ReadCommon(sphere, reader);
+        float radius = sphere.Radius();
+        if (reader.Read("radius", radius)) {
+            sphere.SetRadius(radius);
+        }
+    });
+    registry.Register<Rigidbody>("Rigidbody", [](Rigidbody& body, FieldReader& reader) {
+        bool flag = body.IsKinematic();
+        if (reader.Read("isKinematic", flag)) {
+            body.SetIsKinematic(flag);
+        }
+        flag = body.UseGravity();
+        if (reader.Read("useGravity", flag)) {
+            body.SetUseGravity(flag);
+        }
+        float value = body.Mass();
+        if (reader.Read("mass", value)) {
+            body.SetMass(value);
+        }
+        value = body.Drag();
+        if (reader.Read("drag", value)) {
+            body.SetDrag(value);
+        }
+        value = body.AngularDrag();
+        if (reader.Read("angularDrag", value)) {
+            body.SetAngularDrag(value);
+        }
+    });
+}
+
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+
+#include <memory>
+
+namespace engine {
+class FieldReader;
+class Template;
+}
+
+/// A key on a stage: glows while it waits and is taken once when the ball enters its trigger, which
+/// swaps the glow for a burst and reports the pick-up to the stage that placed it.
+class GameKey : public engine::Component {
+public:
+    /// Raised once, when the ball takes the key.
+    engine::Event<> OnGameKeyCollected;
+
+    /// True once taken.
+    bool IsKeyCollected() const { return isKeyCollected; }
+    /// The effect now shown (the glow, then the burst), or nullptr.
+    engine::GameObject* CurrentEffect() const { return currentEffect.Get(); }
+
+    void OnTriggerEnter(engine::Collider& other) override;
+
+    /// Reads the template fields: "collectEffect", "idleEffect" (effect templates),
+    /// "collectEffectTransform", "idleEffectTransform" (objects of the same template).
+    static void ReadFields(GameKey& key, engine::FieldReader& reader);
+
+    /// Configuration, set by the template (or by code before the object wakes).
+    std::shared_ptr<const engine::Template> collectEffect;
+    std::shared_ptr<const engine::Template> idleEffect;
+    engine::Ref<engine::GameObject> collectEffectTransform;
+    engine::Ref<engine::GameObject> idleEffectTransform;
+
+protected:
+    void Start() override;
+
+private:
+    bool isKeyCollected = false;
+    engine::Ref<engine::GameObject> currentEffect;
+};
