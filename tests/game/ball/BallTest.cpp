@@ -1,0 +1,117 @@
+#include "BallFixture.h"
+
+#include "ball/Ball.h"
+#include "engine/core/Event.h"
+#include "engine/core/Transform.h"
+#include "shell/TagManager.h"
+
+#include <vector>
+
+using ball_test::BallFixture;
+using ball_test::ExpectNear;
+using engine::Vector3;
+
+namespace {
+
+class BallTest : public BallFixture {
+protected:
+    BallTest() {
+        std::optional<BallSettings> loaded = BallSettings::Load();
+        EXPECT_TRUE(loaded.has_value());
+        if (loaded) {
+            settings = *loaded;
+        }
+        Box("ground", Vector3(0, -0.5f, 20), Vector3(20, 1, 60), settings.bezieLayer);
+        trailChanges = Ball::OnTrailChanged.Subscribe([this](bool fire) { trails.push_back(fire); });
+        shots = Ball::OnShot.Subscribe([this] { ++shotCount; });
+    }
+
+    Ball& Create() { return Ball::Create(settings, Vector3(0, settings.radius, 0)); }
+
+    BallSettings settings;
+    std::vector<bool> trails;
+    int shotCount = 0;
+    engine::Connection trailChanges;
+    engine::Connection shots;
+};
+
+}
+
+TEST_F(BallTest, ANewBallWaitsTaggedWithTheNormalTrail) {
+    Ball& ball = Create();
+    EXPECT_TRUE(ball.GetGameObject().CompareTag(TagManager::BALL));
+    ASSERT_NE(ball.GetBallPhysics(), nullptr);
+    EXPECT_EQ(ball.GetBallPhysics()->CurrentBallState(), BallState::PrepareShot);
+    EXPECT_TRUE(ball.GetBallPhysics()->MainRigidbody()->IsKinematic());
+    EXPECT_EQ(trails, std::vector<bool>{false});
+    EXPECT_FALSE(ball.IsFire());
+    EffectHandler* trail = ball.CurrentTrail();
+    ASSERT_NE(trail, nullptr);
+    ASSERT_EQ(trail->TrailsRenderer().size(), 1u);
+    EXPECT_TRUE(trail->TrailsRenderer()[0]->IsActiveAndEnabled());
+    engine::Transform& point = *trail->GetTransform().Parent();
+    EXPECT_EQ(point.Parent(), &ball.GetTransform());
+    ExpectNear(trail->GetTransform().LocalPosition(), Vector3(0.0f));
+}
+
+TEST_F(BallTest, PlacingOnANewStageEndsTheFlightAndClearsTheTrail) {
+    Ball& ball = Create();
+    EffectHandler* trail = ball.CurrentTrail();
+    ASSERT_NE(trail, nullptr);
+    ball.Shot(Curve(Vector3(1, 0, 4), Vector3(0, 0, 8), 1.0f));
+    EXPECT_EQ(shotCount, 1);
+    EXPECT_EQ(ball.GetBallPhysics()->CurrentBallState(), BallState::BeziePhysicsUpdate);
+    Step(20);
+    EXPECT_GT(trail->TrailsRenderer()[0]->PointCount(), 2u);
+
+    const Vector3 start(0, settings.radius, 30);
+    ball.SetBallOnNewStage(start, false, 3);
+    EXPECT_EQ(ball.GetBallPhysics()->CurrentBallState(), BallState::PrepareShot);
+    EXPECT_TRUE(ball.GetBallPhysics()->MainRigidbody()->IsKinematic());
+    ExpectNear(ball.GetTransform().Position(), start);
+    EXPECT_EQ(trail->TrailsRenderer()[0]->PointCount(), 0u);
+    EXPECT_EQ(ball.CurrentTrail(), trail) << "the same trail, cleaned";
+    Step(5);
+    ExpectNear(ball.GetBallPhysics()->MainRigidbody()->Position(), start);
+}
+
+TEST_F(BallTest, TheLastStageOfALongLevelGetsTheFireTrailForGood) {
+    struct Case {
+        bool isLastStage;
+        int stagesCount;
+        bool fire;
+    };
+    for (const Case c : {Case{true, 3, true}, Case{true, 2, false}, Case{false, 5, false}}) {
+        SCOPED_TRACE(testing::Message() << c.isLastStage << " of " << c.stagesCount);
+        trails.clear();
+        Ball& ball = Create();
+        EffectHandler* normal = ball.CurrentTrail();
+        ball.SetBallOnNewStage(Vector3(0, settings.radius, 0), c.isLastStage, c.stagesCount);
+        EXPECT_EQ(ball.IsFire(), c.fire);
+        if (!c.fire) {
+            EXPECT_EQ(trails, std::vector<bool>{false});
+            EXPECT_EQ(ball.CurrentTrail(), normal);
+            engine::GameObject::DestroyImmediate(ball.GetGameObject());
+            continue;
+        }
+        EXPECT_EQ(trails, (std::vector<bool>{false, true}));
+        EXPECT_TRUE(normal->GetGameObject().IsDestroying());
+        EffectHandler* fire = ball.CurrentTrail();
+        ASSERT_NE(fire, nullptr);
+        ASSERT_NE(fire, normal);
+        ASSERT_FALSE(fire->ParticleSystemsList().empty());
+        for (const auto& system : fire->ParticleSystemsList()) {
+            EXPECT_TRUE(system->IsEmitting());
+            EXPECT_TRUE(system->Settings().looping);
+        }
+        engine::GameObject& waitingGlow = fire->GetTransform().GetChild(2)->Owner();
+        EXPECT_TRUE(waitingGlow.ActiveSelf());
+
+        ball.Shot(Curve(Vector3(0, 0, 4), Vector3(0, 0, 8)));
+        EXPECT_FALSE(waitingGlow.ActiveSelf()) << "the third child goes off at the kick";
+        ball.SetBallOnNewStage(Vector3(0, settings.radius, 0), false, c.stagesCount);
+        EXPECT_TRUE(ball.IsFire()) << "never back to the normal trail";
+        EXPECT_EQ(ball.CurrentTrail(), fire);
+        engine::GameObject::DestroyImmediate(ball.GetGameObject());
+    }
+}
