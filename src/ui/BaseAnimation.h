@@ -38,7 +38,9 @@ public:
     /// When on, the hide uses the show settings.
     bool UseAsShow() const { return useAsShow; }
     void SetUseAsShow(bool value) { useAsShow = value; }
+    /// Delay, easing and duration of the show.
     void SetShowUiAnimationInfo(const UiAnimationInfo& value) { showUiAnimationInfo = value; }
+    /// Delay, easing and duration of the hide (unused while `UseAsShow()` is on).
     void SetHideUiAnimationInfo(const UiAnimationInfo& value) { hideUiAnimationInfo = value; }
 
 protected:

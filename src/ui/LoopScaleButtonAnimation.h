@@ -23,8 +23,10 @@ public:
     /// Whether the pulse starts on the component's first frame.
     bool BeginOnStart() const { return beginOnStart; }
     void SetBeginOnStart(bool value) { beginOnStart = value; }
+    /// The resting scale a pulse shrinks back to.
     float BeginScale() const { return beginScale; }
     void SetBeginScale(float value) { beginScale = value; }
+    /// The scale at the top of a pulse.
     float EndScale() const { return endScale; }
     void SetEndScale(float value) { endScale = value; }
     /// Duration and easing of each half of a pulse.

@@ -7,6 +7,7 @@ namespace Ui {
 /// fields). Safe to call more than once; main thread, before templates that name them are loaded.
 class UiAnimationComponentTypes {
 public:
+    /// Registers the four types; see the class.
     static void Register();
 };
 
