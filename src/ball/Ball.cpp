@@ -67,7 +67,7 @@ Ball& Ball::Create(const BallSettings& settings, const engine::Vector3& position
     body.SetAngularDrag(settings.angularDrag);
     body.SetContinuousCollision(settings.continuousCollision);
 
-    auto& physics = object.AddComponent<BallPhysics>();
+    auto& physics = object.AddComponent<::BallPhysics>();
     physics.SetSettings(settings);
     auto& ball = object.AddComponent<Ball>();
     ball.SetTrailTemplates(std::move(normal), std::move(fire));
@@ -88,7 +88,7 @@ void Ball::SetTrailTransform(engine::Transform* value) {
 }
 
 void Ball::Awake() {
-    ballPhysics = GetGameObject().GetComponent<BallPhysics>();
+    ballPhysics = GetGameObject().GetComponent<::BallPhysics>();
     if (!ballPhysics) {
         engine::Log::Error("Ball on \"{}\" needs a BallPhysics beside it", Name());
     }
@@ -98,7 +98,7 @@ void Ball::Awake() {
 }
 
 void Ball::Shot(const BezieCurve& curve) {
-    if (BallPhysics* physics = ballPhysics.Get()) {
+    if (::BallPhysics* physics = ballPhysics.Get()) {
         physics->Shot(curve);
     }
     // The fire trail's third child is what only shows while the ball waits for its kick.
@@ -114,7 +114,7 @@ void Ball::Shot(const BezieCurve& curve) {
 }
 
 void Ball::SetBallOnNewStage(const engine::Vector3& ballPosition, bool isLastStage, int levelStagesCount) {
-    if (BallPhysics* physics = ballPhysics.Get()) {
+    if (::BallPhysics* physics = ballPhysics.Get()) {
         physics->SetBallOnNewStage(ballPosition);
     }
     if (currentTrail) {

@@ -45,7 +45,7 @@ public:
     void SetMinStagesForFireTrail(int value) { minStagesForFireTrail = value; }
 
     /// The sibling flight component, found when the ball was created.
-    BallPhysics* GetBallPhysics() const { return ballPhysics.Get(); }
+    ::BallPhysics* BallPhysics() const { return ballPhysics.Get(); }
     /// The trail effect the ball owns now, or nullptr.
     EffectHandler* CurrentTrail() const { return currentTrail.Get(); }
     /// True once the fire trail was made (the ball never goes back to the normal one).
@@ -70,6 +70,6 @@ private:
     std::shared_ptr<const engine::Template> trail;
     std::shared_ptr<const engine::Template> fireTrail;
     engine::Ref<EffectHandler> currentTrail;
-    engine::Ref<BallPhysics> ballPhysics;
+    engine::Ref<::BallPhysics> ballPhysics;
     bool isFire = false;
 };

@@ -12,6 +12,12 @@ using engine::Vector3;
 
 namespace {
 
+class TriggerRecorder : public engine::Component {
+public:
+    bool entered = false;
+    void OnTriggerEnter(engine::Collider&) override { entered = true; }
+};
+
 class BallPhysicsTest : public BallFixture {
 protected:
     BallPhysicsTest() { engine::Physics::SetGravity(Vector3(0.0f)); }
@@ -134,16 +140,33 @@ TEST_F(BallPhysicsTest, TriggersAndTheBezieLayerDoNotInterruptTheFlight) {
         const char* name;
         bool trigger;
         int layer;
+        bool dynamic;
+        int contacts;
+        bool triggered;
     };
-    for (const Case c : {Case{"trigger", true, 0}, Case{"bezie layer", false, BEZIE_LAYER}}) {
+    for (const Case c : {Case{"trigger", true, 0, false, 0, true},
+                         Case{"static on bezie layer", false, BEZIE_LAYER, false, 0, false},
+                         Case{"body on bezie layer", false, BEZIE_LAYER, true, 1, false}}) {
         SCOPED_TRACE(c.name);
         BallPhysics& ball = MakeBall(Vector3(0, 1, 0));
         engine::BoxCollider& box = Box(c.name, Vector3(0, 1, 5), Vector3(2, 2, 0.5f), c.layer);
         box.SetIsTrigger(c.trigger);
+        if (c.dynamic) {
+            box.GetGameObject().AddComponent<engine::Rigidbody>();
+        }
+        auto& recorder = box.GetGameObject().AddComponent<TriggerRecorder>();
+        int contacts = 0;
+        engine::Connection listening =
+            BallPhysics::OnBallCollided.Subscribe([&](engine::Collider&) { ++contacts; });
         ball.Shot(Curve(Vector3(0, 0, 5), Vector3(0, 0, 10)));
         ASSERT_TRUE(StepUntilHandedOver(ball));
         EXPECT_FLOAT_EQ(ball.CurrentTime(), ball.NeededTime()) << "flew the whole curve";
         EXPECT_GT(ball.MainRigidbody()->Position().z, 10.0f);
+        EXPECT_EQ(contacts, c.contacts);
+        EXPECT_EQ(recorder.entered, c.triggered);
+        if (c.dynamic) {
+            EXPECT_GT(box.GetTransform().Position().z, 5.5f) << "pushed by the kinematic ball";
+        }
         engine::GameObject::DestroyImmediate(ball.GetGameObject());
         engine::GameObject::DestroyImmediate(box.GetGameObject());
     }

@@ -40,9 +40,9 @@ protected:
 TEST_F(BallTest, ANewBallWaitsTaggedWithTheNormalTrail) {
     Ball& ball = Create();
     EXPECT_TRUE(ball.GetGameObject().CompareTag(TagManager::BALL));
-    ASSERT_NE(ball.GetBallPhysics(), nullptr);
-    EXPECT_EQ(ball.GetBallPhysics()->CurrentBallState(), BallState::PrepareShot);
-    EXPECT_TRUE(ball.GetBallPhysics()->MainRigidbody()->IsKinematic());
+    ASSERT_NE(ball.BallPhysics(), nullptr);
+    EXPECT_EQ(ball.BallPhysics()->CurrentBallState(), BallState::PrepareShot);
+    EXPECT_TRUE(ball.BallPhysics()->MainRigidbody()->IsKinematic());
     EXPECT_EQ(trails, std::vector<bool>{false});
     EXPECT_FALSE(ball.IsFire());
     EffectHandler* trail = ball.CurrentTrail();
@@ -60,19 +60,19 @@ TEST_F(BallTest, PlacingOnANewStageEndsTheFlightAndClearsTheTrail) {
     ASSERT_NE(trail, nullptr);
     ball.Shot(Curve(Vector3(1, 0, 4), Vector3(0, 0, 8), 1.0f));
     EXPECT_EQ(shotCount, 1);
-    EXPECT_EQ(ball.GetBallPhysics()->CurrentBallState(), BallState::BeziePhysicsUpdate);
+    EXPECT_EQ(ball.BallPhysics()->CurrentBallState(), BallState::BeziePhysicsUpdate);
     Step(20);
     EXPECT_GT(trail->TrailsRenderer()[0]->PointCount(), 2u);
 
     const Vector3 start(0, settings.radius, 30);
     ball.SetBallOnNewStage(start, false, 3);
-    EXPECT_EQ(ball.GetBallPhysics()->CurrentBallState(), BallState::PrepareShot);
-    EXPECT_TRUE(ball.GetBallPhysics()->MainRigidbody()->IsKinematic());
+    EXPECT_EQ(ball.BallPhysics()->CurrentBallState(), BallState::PrepareShot);
+    EXPECT_TRUE(ball.BallPhysics()->MainRigidbody()->IsKinematic());
     ExpectNear(ball.GetTransform().Position(), start);
     EXPECT_EQ(trail->TrailsRenderer()[0]->PointCount(), 0u);
     EXPECT_EQ(ball.CurrentTrail(), trail) << "the same trail, cleaned";
     Step(5);
-    ExpectNear(ball.GetBallPhysics()->MainRigidbody()->Position(), start);
+    ExpectNear(ball.BallPhysics()->MainRigidbody()->Position(), start);
 }
 
 TEST_F(BallTest, TheLastStageOfALongLevelGetsTheFireTrailForGood) {
