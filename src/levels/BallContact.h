@@ -4,10 +4,12 @@ namespace engine {
 class Collider;
 }
 
-/// Tells whether a collider belongs to the level's ball: the ball object is tagged "ball" and flies
-/// as a rigid body, so a tagged collider without a body (a static decoration) is not the ball.
+/// Tells whether a collider belongs to the level's ball, by the ball's components on the collider's
+/// object or on the object of the body it is part of.
 class BallContact {
 public:
-    /// True when `other` is part of the ball's rigid body on an object tagged "ball".
-    static bool IsBall(const engine::Collider& other);
+    /// True when `other` belongs to an object that carries `BallPhysics`.
+    static bool HasBallPhysics(const engine::Collider& other);
+    /// True when `other` belongs to an object that carries `Ball`.
+    static bool HasBall(const engine::Collider& other);
 };

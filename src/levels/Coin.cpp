@@ -1,5 +1,6 @@
 #include "levels/Coin.h"
 
+#include "ball/EffectHandler.h"
 #include "engine/core/FieldReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -16,7 +17,7 @@ constexpr float COLLISION_EFFECT_LIFETIME = 1.0f;
 }
 
 void Coin::OnTriggerEnter(engine::Collider& other) {
-    if (isCoinsCollected || !BallContact::IsBall(other)) {
+    if (isCoinsCollected || !BallContact::HasBallPhysics(other)) {
         return;
     }
     // The stage destroys the coin from its handler; outside a frame that happens at once, so the
@@ -30,7 +31,7 @@ void Coin::OnTriggerEnter(engine::Collider& other) {
         OnCoinCollected.Raise(*this);
     }
     engine::Transform* parentTransform = parent ? &parent->GetTransform() : nullptr;
-    if (engine::GameObject* effect =
+    if (EffectHandler* effect =
             StageEffect::Play(collisionEffectPrefab, position, parentTransform, COLLISION_EFFECT_LIFETIME)) {
         effect->GetTransform().SetPosition(position);
     }

@@ -28,7 +28,7 @@ engine::Transform* FootballGoal::KeyTransform() const {
 }
 
 void FootballGoal::OnTriggerEnter(engine::Collider& other) {
-    if (isGoal || !BallContact::IsBall(other)) {
+    if (isGoal || !BallContact::HasBallPhysics(other)) {
         return;
     }
     isGoal = true;
@@ -60,7 +60,7 @@ void FootballGoal::OnCollisionEnter(const engine::Collision& collision) {
     }
     const engine::ContactPoint& first = collision.GetContact(0);
     if (!first.thisCollider || !first.thisCollider->GetGameObject().CompareTag(TagManager::BARBELLS) ||
-        !BallContact::IsBall(*collision.collider)) {
+        !BallContact::HasBallPhysics(*collision.collider)) {
         return;
     }
     const engine::Vector3 at = collision.collider->ClosestPoint(first.point);

@@ -1,5 +1,6 @@
 #include "levels/GameKey.h"
 
+#include "ball/EffectHandler.h"
 #include "engine/core/FieldReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
@@ -28,10 +29,10 @@ void GameKey::Start() {
 }
 
 void GameKey::OnTriggerEnter(engine::Collider& other) {
-    if (isKeyCollected || !BallContact::IsBall(other)) {
+    if (isKeyCollected || !BallContact::HasBall(other)) {
         return;
     }
-    if (engine::GameObject* glow = currentEffect.Get()) {
+    if (EffectHandler* glow = currentEffect.Get()) {
         StageEffect::Return(*glow);
         currentEffect = nullptr;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ball/EffectHandler.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
@@ -21,7 +22,7 @@ public:
     /// True once taken.
     bool IsKeyCollected() const { return isKeyCollected; }
     /// The effect now shown (the glow, then the burst), or nullptr.
-    engine::GameObject* CurrentEffect() const { return currentEffect.Get(); }
+    EffectHandler* CurrentEffect() const { return currentEffect.Get(); }
 
     void OnTriggerEnter(engine::Collider& other) override;
 
@@ -40,5 +41,5 @@ protected:
 
 private:
     bool isKeyCollected = false;
-    engine::Ref<engine::GameObject> currentEffect;
+    engine::Ref<EffectHandler> currentEffect;
 };

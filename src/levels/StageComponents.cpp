@@ -1,5 +1,6 @@
 #include "levels/StageComponents.h"
 
+#include "ball/EffectHandler.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/physics/PhysicsComponentTypes.h"
 #include "engine/render/RenderComponentTypes.h"
@@ -13,6 +14,7 @@ void StageComponents::Register() {
     engine::PhysicsComponentTypes::Register();
     engine::RenderComponentTypes::Register();
     PoolObject::Register();
+    EffectHandler::Register();
     engine::ComponentRegistry& registry = engine::ComponentRegistry::Instance();
     registry.Register<Stage>("Stage", &Stage::ReadFields);
     registry.Register<FootballGoal>("FootballGoal", &FootballGoal::ReadFields);

@@ -1,5 +1,7 @@
 #include "levels/Stage.h"
 
+#include "ball/Ball.h"
+#include "ball/BallPhysics.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
@@ -54,7 +56,8 @@ protected:
         go.GetTransform().SetPosition(Vector3(0, 0.45f, 3));
         go.AddComponent<engine::SphereCollider>().SetRadius(0.22f);
         body = &go.AddComponent<engine::Rigidbody>();
-        body->SetIsKinematic(true);
+        go.AddComponent<BallPhysics>();
+        go.AddComponent<Ball>();
     }
     ~StageTemplateTest() override { Stage::SetGameKeyPrefab(nullptr); }
 

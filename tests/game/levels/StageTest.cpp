@@ -1,6 +1,7 @@
 #include "levels/Stage.h"
 
-#include "engine/core/ComponentRegistry.h"
+#include "ball/Ball.h"
+#include "ball/BallPhysics.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
@@ -32,8 +33,6 @@ using engine::GameObject;
 using engine::Vector3;
 
 namespace {
-
-class Spark : public engine::Component {};
 
 // Two goals at the far end; only the first has a key anchor. The second coin entry is left empty.
 constexpr const char* STAGE_TEXT = R"({
@@ -100,30 +99,35 @@ class StageTest : public ::testing::Test {
 protected:
     StageTest() {
         StageComponents::Register();
-        engine::ComponentRegistry::Instance().Register<Spark>("StageTestSpark");
         GameObject::Create("Services").AddComponent<ServiceLocator>();
         GameObject::Create("DataModel").AddComponent<Managers::DataModelManager>();
         GameObject::Create("Statistics").AddComponent<Managers::StatisticsManager>();
         pool = &GameObject::Create("Pool").AddComponent<PoolManager>();
         effect = Parse(R"({"name": "Burst", "components": [{"type": "PoolObject", "Name": "burst"},
-                           {"type": "StageTestSpark"}]})",
+                           {"type": "EffectHandler"}]})",
                        "burst.prefab");
         stage = Parse(STAGE_TEXT, "stage.prefab")->Instantiate().GetComponent<Stage>();
         goalA = stage->FootballGoals()[0].Get();
         goalB = stage->FootballGoals()[1].Get();
-        ball = &MakeBall("Ball", TagManager::BALL, true);
+        ball = &MakeBall("Ball");
         Stage::SetGameKeyPrefab(Parse(KEY_TEXT, "key.prefab"));
     }
     ~StageTest() override { Stage::SetGameKeyPrefab(nullptr); }
 
-    engine::SphereCollider& MakeBall(const std::string& name, const std::string& tag, bool withBody) {
+    /// A body with a sphere collider, far from the stage; the ball carries `BallPhysics` and `Ball`.
+    enum class Kind { Ball, PhysicsOnly, Plain };
+    engine::SphereCollider& MakeBall(const std::string& name, Kind kind = Kind::Ball) {
         GameObject& go = GameObject::Create(name);
-        go.SetTag(tag);
+        go.SetTag(TagManager::BALL);
         go.GetTransform().SetPosition(Vector3(0, 0.25f, -20));
         auto& collider = go.AddComponent<engine::SphereCollider>();
         collider.SetRadius(0.25f);
-        if (withBody) {
-            go.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
+        go.AddComponent<engine::Rigidbody>().SetIsKinematic(true);
+        if (kind != Kind::Plain) {
+            go.AddComponent<BallPhysics>();
+        }
+        if (kind == Kind::Ball) {
+            go.AddComponent<Ball>();
         }
         return collider;
     }
@@ -185,12 +189,20 @@ TEST_F(StageTest, FirstGoalCompletesTheStageOnceAndLaterGoalsRaiseOnlyTheirOwnEv
     EXPECT_EQ(completed.size(), 1u);
 }
 
-TEST_F(StageTest, OnlyTheBallsBodyScores) {
+TEST_F(StageTest, OnlyTheBallScoresAndPicksUp) {
     Counter<Stage&> completed(Stage::OnStageCompleted);
-    goalA->OnTriggerEnter(MakeBall("Decoy", TagManager::BALL, false));
-    goalA->OnTriggerEnter(MakeBall("Player", TagManager::CHARACTER, true));
+    Counter<int> coins(Stage::OnCoinsCollected);
+    engine::SphereCollider& tagged = MakeBall("Tagged", Kind::Plain);
+    goalA->OnTriggerEnter(tagged);
+    stage->Coins()[0]->OnTriggerEnter(tagged);
     EXPECT_EQ(completed.count, 0);
+    EXPECT_EQ(coins.count, 0);
     EXPECT_FALSE(goalA->IsGoal());
+
+    stage->CreateGameKey();
+    stage->CurrentGameKey()->OnTriggerEnter(MakeBall("Flight", Kind::PhysicsOnly));
+    EXPECT_FALSE(stage->CurrentGameKey()->IsKeyCollected()) << "the key wants the ball component itself";
+    EXPECT_EQ(Keys(), 0.0f);
 }
 
 TEST_F(StageTest, BallEnteringTheNetThroughPhysicsScores) {
@@ -329,14 +341,15 @@ TEST_F(StageTest, KeyGlowGoesBackToThePoolWhenTakenAndTheBurstStaysUnderTheAncho
     Stage::SetGameKeyPrefab(glowing);
     stage->CreateGameKey();
     GameKey* key = stage->CurrentGameKey();
-    key->idleEffect = Parse(R"({"name": "Glow", "components": [{"type": "PoolObject", "Name": "glow"},
-                                {"type": "StageTestSpark"}]})",
+    key->idleEffect = Parse(R"({"name": "GlowEffect", "components": [{"type": "PoolObject", "Name": "glow"},
+                                {"type": "EffectHandler"}]})",
                             "glow.prefab");
     key->collectEffect = effect;
     Frames();
     ASSERT_NE(key->CurrentEffect(), nullptr);
     engine::Transform& anchor = *goalA->KeyTransform();
     EXPECT_EQ(key->CurrentEffect()->GetTransform().Parent()->Owner().Name(), "Glow");
+    EXPECT_EQ(key->CurrentEffect()->Name(), "GlowEffect") << "the glow effect is the one shown";
 
     key->OnTriggerEnter(*ball);
     EXPECT_EQ(pool->PooledCount("glow"), 1u) << "the glow is returned at once";
