@@ -1,0 +1,185 @@
+#include "RagdollScene.h"
+
+#include <algorithm>
+#include <cmath>
+
+using engine::Vector3;
+using ragdoll_test::RagdollScene;
+
+namespace {
+
+class RagdollHitTest : public RagdollScene {};
+
+}
+
+TEST_F(RagdollHitTest, ArmedCharacterStandsKinematicAndListensToEveryBone) {
+    ASSERT_EQ(bones.size(), 11u);
+    EXPECT_EQ(DynamicBones(), 0);
+    for (Bone* bone : bones) {
+        SCOPED_TRACE(BoneTypeName(bone->GetBoneType()));
+        EXPECT_FALSE(bone->GetRigidbody()->UseGravity());
+        EXPECT_TRUE(bone->OnBoneCollision.HasListeners());
+        EXPECT_TRUE(bone->GetGameObject().CompareTag(TagManager::CHARACTER));
+    }
+    EXPECT_EQ(animation->enabled, 1) << "arming turns the animations on";
+    EXPECT_FALSE(ragdoll->InRagdoll());
+    // Standing through a few steps of animation leaves him standing.
+    Step(25);
+    EXPECT_EQ(DynamicBones(), 0);
+    EXPECT_NEAR(PositionOf(BoneType::Pelvis).y, engine::HumanoidRig::PELVIS_HEIGHT, 0.1f);
+}
+
+TEST_F(RagdollHitTest, SlowTouchUsesUpTheBoneOnlyAndAHardHitElsewhereStillWorks) {
+    Bone& shin = BoneOf(BoneType::leftKnee);
+    const Vector3 shinAt = PositionOf(BoneType::leftKnee) + Vector3(0, -0.2f, 0);
+    engine::Rigidbody& slow = Throw(TagManager::BALL, shinAt + Vector3(0, 0, 0.6f), Vector3(0, 0, -2.0f));
+    ASSERT_TRUE(StepUntilReported(shin));
+    Step(5);
+    EXPECT_FALSE(ragdoll->InRagdoll()) << "2 m/s is below the start velocity";
+    EXPECT_EQ(DynamicBones(), 0);
+    EXPECT_TRUE(shin.BallCollision());
+    engine::GameObject::DestroyImmediate(slow.GetGameObject());
+
+    Throw(TagManager::BALL, shinAt + Vector3(0, 0, 0.6f), Vector3(0, 0, -15.0f));
+    Step(20);
+    for (Bone* bone : bones) {
+        EXPECT_EQ(bone->OnRagdoll(), bone == &shin) << BoneTypeName(bone->GetBoneType());
+    }
+    EXPECT_FALSE(ragdoll->InRagdoll()) << "the used-up bone does not report again";
+
+    Bone& chest = BoneOf(BoneType::MiddleSpine);
+    Throw(TagManager::BALL, PositionOf(BoneType::MiddleSpine) + Vector3(0, 0.2f, 1.0f),
+          Vector3(0, 0, -15.0f));
+    ASSERT_TRUE(StepUntilReported(chest));
+    EXPECT_TRUE(ragdoll->InRagdoll());
+    EXPECT_EQ(DynamicBones(), 11);
+    EXPECT_EQ(enables, 1);
+}
+
+TEST_F(RagdollHitTest, OnlyTheBallAndCharactersCountAndOthersDoNotUseTheBoneUp) {
+    Bone& chest = BoneOf(BoneType::MiddleSpine);
+    const Vector3 chestAt = PositionOf(BoneType::MiddleSpine) + Vector3(0, 0.2f, 0);
+    engine::Rigidbody& post = Throw("Untagged", chestAt + Vector3(0, 0, 1.0f), Vector3(0, 0, -15.0f), 0.15f);
+    Step(30);
+    EXPECT_FALSE(chest.OnRagdoll()) << "an untagged body is ignored";
+    EXPECT_FALSE(ragdoll->InRagdoll());
+    engine::GameObject::DestroyImmediate(post.GetGameObject());
+
+    engine::Rigidbody& other =
+        Throw(TagManager::CHARACTER, chestAt + Vector3(0, 0, 1.0f), Vector3(0, 0, -12.0f), 0.15f);
+    ASSERT_TRUE(StepUntilReported(chest));
+    EXPECT_FALSE(chest.BallCollision());
+    EXPECT_TRUE(ragdoll->InRagdoll()) << "another character hits as hard as the ball";
+    EXPECT_TRUE(other.GetGameObject().ActiveSelf());
+}
+
+TEST_F(RagdollHitTest, HardHitSwitchesOnceAndKnocksTheHatOff) {
+    bool inRagdollSeenByListener = true;
+    engine::Connection peek =
+        ragdoll->OnRagdollEnable.Subscribe([&] { inRagdollSeenByListener = ragdoll->InRagdoll(); });
+    Throw(TagManager::BALL, PositionOf(BoneType::MiddleSpine) + Vector3(0, 0.2f, 1.0f),
+          Vector3(0, 0, -15.0f));
+    ASSERT_TRUE(StepUntilReported(BoneOf(BoneType::MiddleSpine)));
+    EXPECT_TRUE(ragdoll->InRagdoll());
+    EXPECT_FALSE(inRagdollSeenByListener) << "listeners of the switch still read false";
+    EXPECT_EQ(enables, 1);
+    EXPECT_EQ(animation->disabled, 1);
+    EXPECT_FALSE(animator->Enabled());
+    for (Bone* bone : bones) {
+        EXPECT_FALSE(bone->GetRigidbody()->IsKinematic());
+        EXPECT_TRUE(bone->GetRigidbody()->UseGravity());
+    }
+    EXPECT_TRUE(hat->WasBreak());
+    EXPECT_EQ(hat->GetTransform().Parent(), holder->GetTransform().Parent()) << "moved out of the character";
+    EXPECT_FALSE(hat->MainRigidbody()->IsKinematic());
+
+    // A second ball on another bone while he falls changes nothing.
+    Throw(TagManager::BALL, PositionOf(BoneType::Head) + Vector3(0, 0.15f, 1.0f), Vector3(0, 0, -15.0f));
+    Step(30);
+    EXPECT_EQ(enables, 1);
+    EXPECT_EQ(animation->disabled, 1);
+}
+
+TEST_F(RagdollHitTest, HitRagdollFallsAndComesToRestWithoutExploding) {
+    Throw(TagManager::BALL, PositionOf(BoneType::MiddleSpine) + Vector3(0, 0.2f, 1.0f),
+          Vector3(0, 0, -20.0f));
+    ASSERT_TRUE(StepUntilReported(BoneOf(BoneType::MiddleSpine)));
+    float fastest = 0.0f;
+    for (int step = 0; step < 50 * 6; ++step) {
+        Step();
+        for (Bone* bone : bones) {
+            fastest = std::max(fastest, glm::length(bone->GetRigidbody()->Velocity()));
+        }
+    }
+    EXPECT_LT(fastest, 15.0f) << "nothing was flung away";
+    for (Bone* bone : bones) {
+        SCOPED_TRACE(BoneTypeName(bone->GetBoneType()));
+        const Vector3 p = bone->GetTransform().Position();
+        ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+        EXPECT_LT(glm::length(bone->GetRigidbody()->Velocity()), 0.3f);
+        EXPECT_GT(p.y, -0.05f);
+        EXPECT_LT(p.y, 0.6f) << "lies on the ground, the animator no longer holds him up";
+        EXPECT_LT(glm::length(Vector3(p.x, 0, p.z)), 3.0f);
+    }
+    EXPECT_LT(PositionOf(BoneType::MiddleSpine).z, 0.0f) << "knocked over the way the ball flew";
+}
+
+TEST_F(RagdollHitTest, DestroyingTheHumanOrTheHolderMidFallIsSafe) {
+    Throw(TagManager::BALL, PositionOf(BoneType::MiddleSpine) + Vector3(0, 0.2f, 1.0f),
+          Vector3(0, 0, -15.0f));
+    ASSERT_TRUE(StepUntilReported(BoneOf(BoneType::MiddleSpine)));
+    Step(10);
+    engine::GameObject::Destroy(*human);
+    Step(10);
+    for (const engine::Ref<Bone>& bone : ragdoll->Bones()) {
+        EXPECT_FALSE(bone.IsValid());
+    }
+    ragdoll->EnableRagdoll();
+    ragdoll->DisableRagdoll();
+
+    // A new human made limp at once loses its holder while it falls.
+    ragdoll->SetSettings(settings);
+    BuildHuman();
+    ragdoll->SetStartRagdollOnStart(true);
+    ragdoll->Play({});
+    Step(10);
+    engine::GameObject::Destroy(*holder);
+    Step(50);
+    EXPECT_FALSE(engine::Ref<engine::GameObject>(holder).IsValid());
+}
+
+TEST_F(RagdollHitTest, RebuiltLimpCharacterStandsAgainAndNeverFallsAgain) {
+    Throw(TagManager::BALL, PositionOf(BoneType::MiddleSpine) + Vector3(0, 0.2f, 1.0f),
+          Vector3(0, 0, -15.0f));
+    ASSERT_TRUE(StepUntilReported(BoneOf(BoneType::MiddleSpine)));
+    Step(20);
+    engine::GameObject::Destroy(*human);
+    Step();
+    BuildHuman();
+    EXPECT_TRUE(ragdoll->InRagdoll());
+    EXPECT_EQ(DynamicBones(), 0) << "the new human stands";
+    EXPECT_TRUE(animator->Enabled());
+    Bone& chest = BoneOf(BoneType::MiddleSpine);
+    Throw(TagManager::BALL, PositionOf(BoneType::MiddleSpine) + Vector3(0, 0.2f, 1.0f),
+          Vector3(0, 0, -15.0f));
+    ASSERT_TRUE(StepUntilReported(chest));
+    Step(5);
+    EXPECT_EQ(DynamicBones(), 0);
+    EXPECT_EQ(enables, 1);
+}
+
+TEST_F(RagdollHitTest, StartRagdollOnStartLiesLimpAtOnceAndIgnoresHits) {
+    engine::GameObject::Destroy(*human);
+    Step();
+    ragdoll->SetStartRagdollOnStart(true);
+    BuildHuman();
+    EXPECT_EQ(DynamicBones(), 11);
+    EXPECT_EQ(enables, 1);
+    EXPECT_FALSE(ragdoll->InRagdoll());
+    for (Bone* bone : bones) {
+        EXPECT_FALSE(bone->OnBoneCollision.HasListeners());
+    }
+    Step(100);
+    EXPECT_LT(PositionOf(BoneType::MiddleSpine).y, 0.6f);
+    EXPECT_FALSE(ragdoll->InRagdoll());
+}
