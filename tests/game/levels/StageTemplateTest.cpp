@@ -58,6 +58,9 @@ protected:
         body = &go.AddComponent<engine::Rigidbody>();
         go.AddComponent<BallPhysics>();
         go.AddComponent<Ball>();
+        // The statistics manager reports its session start to analytics, which this scene leaves out.
+        engine.RunFrames(1);
+        h.log.errors.clear();
     }
     ~StageTemplateTest() override { Stage::SetGameKeyPrefab(nullptr); }
 
@@ -128,6 +131,15 @@ TEST_F(StageTemplateTest, BallThroughACoinAndTheKeyIntoTheNetCompletesTheStage) 
               1.0f);
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(stage->Coins().size(), 2u);
+
+    engine.RunFrames(240);
+    PoolManager& pool = *PoolManager::Instance();
+    EXPECT_EQ(pool.PooledCount("KeyGlow"), 1u);
+    EXPECT_EQ(pool.PooledCount("KeyBurst"), 1u);
+    EXPECT_EQ(pool.PooledCount("CoinSparkle"), 1u);
+    EXPECT_EQ(pool.PooledCount("GoalConfetti"), 1u);
+    EXPECT_EQ(pool.PooledCount("GoalBigBurst"), 2u);
+    EXPECT_TRUE(h.log.errors.empty()) << h.log.errors.front();
 }
 
 TEST_F(StageTemplateTest, BallOverTheCrossbarAndAroundThePostsDoesNotScore) {
