@@ -115,7 +115,8 @@ void Stage::SetGameKeyPrefab(std::shared_ptr<const engine::Template> prefab) {
 }
 
 void Stage::CreateGameKey() {
-    if (!IsGameKeyAvailable()) {
+    // A second key would replace the first one's subscription, and taking the first would credit nothing.
+    if (!IsGameKeyAvailable() || gameKey) {
         return;
     }
     if (!gameKeyPrefab) {

@@ -65,7 +65,7 @@ public:
     /// Stores the level's ball; called for every stage when a level starts.
     virtual void SetBall(engine::Ref<Ball> ball);
     /// Places the key template set by `SetGameKeyPrefab` on the first goal's anchor; does nothing
-    /// when the stage cannot hold a key.
+    /// when the stage cannot hold a key or its key is still there.
     void CreateGameKey();
 
     /// The key template every stage places; the level manager sets it from its configuration.

@@ -314,6 +314,9 @@ TEST_F(StageTest, KeyIsPlacedOnTheFirstGoalsAnchorAndCreditedOnceAtPickUp) {
     EXPECT_EQ(anchor.Position(), Vector3(-4, 1, 25)) << "the anchor keeps its world position";
     EXPECT_EQ(key->GetTransform().Parent(), &anchor);
     EXPECT_EQ(key->GetTransform().LocalPosition(), Vector3(0.0f));
+    stage->CreateGameKey();
+    EXPECT_EQ(stage->CurrentGameKey(), key);
+    EXPECT_EQ(anchor.ChildCount(), 1u) << "a stage holds one key at a time";
 
     int keysWhenRaised = -1;
     engine::Connection c =
