@@ -33,18 +33,18 @@ public:
     int disabled = 0;
     int enabled = 0;
     int played = 0;
-    engine::Animator* animator = nullptr;
+    engine::Ref<engine::Animator> animator;
 
     void DisableAnimation() override {
         ++disabled;
-        if (animator) {
-            animator->SetEnabled(false);
+        if (engine::Animator* a = animator.Get()) {
+            a->SetEnabled(false);
         }
     }
     void EnableAnimation() override {
         ++enabled;
-        if (animator) {
-            animator->SetEnabled(true);
+        if (engine::Animator* a = animator.Get()) {
+            a->SetEnabled(true);
         }
     }
     void Play() override { ++played; }

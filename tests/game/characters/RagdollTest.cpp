@@ -143,9 +143,12 @@ TEST_F(RagdollHitTest, DestroyingTheHumanOrTheHolderMidFallIsSafe) {
     ragdoll->SetStartRagdollOnStart(true);
     ragdoll->Play({});
     Step(10);
+    const engine::Ref<engine::GameObject> gone(holder);
+    const engine::Ref<Bone> fallingBone(bones.front());
     engine::GameObject::Destroy(*holder);
     Step(50);
-    EXPECT_FALSE(engine::Ref<engine::GameObject>(holder).IsValid());
+    EXPECT_FALSE(gone.IsValid());
+    EXPECT_FALSE(fallingBone.IsValid()) << "the human went with its holder";
 }
 
 TEST_F(RagdollHitTest, RebuiltLimpCharacterStandsAgainAndNeverFallsAgain) {
