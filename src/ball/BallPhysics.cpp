@@ -142,8 +142,10 @@ void BallPhysics::BezieStep() {
     const engine::Vector3 step = target - position;
 
     const float radius = own->Radius() * GetTransform().LocalScale().x;
-    const std::vector<engine::RaycastHit> hits = engine::Physics::SphereCastAll(
-        position, radius, step, glm::length(step), engine::Physics::DEFAULT_RAYCAST_LAYERS, true);
+    // Hits on the bezie layer never count, so the sweep leaves that layer (the ground) out at once.
+    const std::uint32_t layers = engine::Physics::DEFAULT_RAYCAST_LAYERS & ~(1u << bezieLayer);
+    const std::vector<engine::RaycastHit> hits =
+        engine::Physics::SphereCastAll(position, radius, step, glm::length(step), layers, true, own);
     currentSpeed = step * speedCoefficient;
     for (const engine::RaycastHit& hit : hits) {
         if (hit.collider != own && !hit.isTrigger && hit.collider->GetGameObject().Layer() != bezieLayer) {

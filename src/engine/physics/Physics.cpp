@@ -46,10 +46,12 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radiu
 }
 
 std::vector<RaycastHit> Physics::SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
-                                               float maxDistance, std::uint32_t layerMask, bool hitTriggers) {
+                                               float maxDistance, std::uint32_t layerMask, bool hitTriggers,
+                                               const Collider* ignore) {
     PhysicsWorld* world = World("SphereCastAll");
-    return world ? world->SphereCastAll(origin, radius, direction, maxDistance, layerMask, hitTriggers)
-                 : std::vector<RaycastHit>{};
+    return world
+               ? world->SphereCastAll(origin, radius, direction, maxDistance, layerMask, hitTriggers, ignore)
+               : std::vector<RaycastHit>{};
 }
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,

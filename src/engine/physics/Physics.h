@@ -32,10 +32,11 @@ public:
                                                 bool hitTriggers = true);
     /// Every collider met by a sphere of `radius` moved from `origin` along `direction` over
     /// `maxDistance`, nearest first, triggers included (and marked) unless `hitTriggers` is false.
+    /// `ignore` (the sweeper's own collider, say) is left out, and not swept against at all.
     static std::vector<RaycastHit> SphereCastAll(const Vector3& origin, float radius,
                                                  const Vector3& direction, float maxDistance,
                                                  std::uint32_t layerMask = DEFAULT_RAYCAST_LAYERS,
-                                                 bool hitTriggers = true);
+                                                 bool hitTriggers = true, const Collider* ignore = nullptr);
     /// The nearest collider on the ray within `maxDistance`; false when none.
     static bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                         std::uint32_t layerMask = DEFAULT_RAYCAST_LAYERS, bool hitTriggers = true);

@@ -105,9 +105,33 @@ struct AllSweepHits : btCollisionWorld::ConvexResultCallback {
         btVector3 normal;
     };
     std::vector<Hit> hits;
+    std::uint32_t layerMask = ~0u;
+    bool hitTriggers = true;
+    const Collider* ignore = nullptr;
 
+    // Objects none of whose colliders the query wants are not swept at all: a sweep that starts
+    // touching an object costs a penetration solve.
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)) != nullptr;
+        const PhysicsEntry* entry = EntryOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (!entry) {
+            return false;
+        }
+        if (entry->collider) {
+            return Wanted(*entry->collider);
+        }
+        if (entry->body) {
+            for (const Collider* c : entry->body->AttachedColliders()) {
+                if (Wanted(*c)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    bool Wanted(const Collider& c) const {
+        return &c != ignore && (hitTriggers || !c.IsTrigger()) &&
+               (layerMask & (1u << c.GetGameObject().Layer())) != 0;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
@@ -829,7 +853,8 @@ std::vector<Collider*> PhysicsWorld::OverlapSphere(const Vector3& center, float 
 
 std::vector<RaycastHit> PhysicsWorld::SphereCastAll(const Vector3& origin, float radius,
                                                     const Vector3& direction, float maxDistance,
-                                                    std::uint32_t layerMask, bool hitTriggers) {
+                                                    std::uint32_t layerMask, bool hitTriggers,
+                                                    const Collider* ignore) {
     std::vector<RaycastHit> out;
     if (!(radius > 0.0f) || !(maxDistance >= 0.0f)) {
         Log::Error("Physics::SphereCastAll: radius {} or distance {} is not usable", radius, maxDistance);
@@ -852,6 +877,9 @@ std::vector<RaycastHit> PhysicsWorld::SphereCastAll(const Vector3& origin, float
         out.push_back({c, c->AttachedRigidbody(), point, normal, distance, c->isTrigger});
     };
     for (Collider* c : OverlapSphere(origin, radius, layerMask, hitTriggers)) {
+        if (c == ignore) {
+            continue;
+        }
         const Vector3 closest = c->ClosestPoint(origin);
         const Vector3 away = origin - closest;
         const float d = glm::length(away);
@@ -860,12 +888,15 @@ std::vector<RaycastHit> PhysicsWorld::SphereCastAll(const Vector3& origin, float
     if (moves) {
         btSphereShape sphere(radius);
         AllSweepHits sweep;
+        sweep.layerMask = layerMask;
+        sweep.hitTriggers = hitTriggers;
+        sweep.ignore = ignore;
         const btTransform from = ToBt(origin, Quaternion(1, 0, 0, 0));
         const btTransform to = ToBt(origin + dir * maxDistance, Quaternion(1, 0, 0, 0));
         dynamicsWorld->convexSweepTest(&sphere, from, to, sweep, 0.0f);
         for (const AllSweepHits::Hit& h : sweep.hits) {
             Collider* c = ResolveCollider(*h.object, h.child);
-            if (!c || !Accepts(*c, layerMask, hitTriggers)) {
+            if (!c || c == ignore || !Accepts(*c, layerMask, hitTriggers)) {
                 continue;
             }
             const btVector3 n = h.normal.length2() > 0 ? h.normal.normalized() : ToBt(-dir);

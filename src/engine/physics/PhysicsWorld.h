@@ -60,8 +60,10 @@ public:
                                          bool hitTriggers);
     /// Every collider the sphere touches when moved from `origin` along `direction` over
     /// `maxDistance`, nearest first; colliders the sphere overlaps at the start come first with distance 0.
+    /// `ignore`, when given, is neither swept against nor reported.
     std::vector<RaycastHit> SphereCastAll(const Vector3& origin, float radius, const Vector3& direction,
-                                          float maxDistance, std::uint32_t layerMask, bool hitTriggers);
+                                          float maxDistance, std::uint32_t layerMask, bool hitTriggers,
+                                          const Collider* ignore = nullptr);
     /// The nearest collider hit by the ray; false when none.
     bool Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                  std::uint32_t layerMask, bool hitTriggers);

@@ -68,6 +68,21 @@ TEST_F(QueryTest, SphereSweepReturnsEveryHitInDistanceOrderWithTriggersMarked) {
     EXPECT_EQ(shortSweep[1].collider->Name(), "gate");
 }
 
+TEST_F(QueryTest, SphereSweepLeavesTheIgnoredColliderOut) {
+    Rigidbody& sweeper = Ball("sweeper", Vector3(0, 0, 0), 0.5f);
+    sweeper.SetIsKinematic(true);
+    Static<BoxCollider>("box", Vector3(0, 0, 3));
+    auto* own = sweeper.GetGameObject().GetComponent<SphereCollider>();
+    const auto all = Physics::SphereCastAll(Vector3(0, 0, 0), 0.5f, Vector3(0, 0, 1), 5.0f);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].collider, own) << "overlapped at the start";
+    const auto others = Physics::SphereCastAll(Vector3(0, 0, 0), 0.5f, Vector3(0, 0, 1), 5.0f,
+                                               Physics::DEFAULT_RAYCAST_LAYERS, true, own);
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_EQ(others[0].collider->Name(), "box");
+    EXPECT_NEAR(others[0].distance, 2.0f, 0.02f);
+}
+
 TEST_F(QueryTest, OverlapSphereAndRaycastFollowLayerMasksInStableOrder) {
     auto& first = Static<SphereCollider>("first", Vector3(1, 0, 0));
     Static<BoxCollider>("second", Vector3(-1, 0, 0));
