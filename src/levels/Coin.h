@@ -25,15 +25,18 @@ public:
     /// True once picked up.
     bool IsCoinsCollected() const { return isCoinsCollected; }
 
+    /// The ball entering the coin's trigger picks it up, once.
     void OnTriggerEnter(engine::Collider& other) override;
 
     /// Reads the template fields: "addedCoinsCount" (not negative), "idleEffect" (an object of the same
     /// template), "collisionEffectPrefab".
     static void ReadFields(Coin& coin, engine::FieldReader& reader);
 
-    /// Configuration, set by the template (or by code before the object wakes).
+    /// Coins given at the pick-up.
     int addedCoinsCount = 1;
+    /// Effect object shown on the coin while it waits; destroyed with the coin.
     engine::Ref<engine::GameObject> idleEffect;
+    /// Effect played where the coin was taken, for 1 s.
     std::shared_ptr<const engine::Template> collisionEffectPrefab;
 
 protected:

@@ -34,19 +34,26 @@ public:
     /// Lets the goal score again.
     void ResetGoal() { isGoal = false; }
 
+    /// The ball entering the goal's trigger scores it, once until `ResetGoal`.
     void OnTriggerEnter(engine::Collider& other) override;
+    /// The ball striking a frame collider ("Barbells") plays the frame effect.
     void OnCollisionEnter(const engine::Collision& collision) override;
 
     /// Reads the template fields: "keyTransform", "barbellsEffectPrefab", "goalEffectPrefab",
     /// "goalBigEffectPrefab", "goalBigTransforms", "goalBigEffectDelay" (seconds, not negative).
     static void ReadFields(FootballGoal& goal, engine::FieldReader& reader);
 
-    /// Configuration, set by the template (or by code before the object wakes).
+    /// The key anchor; may be unset.
     engine::Ref<engine::GameObject> keyTransform;
+    /// Effect played where the ball strikes the frame, for 2 s.
     std::shared_ptr<const engine::Template> barbellsEffectPrefab;
+    /// Effect played at the ball when it scores, for 2 s.
     std::shared_ptr<const engine::Template> goalEffectPrefab;
+    /// Effect played at each of `goalBigTransforms`, `goalBigEffectDelay` seconds after a goal, for 3 s.
     std::shared_ptr<const engine::Template> goalBigEffectPrefab;
+    /// Points where the big goal effects appear.
     std::vector<engine::Ref<engine::GameObject>> goalBigTransforms;
+    /// Seconds of game time between a goal and its big effects.
     float goalBigEffectDelay = 0.0f;
 
 protected:

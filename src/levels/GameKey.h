@@ -24,16 +24,20 @@ public:
     /// The effect now shown (the glow, then the burst), or nullptr.
     EffectHandler* CurrentEffect() const { return currentEffect.Get(); }
 
+    /// The ball entering the key's trigger takes it, once.
     void OnTriggerEnter(engine::Collider& other) override;
 
     /// Reads the template fields: "collectEffect", "idleEffect" (effect templates),
     /// "collectEffectTransform", "idleEffectTransform" (objects of the same template).
     static void ReadFields(GameKey& key, engine::FieldReader& reader);
 
-    /// Configuration, set by the template (or by code before the object wakes).
+    /// Burst played at `collectEffectTransform` when the key is taken, for 3 s.
     std::shared_ptr<const engine::Template> collectEffect;
+    /// Glow looped at `idleEffectTransform` while the key waits.
     std::shared_ptr<const engine::Template> idleEffect;
+    /// Where the burst appears (the key itself when unset).
     engine::Ref<engine::GameObject> collectEffectTransform;
+    /// Where the glow appears (the key itself when unset).
     engine::Ref<engine::GameObject> idleEffectTransform;
 
 protected:

@@ -70,6 +70,7 @@ public:
 
     /// The key template every stage places; the level manager sets it from its configuration.
     static void SetGameKeyPrefab(std::shared_ptr<const engine::Template> prefab);
+    /// The key template set last, or nullptr.
     static const std::shared_ptr<const engine::Template>& GameKeyPrefab() { return gameKeyPrefab; }
 
     /// Editor aid: fills the coin list with every coin among the stage's descendants.
@@ -81,12 +82,17 @@ public:
     /// "ballPositionTransform", "footballGoals", "coins", "stageType", "stageComplexityType".
     static void ReadFields(Stage& stage, engine::FieldReader& reader);
 
-    /// Configuration, set by the template (or by code before the object wakes).
+    /// Renderer of the ground plane; its world box gives the stage's length.
     engine::Ref<engine::MeshRenderer> planeRenderer;
+    /// The ground plane whose mesh the level merges into its combined ground.
     engine::Ref<engine::MeshRenderer> planeMesh;
+    /// Where the ball starts.
     engine::Ref<engine::GameObject> ballPositionTransform;
+    /// Theme of the template.
     StageType stageType = StageType::Field;
+    /// Complexity of the template.
     StageComplexityType stageComplexityType = StageComplexityType::None;
+    /// Coins still on the stage; empty entries are kept and skipped.
     std::vector<engine::Ref<Coin>> coins;
 
 protected:
@@ -94,7 +100,9 @@ protected:
     void Awake() override;
     void OnDestroy() override;
 
+    /// A coin of this stage was picked up: counts it and removes it.
     virtual void Coin_OnCoinCollected(Coin& coin);
+    /// A goal of this stage was scored at `position`: completes the stage.
     virtual void FootballGoals_OnGoal(const engine::Vector3& position);
     /// Raises `OnStageCompleted` the first time only.
     void StageCompleted();
@@ -103,7 +111,9 @@ protected:
     /// Takes `coin` off the list and destroys it.
     void RemoveCoin(Coin& coin);
 
+    /// The stage's goals; the first one's key anchor decides whether the stage can hold a key.
     std::vector<engine::Ref<FootballGoal>> footballGoals;
+    /// The level's ball, given by `SetBall`.
     engine::Ref<Ball> currentBall;
 
 private:

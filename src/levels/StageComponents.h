@@ -6,5 +6,6 @@
 /// more than once; main thread, before stage templates are loaded.
 class StageComponents {
 public:
+    /// Registers every type above with the process-wide component registry.
     static void Register();
 };

@@ -9,6 +9,7 @@ namespace engine {
 /// Safe to call more than once; main thread, before templates that name them are loaded.
 class PhysicsComponentTypes {
 public:
+    /// Registers the three types with the process-wide component registry.
     static void Register();
 };
 

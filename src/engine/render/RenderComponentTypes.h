@@ -10,6 +10,7 @@ namespace engine {
 /// Safe to call more than once; main thread, before templates that name it are loaded.
 class RenderComponentTypes {
 public:
+    /// Registers the type with the process-wide component registry.
     static void Register();
 };
 
