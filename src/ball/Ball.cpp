@@ -13,6 +13,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
+#include "levels/Stage.h"
 #include "shell/PoolObject.h"
 #include "shell/TagManager.h"
 
@@ -123,6 +124,10 @@ void Ball::SetBallOnNewStage(const engine::Vector3& ballPosition, bool isLastSta
     if (isLastStage && minStagesForFireTrail < levelStagesCount) {
         ChangeTrail(true);
     }
+}
+
+void Ball::SetBallOnNewStage(const Stage& stage, bool isLastStage, int levelStagesCount) {
+    SetBallOnNewStage(stage.BallPosition(), isLastStage, levelStagesCount);
 }
 
 void Ball::ChangeTrail(bool isFireTrail) {

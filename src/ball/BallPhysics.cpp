@@ -14,6 +14,7 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "levels/Stage.h"
 
 #include <algorithm>
 
@@ -114,6 +115,10 @@ void BallPhysics::SetBallOnNewStage(const engine::Vector3& ballPosition) {
     if (auto* world = engine::Engine::System<engine::PhysicsWorld>()) {
         world->SyncTransforms();
     }
+}
+
+void BallPhysics::SetBallOnNewStage(const Stage& stage) {
+    SetBallOnNewStage(stage.BallPosition());
 }
 
 void BallPhysics::FixedUpdate() {

@@ -15,6 +15,7 @@ class SphereCollider;
 }
 
 struct BallSettings;
+class Stage;
 
 /// Flies the ball. After a kick the body is moved kinematically along the shot's quadratic Bezier
 /// curve at a set ground speed, one move per physics step, looking one step ahead with a sphere sweep;
@@ -65,6 +66,8 @@ public:
     /// Ends any flight (state `PrepareShot`) and puts the ball at `ballPosition`, the stage's ball
     /// start. Does not reset the stopped flag.
     void SetBallOnNewStage(const engine::Vector3& ballPosition);
+    /// The same at the stage's `BallPosition()`.
+    void SetBallOnNewStage(const Stage& stage);
 
     /// Seconds of curve flight elapsed and needed.
     float CurrentTime() const { return currentTime; }

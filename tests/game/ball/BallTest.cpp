@@ -2,13 +2,19 @@
 
 #include "ball/Ball.h"
 #include "engine/core/Event.h"
+#include "engine/core/Template.h"
 #include "engine/core/Transform.h"
+#include "levels/FootballGoal.h"
+#include "levels/Stage.h"
+#include "levels/StageComponents.h"
+#include "shell/PoolManager.h"
 #include "shell/TagManager.h"
 
 #include <vector>
 
 using ball_test::BallFixture;
 using ball_test::ExpectNear;
+using engine::GameObject;
 using engine::Vector3;
 
 namespace {
@@ -114,4 +120,27 @@ TEST_F(BallTest, TheLastStageOfALongLevelGetsTheFireTrailForGood) {
         EXPECT_EQ(ball.CurrentTrail(), fire);
         engine::GameObject::DestroyImmediate(ball.GetGameObject());
     }
+}
+
+TEST_F(BallTest, AKickFromTheExampleStagesBallStartScoresInItsGoal) {
+    StageComponents::Register();
+    GameObject::Create("Pool").AddComponent<PoolManager>();
+    engine::TemplateResult stageTemplate = resources.Load("Stages/Field/Field_Example");
+    ASSERT_TRUE(stageTemplate) << stageTemplate.error;
+    Stage* stage = stageTemplate.asset->Instantiate().GetComponent<Stage>();
+    ASSERT_NE(stage, nullptr);
+    int completed = 0;
+    engine::Connection scored =
+        Stage::OnStageCompleted.Subscribe([&](Stage& s) { completed += &s == stage; });
+
+    Ball& ball = Create();
+    stage->SetBall(&ball);
+    ball.SetBallOnNewStage(*stage, true, 1);
+    ExpectNear(ball.GetTransform().Position(), stage->BallPosition());
+    EXPECT_FALSE(ball.IsFire()) << "a one-stage level is not long";
+
+    const float toGoal = stage->FootballGoals()[0]->GetTransform().Position().z - stage->BallPosition().z;
+    ball.Shot(Curve(Vector3(0, 0, toGoal * 0.5f), Vector3(0, 0, toGoal + 1.0f), 0.4f));
+    ASSERT_TRUE(engine.RunUntil([&] { return completed > 0; }, 5.0f));
+    EXPECT_EQ(completed, 1);
 }
