@@ -147,10 +147,11 @@ void BallPhysics::BezieStep() {
     const engine::Vector3 step = target - position;
 
     const float radius = own->Radius() * GetTransform().LocalScale().x;
-    // Hits on the bezie layer never count, so the sweep leaves that layer (the ground) out at once.
+    // Triggers, the bezie layer (the ground) and the ball itself never stop the flight, so the sweep
+    // leaves them out at once.
     const std::uint32_t layers = engine::Physics::DEFAULT_RAYCAST_LAYERS & ~(1u << bezieLayer);
     const std::vector<engine::RaycastHit> hits =
-        engine::Physics::SphereCastAll(position, radius, step, glm::length(step), layers, true, own);
+        engine::Physics::SphereCastAll(position, radius, step, glm::length(step), layers, false, own);
     currentSpeed = step * speedCoefficient;
     for (const engine::RaycastHit& hit : hits) {
         if (hit.collider != own && !hit.isTrigger && hit.collider->GetGameObject().Layer() != bezieLayer) {
