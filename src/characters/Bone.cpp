@@ -1,5 +1,6 @@
 #include "characters/Bone.h"
 
+#include "engine/core/FieldReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/CharacterJoint.h"
@@ -7,6 +8,9 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 #include "shell/TagManager.h"
+
+#include <array>
+#include <span>
 
 namespace {
 
@@ -18,6 +22,18 @@ bool OtherTagged(const engine::Collision& collision, const std::string& tag) {
     return collision.rigidbody && collision.rigidbody->GetGameObject().CompareTag(tag);
 }
 
+}
+
+void Bone::ReadFields(Bone& bone, engine::FieldReader& reader) {
+    static const std::array<engine::EnumName<BoneType>, BONE_TYPE_COUNT> NAMES = [] {
+        std::array<engine::EnumName<BoneType>, BONE_TYPE_COUNT> names{};
+        for (int i = 0; i < BONE_TYPE_COUNT; ++i) {
+            names[static_cast<std::size_t>(i)] = {BoneTypeName(static_cast<BoneType>(i)),
+                                                  static_cast<BoneType>(i)};
+        }
+        return names;
+    }();
+    reader.ReadEnum("boneType", bone.boneType, std::span<const engine::EnumName<BoneType>>(NAMES));
 }
 
 void Bone::Awake() {

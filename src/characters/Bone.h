@@ -8,6 +8,7 @@
 
 namespace engine {
 class Collider;
+class FieldReader;
 class Rigidbody;
 }
 
@@ -43,6 +44,9 @@ public:
     void DestroyBone();
 
     void OnCollisionEnter(const engine::Collision& collision) override;
+
+    /// Template fields: "boneType" (a `BoneType` name or value).
+    static void ReadFields(Bone& bone, engine::FieldReader& reader);
 
 protected:
     void Awake() override;

@@ -1,7 +1,13 @@
 #include "characters/Equipment.h"
 
+#include "engine/core/FieldReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Rigidbody.h"
+
+void Equipment::ReadFields(Equipment& equipment, engine::FieldReader& reader) {
+    reader.Read("forceCoefficient", equipment.forceCoefficient);
+    reader.Read("mainRigidbody", equipment.mainRigidbody);
+}
 
 void Equipment::SetMainRigidbody(engine::Rigidbody* value) {
     mainRigidbody = value;

@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 
 namespace engine {
+class FieldReader;
 class Rigidbody;
 }
 
@@ -25,6 +26,9 @@ public:
     /// `ForceCoefficient()` at the world point `position`. Only the first call with a body acts;
     /// without any body nothing happens.
     void Break(const engine::Vector3& velocity, const engine::Vector3& position);
+
+    /// Template fields: "forceCoefficient" (float), "mainRigidbody" (a reference to a rigid body).
+    static void ReadFields(Equipment& equipment, engine::FieldReader& reader);
 
 private:
     float forceCoefficient = 1.0f;

@@ -3,6 +3,7 @@
 #include "characters/Bone.h"
 #include "characters/Equipment.h"
 #include "characters/IAnimation.h"
+#include "engine/core/FieldReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
@@ -40,17 +41,27 @@ Vector3 Ragdoll::AdditionalForce(const Vector3& velocity, const Vector3& coeffic
     return Limited(Vector3(-velocity.x, velocity.y, -velocity.z) * coefficients, limit);
 }
 
+void Ragdoll::ReadFields(Ragdoll& ragdoll, engine::FieldReader& reader) {
+    bool limp = false;
+    if (reader.Read("startRagdollOnStart", limp)) {
+        ragdoll.startRagdollOnStart = limp;
+    }
+    reader.Read("bones", ragdoll.bones);
+}
+
 void Ragdoll::Awake() {
     if (!settings) {
-        if (const std::optional<RagdollSettings>& loaded = SharedSettings()) {
-            SetSettings(*loaded);
-        }
+        settings = SharedSettings();
     }
 }
 
 void Ragdoll::SetSettings(const RagdollSettings& value) {
     settings = value;
-    startRagdollOnStart = value.startRagdollOnStart;
+    startRagdollOnStart.reset();
+}
+
+bool Ragdoll::StartRagdollOnStart() const {
+    return startRagdollOnStart.value_or(settings && settings->startRagdollOnStart);
 }
 
 void Ragdoll::OnDisable() {
@@ -72,7 +83,7 @@ void Ragdoll::Play(const std::vector<Equipment*>& humanEquipments) {
         animations.push_back({dynamic_cast<engine::Component*>(animation), animation});
     }
     boneConnections.Clear();
-    if (startRagdollOnStart) {
+    if (StartRagdollOnStart()) {
         EnableRagdoll();
         return;
     }

@@ -9,6 +9,10 @@
 #include <optional>
 #include <vector>
 
+namespace engine {
+class FieldReader;
+}
+
 class Bone;
 class Equipment;
 class IAnimation;
@@ -22,12 +26,13 @@ class IAnimation;
 /// `SetSettings` gave them); without valid settings hits are ignored.
 class Ragdoll : public engine::Component {
 public:
-    /// Replaces every tuned value, `startRagdollOnStart` included.
+    /// Replaces every tuned value; `StartRagdollOnStart()` follows the new one.
     void SetSettings(const RagdollSettings& value);
     /// The tuned values in use, or none when they could not be loaded.
     const std::optional<RagdollSettings>& Settings() const { return settings; }
     /// Go limp as soon as `Play` arms the character, and never react to hits (per character).
-    bool StartRagdollOnStart() const { return startRagdollOnStart; }
+    /// Its own value once set (templates set it per character), else the tuned one.
+    bool StartRagdollOnStart() const;
     void SetStartRagdollOnStart(bool value) { startRagdollOnStart = value; }
 
     /// The body parts, as last given to `FillBones` (entries compare empty once destroyed).
@@ -61,6 +66,9 @@ public:
     static engine::Vector3 AdditionalForce(const engine::Vector3& velocity,
                                            const engine::Vector3& coefficients, const engine::Vector3& limit);
 
+    /// Template fields: "startRagdollOnStart" (bool), "bones" (a list of references to bones).
+    static void ReadFields(Ragdoll& ragdoll, engine::FieldReader& reader);
+
 protected:
     void Awake() override;
     void OnDisable() override;
@@ -76,7 +84,7 @@ private:
                              bool ballCollision);
 
     std::optional<RagdollSettings> settings;
-    bool startRagdollOnStart = false;
+    std::optional<bool> startRagdollOnStart;
     std::vector<engine::Ref<Bone>> bones;
     std::vector<engine::Ref<Equipment>> equipments;
     std::vector<Animation> animations;

@@ -1,5 +1,6 @@
 #include "characters/RagdollCopypaster.h"
 
+#include "engine/core/FieldReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
@@ -33,6 +34,19 @@ void Visit(engine::GameObject& object, engine::GameObject& target) {
     }
 }
 
+}
+
+void RagdollCopypaster::SetFrom(engine::GameObject* value) {
+    from = value;
+}
+
+void RagdollCopypaster::SetTo(engine::GameObject* value) {
+    to = value;
+}
+
+void RagdollCopypaster::ReadFields(RagdollCopypaster& copier, engine::FieldReader& reader) {
+    reader.Read("from", copier.from);
+    reader.Read("to", copier.to);
 }
 
 void RagdollCopypaster::Copy() {

@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 
 namespace engine {
+class FieldReader;
 class GameObject;
 }
 
@@ -13,14 +14,17 @@ class RagdollCopypaster : public engine::Component {
 public:
     /// The hierarchy copied from and the one copied to (not owned; may be unset).
     engine::GameObject* From() const { return from.Get(); }
-    void SetFrom(engine::GameObject* value) { from = value; }
+    void SetFrom(engine::GameObject* value);
     engine::GameObject* To() const { return to.Get(); }
-    void SetTo(engine::GameObject* value) { to = value; }
+    void SetTo(engine::GameObject* value);
 
     /// For every active object of `From()` (its root included) that has no object of the same name
     /// anywhere in `To()` (its root included), logs "Bone with name : <name>  not found". Does
     /// nothing when either hierarchy is unset.
     void Copy();
+
+    /// Template fields: "from" and "to" (references to objects).
+    static void ReadFields(RagdollCopypaster& copier, engine::FieldReader& reader);
 
 private:
     engine::Ref<engine::GameObject> from;

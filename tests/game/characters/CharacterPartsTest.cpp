@@ -1,10 +1,14 @@
 #include "characters/Bone.h"
 #include "characters/Equipment.h"
 #include "characters/PhysicsPart.h"
+#include "characters/Ragdoll.h"
+#include "characters/RagdollComponents.h"
 #include "characters/RagdollCopypaster.h"
+#include "engine/anim/HumanoidRig.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterJoint.h"
@@ -156,4 +160,50 @@ TEST(RagdollCopypasterTest, LogsEveryActiveSourceObjectMissingFromTheTarget) {
     copier.Copy();
     EXPECT_EQ(log.lines, (std::vector<std::string>{"Bone with name : Root  not found",
                                                    "Bone with name : Tail  not found"}));
+}
+
+TEST_F(CharacterPartsTest, TemplatesSetTheRagdollFieldsAndItsBones) {
+    RagdollComponents::Register();
+    std::vector<std::string> errors;
+    auto parsed = engine::Template::ParseText(R"({"name": "Enemy", "components": [
+        {"type": "Ragdoll", "startRagdollOnStart": true, "bones": [{"ref": "Chest"}, {"ref": "Chest/Head"}]}],
+      "children": [
+        {"name": "Chest", "components": [{"type": "BoxCollider"}, {"type": "Rigidbody"},
+                                         {"type": "Bone", "boneType": "MiddleSpine"}],
+         "children": [{"name": "Head", "transform": {"position": [0, 1, 0]},
+                       "components": [{"type": "SphereCollider"}, {"type": "Rigidbody"},
+                                      {"type": "Bone", "boneType": 1}]}]},
+        {"name": "Hat", "transform": {"position": [0, 3, 0]},
+         "components": [{"type": "SphereCollider"}, {"type": "Rigidbody", "isKinematic": true},
+                        {"type": "Equipment", "forceCoefficient": 2.5, "mainRigidbody": {"ref": "Hat"}}]},
+        {"name": "Copier", "components": [{"type": "RagdollCopypaster", "from": {"ref": "Chest"}, "to": {"ref": ""}},
+                                          {"type": "PhysicsPart"}]}]})",
+                                              "enemy.prefab", errors);
+    ASSERT_TRUE(parsed) << (errors.empty() ? "" : errors.front());
+    engine::GameObject& enemy = parsed->Instantiate();
+    Ragdoll* ragdoll = enemy.GetComponent<Ragdoll>();
+    ASSERT_NE(ragdoll, nullptr);
+    EXPECT_TRUE(ragdoll->StartRagdollOnStart()) << "the character's own value outlives the tuned one";
+    ASSERT_EQ(ragdoll->Bones().size(), 2u);
+    EXPECT_EQ(ragdoll->Bones()[0]->GetBoneType(), BoneType::MiddleSpine);
+    EXPECT_EQ(ragdoll->Bones()[1]->GetBoneType(), BoneType::Head);
+    EXPECT_TRUE(ragdoll->Bones()[1]->GetRigidbody()->IsKinematic());
+    ragdoll->Play({});
+    EXPECT_FALSE(ragdoll->Bones()[1]->GetRigidbody()->IsKinematic()) << "limp from the start";
+
+    engine::Transform* hatAt = engine::HumanoidRig::FindAttachPoint(enemy, "Hat");
+    ASSERT_NE(hatAt, nullptr);
+    engine::GameObject* hatObject = &hatAt->Owner();
+    Equipment* hat = hatObject->GetComponent<Equipment>();
+    ASSERT_NE(hat, nullptr);
+    EXPECT_FLOAT_EQ(hat->ForceCoefficient(), 2.5f);
+    EXPECT_EQ(hat->MainRigidbody(), hatObject->GetComponent<engine::Rigidbody>());
+    engine::Transform* copierAt = engine::HumanoidRig::FindAttachPoint(enemy, "Copier");
+    ASSERT_NE(copierAt, nullptr);
+    engine::GameObject& copierObject = copierAt->Owner();
+    RagdollCopypaster* copier = copierObject.GetComponent<RagdollCopypaster>();
+    ASSERT_NE(copier, nullptr);
+    EXPECT_EQ(copier->From(), &ragdoll->Bones()[0]->GetGameObject());
+    EXPECT_EQ(copier->To(), &enemy);
+    EXPECT_NE(copierObject.GetComponent<PhysicsPart>(), nullptr);
 }
