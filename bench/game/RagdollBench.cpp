@@ -2,6 +2,7 @@
 // they all lie limp; and the hit reaction of one defender (going limp, the overlap query, the pushes).
 
 #include "characters/Bone.h"
+#include "characters/IAnimation.h"
 #include "characters/Ragdoll.h"
 #include "characters/RagdollRig.h"
 #include "characters/RagdollSettings.h"
@@ -25,6 +26,24 @@ namespace {
 
 constexpr int DEFENDERS = 12;
 
+// Switches the defender's animator off and on for the ragdoll, as the defender's own animation does.
+class AnimatorSwitch : public engine::Component, public IAnimation {
+public:
+    engine::Ref<engine::Animator> animator;
+
+    void DisableAnimation() override { Switch(false); }
+    void EnableAnimation() override { Switch(true); }
+    void Play() override {}
+    void SetAnimator(engine::Animator* value) override { animator = value; }
+
+private:
+    void Switch(bool on) {
+        if (engine::Animator* a = animator.Get()) {
+            a->SetEnabled(on);
+        }
+    }
+};
+
 struct Defender {
     Ragdoll* ragdoll = nullptr;
     std::vector<Bone*> bones;
@@ -34,11 +53,14 @@ Defender MakeDefender(const RagdollSettings& settings, const engine::Vector3& at
     engine::GameObject& holder = engine::GameObject::Create("Enemy");
     holder.GetTransform().SetPosition(at);
     Defender d;
+    AnimatorSwitch& animation = holder.AddComponent<AnimatorSwitch>();
     d.ragdoll = &holder.AddComponent<Ragdoll>();
     d.ragdoll->SetSettings(settings);
     engine::GameObject& human = engine::HumanoidRig::Build(engine::RigPalette::Away(), "Human");
     human.GetTransform().SetParent(&holder.GetTransform(), false);
-    human.AddComponent<engine::Animator>().SetController(engine::HumanoidControllers::Defender());
+    engine::Animator& animator = human.AddComponent<engine::Animator>();
+    animator.SetController(engine::HumanoidControllers::Defender());
+    animation.SetAnimator(&animator);
     d.bones = RagdollRig::AddBones(human, settings.bones);
     d.ragdoll->FillBones(d.bones);
     d.ragdoll->Play({});
@@ -79,8 +101,8 @@ void StepFrames(benchmark::State& state, bool limp) {
             pitch.Hit(d);
         }
     }
-    // Past the fall, so the limp case measures bodies lying and settling, not the first impacts.
-    for (int i = 0; i < 100; ++i) {
+    // Past the fall, so the limp case measures bodies lying at rest, not the fall.
+    for (int i = 0; i < 400; ++i) {
         pitch.engine.Tick(engine::Time::FixedDeltaTime());
     }
     for (auto _ : state) {
@@ -100,8 +122,8 @@ void BM_TwelveDefendersLimp(benchmark::State& state) {
 }
 BENCHMARK(BM_TwelveDefendersLimp);
 
-// A hard hit on one of twelve standing defenders: animations off, eleven bones made dynamic, the
-// overlap query and the pushes (the scene is rebuilt outside the timing for every hit).
+// Hard hits on all twelve standing defenders, one after another: for each, animations off, eleven
+// bones made dynamic, the overlap query and the pushes (the scene is rebuilt outside the timing).
 void BM_HitReaction(benchmark::State& state) {
     engine::Log::SetConsole(false);
     const std::optional<RagdollSettings> settings = RagdollSettings::Load();
@@ -115,12 +137,15 @@ void BM_HitReaction(benchmark::State& state) {
             auto pitch = std::make_unique<Pitch>(*settings);
             pitch->engine.Tick(engine::Time::FixedDeltaTime());
             state.ResumeTiming();
-            pitch->Hit(pitch->defenders.front());
+            for (const Defender& d : pitch->defenders) {
+                pitch->Hit(d);
+            }
             state.PauseTiming();
         }
         state.ResumeTiming();
     }
+    state.SetItemsProcessed(state.iterations() * DEFENDERS);
 }
-BENCHMARK(BM_HitReaction)->Iterations(200);
+BENCHMARK(BM_HitReaction)->Iterations(100);
 
 }
