@@ -21,6 +21,22 @@ TEST_F(RagdollHitTest, ArmedCharacterStandsKinematicAndListensToEveryBone) {
         EXPECT_TRUE(bone->OnBoneCollision.HasListeners());
         EXPECT_TRUE(bone->GetGameObject().CompareTag(TagManager::CHARACTER));
     }
+    // Every bone but the pelvis hangs from the bone of the part above it.
+    const std::pair<BoneType, BoneType> hangs[] = {
+        {BoneType::MiddleSpine, BoneType::Pelvis},   {BoneType::Head, BoneType::MiddleSpine},
+        {BoneType::LeftArm, BoneType::MiddleSpine},  {BoneType::LeftElbow, BoneType::LeftArm},
+        {BoneType::RightArm, BoneType::MiddleSpine}, {BoneType::RightElbow, BoneType::RightArm},
+        {BoneType::LeftHips, BoneType::Pelvis},      {BoneType::leftKnee, BoneType::LeftHips},
+        {BoneType::RightHips, BoneType::Pelvis},     {BoneType::RightKnee, BoneType::RightHips}};
+    EXPECT_EQ(BoneOf(BoneType::Pelvis).GetGameObject().GetComponent<engine::CharacterJoint>(), nullptr);
+    for (const auto& [child, parent] : hangs) {
+        SCOPED_TRACE(BoneTypeName(child));
+        EXPECT_EQ(BoneOf(child).GetBoneType(), child);
+        auto* joint = BoneOf(child).GetGameObject().GetComponent<engine::CharacterJoint>();
+        ASSERT_NE(joint, nullptr);
+        EXPECT_EQ(joint->ConnectedBody(), BoneOf(parent).GetRigidbody());
+        EXPECT_TRUE(joint->IsConnected());
+    }
     EXPECT_EQ(animation->enabled, 1) << "arming turns the animations on";
     EXPECT_FALSE(ragdoll->InRagdoll());
     // Standing through a few steps of animation leaves him standing.
@@ -71,6 +87,20 @@ TEST_F(RagdollHitTest, OnlyTheBallAndCharactersCountAndOthersDoNotUseTheBoneUp) 
     EXPECT_FALSE(chest.BallCollision());
     EXPECT_TRUE(ragdoll->InRagdoll()) << "another character hits as hard as the ball";
     EXPECT_TRUE(other.GetGameObject().ActiveSelf());
+}
+
+TEST_F(RagdollHitTest, DisabledRagdollStopsListeningAndLeavesTheBonesUnused) {
+    ragdoll->SetEnabled(false);
+    for (Bone* bone : bones) {
+        EXPECT_FALSE(bone->OnBoneCollision.HasListeners());
+    }
+    Bone& chest = BoneOf(BoneType::MiddleSpine);
+    Throw(TagManager::BALL, PositionOf(BoneType::MiddleSpine) + Vector3(0, 0.2f, 1.0f),
+          Vector3(0, 0, -15.0f));
+    Step(30);
+    EXPECT_FALSE(chest.OnRagdoll()) << "a contact nobody hears does not use the bone up";
+    EXPECT_FALSE(ragdoll->InRagdoll());
+    EXPECT_EQ(DynamicBones(), 0);
 }
 
 TEST_F(RagdollHitTest, HardHitSwitchesOnceAndKnocksTheHatOff) {
