@@ -23,15 +23,16 @@ class IAnimation;
 /// loose accessories off and pushes the bones from the contact point. That happens once per
 /// ragdoll: `InRagdoll` stays true for good, even when the human is rebuilt. The values come from
 /// `RagdollSettings` (content/tuning/ragdoll.json, read when the component is created unless
-/// `SetSettings` gave them); without valid settings hits are ignored.
+/// `SetSettings` gave them); without valid settings hits are ignored. Disabling or destroying the
+/// component stops the listening until the next `Play`.
 class Ragdoll : public engine::Component {
 public:
     /// Replaces every tuned value; `StartRagdollOnStart()` follows the new one.
     void SetSettings(const RagdollSettings& value);
     /// The tuned values in use, or none when they could not be loaded.
     const std::optional<RagdollSettings>& Settings() const { return settings; }
-    /// Go limp as soon as `Play` arms the character, and never react to hits (per character).
-    /// Its own value once set (templates set it per character), else the tuned one.
+    /// Go limp as soon as `Play` arms the character, and never react to hits: the character's own
+    /// value once set (templates set it per character), else the tuned one.
     bool StartRagdollOnStart() const;
     void SetStartRagdollOnStart(bool value) { startRagdollOnStart = value; }
 
