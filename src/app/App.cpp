@@ -6,7 +6,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
+#include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/gfx/GfxSystem.h"
@@ -221,6 +223,8 @@ int App::Run(const AppOptions& options) {
         engine.AddSystem<engine::gfx::UiOverlay>(gfx);
     }
     engine.AddSystem<engine::ui::EventSystem>();
+    engine.AddSystem<engine::PhysicsWorld>();
+    engine.AddSystem<engine::Resources>();
 
     GameScene game(store);
     auto& scenes = engine.AddSystem<engine::SceneManager>();

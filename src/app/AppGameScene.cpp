@@ -2,9 +2,19 @@
 
 #include "app/AppPitchScene.h"
 #include "app/AppSandbox.h"
+#include "characters/RagdollComponents.h"
 #include "engine/anim/RigShowcase.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/ui/EventSystem.h"
+#include "levels/StageComponents.h"
+#include "profile/StatisticsManager.h"
+#include "services/AnalyticsManager.h"
+#include "shell/DataModelManager.h"
+#include "shell/PoolManager.h"
+#include "shell/ServiceLocator.h"
+#include "shell/TouchManager.h"
+#include "ui/UiAnimationComponentTypes.h"
 
 namespace app {
 namespace {
@@ -20,10 +30,27 @@ GameScene::GameScene(platform::IKeyValueStore& keyValueStore) : store(keyValueSt
 
 GameScene::~GameScene() = default;
 
+void GameScene::RegisterComponentTypes() {
+    StageComponents::Register();
+    RagdollComponents::Register();
+    Ui::UiAnimationComponentTypes::Register();
+}
+
 void GameScene::Build() {
     if (sandbox) {
         return;
     }
+    RegisterComponentTypes();
+    // The registry comes first: everything after it asks it for services when created.
+    engine::GameObject& services = engine::GameObject::Create("ServiceLocator");
+    services.AddComponent<ServiceLocator>();
+    engine::GameObject::Create("DataModelManager").AddComponent<Managers::DataModelManager>();
+    engine::GameObject::Create("AnalyticsManager").AddComponent<Managers::AnalyticsManager>();
+    engine::GameObject::Create("StatisticsManager").AddComponent<Managers::StatisticsManager>();
+    engine::GameObject::Create("PoolManager").AddComponent<PoolManager>();
+    auto& touch = engine::GameObject::Create("TouchManager").AddComponent<TouchManager>();
+    touch.SetMainEventSystem(engine::ui::EventSystem::Current());
+
     pitch = std::make_unique<AppPitchScene>();
     for (engine::GameObject* player : engine::RigShowcase::Build(
              SHOWCASE_PLAYERS, engine::Vector3(0.0f, 0.0f, SHOWCASE_Z), SHOWCASE_SPACING)) {

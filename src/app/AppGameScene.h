@@ -12,9 +12,11 @@ namespace app {
 class AppPitchScene;
 class AppSandbox;
 
-/// What the game scene (build index 1) holds until the game's own stages exist: the pitch with its
-/// goal and ball, a row of players cycling through their animations, and the engine sandbox's moving
-/// objects. Built when the scene loads; torn down with this object.
+/// What the game scene (build index 1) holds until the game's level cycle exists: the scene's
+/// services in their creation order (service registry first, then the profile binding, analytics,
+/// statistics, the object pool and the touch gate), the pitch with its goal and ball, a row of players
+/// cycling through their animations, and the engine sandbox's moving objects. Built when the scene
+/// loads; torn down with this object.
 class GameScene {
 public:
     explicit GameScene(platform::IKeyValueStore& store);
@@ -24,6 +26,8 @@ public:
 
     /// Builds everything in the active scene; a second call does nothing.
     void Build();
+    /// Makes the game's component types known to templates (safe to call again).
+    static void RegisterComponentTypes();
     bool IsBuilt() const { return sandbox != nullptr; }
     /// One line about the run (the sandbox's summary), or a note that the scene never loaded.
     std::string Summary() const;
