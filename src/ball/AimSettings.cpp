@@ -1,0 +1,97 @@
+#include "ball/AimSettings.h"
+
+#include "ball/TuningReader.h"
+#include "engine/core/Log.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+std::string Problem(const std::string& file, const std::string& field, const nlohmann::json& value,
+                    const std::string& why) {
+    return file + ": field \"" + field + "\" " + why + " (got " + value.dump() + ")";
+}
+
+// The reader's minimum is inclusive; the dot loop needs a spacing strictly above 0.
+void Positive(TuningReader& reader, const nlohmann::json& node, const std::string& path,
+              const std::string& name, float& out, const std::string& file, std::vector<std::string>& found) {
+    float value = out;
+    reader.Number(node, path, name, value, true);
+    const nlohmann::json* given = node.contains(name) ? &node.at(name) : nullptr;
+    if (given && given->is_number() && !(value > 0.0f)) {
+        found.push_back(Problem(file, TuningReader::Join(path, name), *given, "must be above 0"));
+        return;
+    }
+    out = value;
+}
+
+void ReadMaterial(TuningReader& reader, const nlohmann::json& section, const std::string& path,
+                  AimSettings& s, const std::string& file, std::vector<std::string>& found) {
+    const nlohmann::json* node = reader.Field(section, path, "aimMaterial", true);
+    const std::string materialPath = TuningReader::Join(path, "aimMaterial");
+    if (!node || !reader.Object(*node, materialPath, {"color", "lit"})) {
+        return;
+    }
+    reader.Vector(*node, materialPath, "color", s.materialColor);
+    for (int i = 0; i < 3; ++i) {
+        if (s.materialColor[i] < 0.0f || s.materialColor[i] > 1.0f) {
+            found.push_back(
+                Problem(file, materialPath + ".color", node->at("color"), "must be RGB from 0 to 1"));
+            break;
+        }
+    }
+    if (const nlohmann::json* lit = reader.Field(*node, materialPath, "lit", true)) {
+        if (lit->is_boolean()) {
+            s.materialLit = lit->get<bool>();
+        } else {
+            found.push_back(Problem(file, materialPath + ".lit", *lit, "must be true or false"));
+        }
+    }
+}
+
+}
+
+std::optional<AimSettings> AimSettings::Parse(const nlohmann::json& section, const std::string& file,
+                                              std::vector<std::string>& errors) {
+    std::vector<std::string> found;
+    TuningReader reader(file, found);
+    AimSettings settings;
+    const std::string& path = SECTION;
+    if (reader.Object(section, path,
+                      {"beginScale", "countByDistance", "circlePrefab", "aimMaterial", "transparentCurve"})) {
+        Positive(reader, section, path, "beginScale", settings.beginScale, file, found);
+        Positive(reader, section, path, "countByDistance", settings.countByDistance, file, found);
+        if (const nlohmann::json* prefab = reader.Field(section, path, "circlePrefab", true)) {
+            if (prefab->is_string() && !prefab->get<std::string>().empty()) {
+                settings.circlePrefab = prefab->get<std::string>();
+            } else {
+                found.push_back(Problem(file, TuningReader::Join(path, "circlePrefab"), *prefab,
+                                        "must be a resource path"));
+            }
+        }
+        ReadMaterial(reader, section, path, settings, file, found);
+        if (const nlohmann::json* keys = reader.Field(section, path, "transparentCurve", true)) {
+            reader.Curve(*keys, TuningReader::Join(path, "transparentCurve"), settings.transparentCurve);
+        }
+    }
+    if (!found.empty()) {
+        errors.insert(errors.end(), found.begin(), found.end());
+        return std::nullopt;
+    }
+    return settings;
+}
+
+std::optional<AimSettings> AimSettings::Load(const std::string& path) {
+    std::vector<std::string> errors;
+    std::optional<AimSettings> settings;
+    TuningReader reader(path, errors);
+    if (std::optional<nlohmann::json> root = reader.ReadFile()) {
+        if (const nlohmann::json* section = reader.Field(*root, "", SECTION, true)) {
+            settings = Parse(*section, path, errors);
+        }
+    }
+    for (const std::string& line : errors) {
+        engine::Log::Error(line);
+    }
+    return settings;
+}

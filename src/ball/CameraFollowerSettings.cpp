@@ -1,0 +1,43 @@
+#include "ball/CameraFollowerSettings.h"
+
+#include "ball/TuningReader.h"
+#include "engine/core/Log.h"
+
+#include <nlohmann/json.hpp>
+
+std::optional<CameraFollowerSettings> CameraFollowerSettings::Parse(const nlohmann::json& section,
+                                                                    const std::string& file,
+                                                                    std::vector<std::string>& errors) {
+    std::vector<std::string> found;
+    TuningReader reader(file, found);
+    CameraFollowerSettings settings;
+    const std::string& path = SECTION;
+    if (reader.Object(section, path, {"offset", "bonusLevelOffset", "newLevelDuration", "newLevelCurve"})) {
+        reader.Vector(section, path, "offset", settings.offset);
+        reader.Vector(section, path, "bonusLevelOffset", settings.bonusLevelOffset);
+        reader.Number(section, path, "newLevelDuration", settings.newLevelDuration, true, 0.0f);
+        if (const nlohmann::json* keys = reader.Field(section, path, "newLevelCurve", true)) {
+            reader.Curve(*keys, TuningReader::Join(path, "newLevelCurve"), settings.newLevelCurve);
+        }
+    }
+    if (!found.empty()) {
+        errors.insert(errors.end(), found.begin(), found.end());
+        return std::nullopt;
+    }
+    return settings;
+}
+
+std::optional<CameraFollowerSettings> CameraFollowerSettings::Load(const std::string& path) {
+    std::vector<std::string> errors;
+    std::optional<CameraFollowerSettings> settings;
+    TuningReader reader(path, errors);
+    if (std::optional<nlohmann::json> root = reader.ReadFile()) {
+        if (const nlohmann::json* section = reader.Field(*root, "", SECTION, true)) {
+            settings = Parse(*section, path, errors);
+        }
+    }
+    for (const std::string& line : errors) {
+        engine::Log::Error(line);
+    }
+    return settings;
+}
