@@ -50,13 +50,7 @@ long Difference(const gfx::Image& a, const gfx::Image& b, Probe centre, int radi
 
 TEST(AppGameSceneTest, ThePlayersStandOnThePitchAndMoveThroughTheirClips) {
     Engine engine;
-    gfx::WindowOptions options;
-    options.hidden = true;
-    options.allowOffscreen = true;
-    options.vsync = false;
-    options.highDpi = false;
-    options.samples = 0;
-    auto window = gfx::Window::Create(options);
+    auto window = gfx::Window::Create(gfx::WindowOptions::OffscreenCapture());
     if (!window) {
         GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
     }

@@ -40,13 +40,7 @@ TEST(AppPitchSceneTest, FramingPutsGoalHighAndBallLowInFewDraws) {
 
 TEST(AppPitchSceneTest, DrawsUnderTheOffscreenDriver) {
     Engine engine;
-    gfx::WindowOptions options;
-    options.hidden = true;
-    options.allowOffscreen = true;
-    options.vsync = false;
-    options.highDpi = false;
-    options.samples = 0;
-    auto window = gfx::Window::Create(options);
+    auto window = gfx::Window::Create(gfx::WindowOptions::OffscreenCapture());
     if (!window) {
         GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
     }

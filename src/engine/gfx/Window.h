@@ -28,6 +28,18 @@ struct WindowOptions {
     /// With no display, draw into an off-screen GL surface (SDL's "offscreen" driver with EGL)
     /// instead of giving up. The game leaves this off and runs headless; tests turn it on.
     bool allowOffscreen = false;
+
+    /// A hidden, exact-pixel window that falls back to an off-screen surface: what tests and
+    /// screenshots without a display use (no vsync, no high-DPI scaling, no multisampling).
+    static WindowOptions OffscreenCapture() {
+        WindowOptions o;
+        o.hidden = true;
+        o.allowOffscreen = true;
+        o.vsync = false;
+        o.highDpi = false;
+        o.samples = 0;
+        return o;
+    }
 };
 
 /// The SDL window with its OpenGL 3.3 core context. Polls input into `engine::Input` and keeps
