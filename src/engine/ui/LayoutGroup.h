@@ -46,6 +46,10 @@ protected:
     static void Resize(RectTransform& self, const Vector2& size, bool x, bool y);
     /// Offset of a block of `content` size inside `space` following the child alignment.
     Vector2 AlignOffset(const Vector2& space, const Vector2& content) const;
+    /// Lays `children` of `self` out in one line along `axis` (0 = x, 1 = y), `spacing` apart; with
+    /// `controlMain`/`controlCross` the children's sizes along/across the line are set by the group.
+    void ArrangeLine(RectTransform& self, std::vector<RectTransform*>& children, int axis, float spacing,
+                     bool controlMain, bool controlCross);
 
     Padding padding;
     TextAnchor childAlignment = TextAnchor::UpperLeft;
