@@ -189,12 +189,35 @@ TEST_F(CameraFollowerTest, WithoutABallTheCameraStaysAndStillArrives) {
     ExpectAt(CameraPosition(), Vector3(1.0f, 2.0f, 3.0f));
 }
 
+TEST_F(CameraFollowerTest, TheShippedOffsetsFrameTheGoalHighAndTheBallLow) {
+    std::optional<CameraFollowerSettings> shipped = CameraFollowerSettings::Load();
+    ASSERT_TRUE(shipped);
+    GameObject& go = GameObject::Create("Framed Camera");
+    // The scene pitches the game camera 15 degrees down and draws a portrait screen.
+    go.GetTransform().SetEulerAngles(Vector3(15.0f, 0.0f, 0.0f));
+    engine::Camera& camera = go.AddComponent<engine::Camera>();
+    camera.SetPixelSize(1080, 1920);
+    CameraFollower& framed = go.AddComponent<CameraFollower>();
+    framed.SetSettings(*shipped);
+    framed.SetFollowTransform(ball->GetTransform());
+
+    // A regular stage's goal mouth is about 13 m ahead of the ball, a bonus stage's about 17 m.
+    for (const auto& [bonus, goalDistance] : {std::pair{false, 13.0f}, std::pair{true, 17.0f}}) {
+        SCOPED_TRACE(bonus ? "bonus" : "regular");
+        framed.HandleLevelCreated(bonus);
+        const Vector3 ballOnScreen = camera.WorldToViewportPoint(ball->GetTransform().Position());
+        const Vector3 goalOnScreen = camera.WorldToViewportPoint(Vector3(0.0f, 1.2f, goalDistance));
+        EXPECT_GT(ballOnScreen.z, 0.0f);
+        EXPECT_GT(ballOnScreen.y, 0.05f);
+        EXPECT_LT(ballOnScreen.y, 1.0f / 3.0f);
+        EXPECT_GT(goalOnScreen.y, 2.0f / 3.0f);
+        EXPECT_LT(goalOnScreen.y, 0.95f);
+    }
+}
+
 TEST(CameraFollowerSettingsTest, TheShippedFileLoadsAndBadValuesAreNamed) {
     std::optional<CameraFollowerSettings> shipped = CameraFollowerSettings::Load();
     ASSERT_TRUE(shipped);
-    // Behind and above the ball.
-    EXPECT_LT(shipped->offset.z, 0.0f);
-    EXPECT_GT(shipped->offset.y, 0.0f);
 
     const nlohmann::json good = R"({"offset": [0, 2, -3], "bonusLevelOffset": [0, 3, -4],
         "newLevelDuration": 0.8, "newLevelCurve": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]})"_json;
