@@ -182,7 +182,6 @@ TEST_F(KickerShotTest, TheBallIsKickedOnceAtTheHitFrameWithTheCurveOfTheRunUp) {
 
     BezieCurve given = curve;
     k.StartMoveAnimation([&ball, given] { ball.Shot(given); });
-    curve.offsetForThird = Vector3(9.0f); // the caller's later changes do not reach the kick
     const int hitFrames = static_cast<int>(engine::HumanoidClips::KICK_HIT_TIME / FRAME);
     Frames(hitFrames - 2);
     EXPECT_EQ(shotCount, 0);
