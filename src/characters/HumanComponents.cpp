@@ -1,0 +1,21 @@
+#include "characters/HumanComponents.h"
+
+#include "characters/AnimatorSwitch.h"
+#include "characters/Enemy.h"
+#include "characters/HumanInfo.h"
+#include "characters/Player.h"
+#include "characters/RagdollComponents.h"
+#include "characters/SkinAttachment.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/render/RenderComponentTypes.h"
+
+void HumanComponents::Register() {
+    RagdollComponents::Register();
+    engine::RenderComponentTypes::Register();
+    engine::ComponentRegistry& registry = engine::ComponentRegistry::Instance();
+    registry.Register<HumanInfo>("HumanInfo", &HumanInfo::ReadFields);
+    registry.Register<SkinAttachment>("SkinAttachment", &SkinAttachment::ReadFields);
+    registry.Register<Enemy>("Enemy", &Enemy::ReadFields);
+    registry.Register<Player>("Player", &Player::ReadFields);
+    registry.Register<AnimatorSwitch>("AnimatorSwitch", &AnimatorSwitch::ReadFields);
+}
