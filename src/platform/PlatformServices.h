@@ -11,6 +11,8 @@ class IMetricsService;
 class IEngineAnalytics;
 class ICloudAnalytics;
 class IAttributionService;
+class IHaptics;
+class ILocalNotifications;
 
 /// The outside services the game reaches, set up once by the program at start (or by a test's
 /// harness) and read by the game's own service classes. Non-owning: whoever sets a pointer keeps the
@@ -27,6 +29,10 @@ struct PlatformServices {
     IEngineAnalytics* engineAnalytics = nullptr;
     ICloudAnalytics* cloudAnalytics = nullptr;
     IAttributionService* attribution = nullptr;
+    /// Null: no haptic feedback.
+    IHaptics* haptics = nullptr;
+    /// Null: no reminders are scheduled.
+    ILocalNotifications* localNotifications = nullptr;
 
     /// The process's services.
     static PlatformServices& Current() {
