@@ -27,6 +27,7 @@
 #include "platform/ServicePump.h"
 #include "platform/SqliteKeyValueStore.h"
 #include "platform/StoredLocalNotifications.h"
+#include "platform/sdl/SdlGamepadHaptics.h"
 #include "services/RemoteConfigManager.h"
 #include "shell/SplashScene.h"
 #include "shell/Splashstrap.h"
@@ -197,6 +198,11 @@ int App::Run(const AppOptions& options) {
     services.engineAnalytics = &analytics;
     services.cloudAnalytics = &analytics;
     services.attribution = &analytics;
+    // Reminders are kept in the store for the listing command; haptics rumble a game controller.
+    platform::StoredLocalNotifications localNotifications(store);
+    platform::SdlGamepadHaptics haptics;
+    services.localNotifications = &localNotifications;
+    services.haptics = &haptics;
     // The game hears of the window going to the background through the headless core.
     engine::Connection pauseForward = engine::gfx::Window::OnApplicationPause.Subscribe(
         [](bool paused) { engine::Application::SetPaused(paused); });

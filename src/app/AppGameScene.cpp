@@ -10,11 +10,15 @@
 #include "levels/StageComponents.h"
 #include "profile/StatisticsManager.h"
 #include "services/AnalyticsManager.h"
+#include "services/NotificationManager.h"
+#include "services/Taptics.h"
 #include "shell/DataModelManager.h"
 #include "shell/PoolManager.h"
 #include "shell/ServiceLocator.h"
 #include "shell/TouchManager.h"
 #include "ui/UiAnimationComponentTypes.h"
+
+#include <optional>
 
 namespace app {
 namespace {
@@ -50,6 +54,12 @@ void GameScene::Build() {
     engine::GameObject::Create("PoolManager").AddComponent<PoolManager>();
     auto& touch = engine::GameObject::Create("TouchManager").AddComponent<TouchManager>();
     touch.SetMainEventSystem(engine::ui::EventSystem::Current());
+    if (std::optional<Taptics::Settings> tuning = Taptics::Settings::Load()) {
+        engine::GameObject::Create("Taptics").AddComponent<Taptics>(*tuning);
+    }
+    if (std::optional<NotificationManager::Settings> tuning = NotificationManager::Settings::Load()) {
+        engine::GameObject::Create("NotificationManager").AddComponent<NotificationManager>(*tuning);
+    }
 
     pitch = std::make_unique<AppPitchScene>();
     for (engine::GameObject* player : engine::RigShowcase::Build(
