@@ -28,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -273,6 +275,27 @@ TEST_F(HumanTest, SkinWithoutAttachPointsGetsNoSeasonalAccessory) {
     std::vector<Equipment*> equipment = object.GetComponent<HumanInfo>()->CreateHuman(false, true, true);
     EXPECT_TRUE(equipment.empty());
     EXPECT_EQ(object.GetComponentInChildren<Equipment>(true), nullptr);
+}
+
+}
+
+namespace {
+
+TEST_F(HumanTest, BrokenContentSettingsAreRefusedNamingTheField) {
+    const std::string path = (std::filesystem::temp_directory_path() / "human_content_broken.json").string();
+    const auto load = [&](const std::string& text) {
+        std::ofstream(path) << text;
+        errors.clear();
+        return HumanContent::Load(goods, path);
+    };
+    EXPECT_EQ(load(R"({"flamingoPrefab": "Skins/Accessories/Flamingo"})"), nullptr);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.front().find("christmasHatPrefab"), std::string::npos) << errors.front();
+    EXPECT_EQ(load(R"({"flamingoPrefab": "a", "christmasHatPrefab": "b", "testType": "None"})"), nullptr);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.front().find("testType"), std::string::npos) << errors.front();
+    EXPECT_EQ(HumanContent::Load(goods, path + ".missing"), nullptr);
+    std::filesystem::remove(path);
 }
 
 }
