@@ -114,7 +114,13 @@ TEST_F(HumanTest, EveryCatalogueSkinBuildsItsOwnTypeWithItsAccessoriesOnTheBody)
         for (SkinAttachment* attachment : attachments) {
             EXPECT_EQ(attachment->GetTransform().Parent()->Owner().Name(), attachment->Point());
         }
-        human->CreateHuman(false, true, true);
+        const std::vector<Equipment*> templateEquipment = human->Equipments();
+        const std::vector<Equipment*> equipment = human->CreateHuman(false, true, true);
+        ASSERT_EQ(equipment.size(), templateEquipment.size() + 1) << "the template's, then the Christmas hat";
+        EXPECT_EQ(equipment.back()->GetGameObject().Name(), "ChristmasHat");
+        if (good.humanType == HumanType::Police || good.humanType == HumanType::Pirat) {
+            EXPECT_EQ(templateEquipment.size(), 1u) << "the hat is loose";
+        }
         EXPECT_NE(human->PlayerPalette().shirt, human->EnemyPalette().shirt)
             << "the opponents never wear the kicker's shirt";
         GameObject::DestroyImmediate(object);
