@@ -82,16 +82,5 @@ std::optional<AimSettings> AimSettings::Parse(const nlohmann::json& section, con
 }
 
 std::optional<AimSettings> AimSettings::Load(const std::string& path) {
-    std::vector<std::string> errors;
-    std::optional<AimSettings> settings;
-    TuningReader reader(path, errors);
-    if (std::optional<nlohmann::json> root = reader.ReadFile()) {
-        if (const nlohmann::json* section = reader.Field(*root, "", SECTION, true)) {
-            settings = Parse(*section, path, errors);
-        }
-    }
-    for (const std::string& line : errors) {
-        engine::Log::Error(line);
-    }
-    return settings;
+    return TuningReader::LoadSection<AimSettings>(path, SECTION);
 }

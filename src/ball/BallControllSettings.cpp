@@ -25,17 +25,5 @@ std::optional<BallControllSettings> BallControllSettings::Parse(const nlohmann::
 }
 
 std::optional<BallControllSettings> BallControllSettings::Load(const std::string& path) {
-    std::vector<std::string> errors;
-    std::optional<BallControllSettings> settings;
-    TuningReader reader(path, errors);
-    if (std::optional<nlohmann::json> root = reader.ReadFile()) {
-        if (const nlohmann::json* section =
-                reader.Field(*root, "", BezieControllSettings::OTHER_SECTION, true)) {
-            settings = Parse(*section, path, errors);
-        }
-    }
-    for (const std::string& line : errors) {
-        engine::Log::Error(line);
-    }
-    return settings;
+    return TuningReader::LoadSection<BallControllSettings>(path, BezieControllSettings::OTHER_SECTION);
 }

@@ -28,16 +28,5 @@ std::optional<CameraFollowerSettings> CameraFollowerSettings::Parse(const nlohma
 }
 
 std::optional<CameraFollowerSettings> CameraFollowerSettings::Load(const std::string& path) {
-    std::vector<std::string> errors;
-    std::optional<CameraFollowerSettings> settings;
-    TuningReader reader(path, errors);
-    if (std::optional<nlohmann::json> root = reader.ReadFile()) {
-        if (const nlohmann::json* section = reader.Field(*root, "", SECTION, true)) {
-            settings = Parse(*section, path, errors);
-        }
-    }
-    for (const std::string& line : errors) {
-        engine::Log::Error(line);
-    }
-    return settings;
+    return TuningReader::LoadSection<CameraFollowerSettings>(path, SECTION);
 }

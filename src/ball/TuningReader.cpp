@@ -1,5 +1,7 @@
 #include "ball/TuningReader.h"
 
+#include "engine/core/Log.h"
+
 #include <cmath>
 #include <fstream>
 #include <sstream>
@@ -157,4 +159,10 @@ void TuningReader::Tangent(const nlohmann::json& node, const std::string& path, 
 
 void TuningReader::Fail(const std::string& field, const nlohmann::json& value, const std::string& why) {
     errors.push_back(file + ": field \"" + field + "\" " + why + " (got " + value.dump() + ")");
+}
+
+void TuningReader::LogErrors(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        engine::Log::Error(line);
+    }
 }

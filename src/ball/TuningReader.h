@@ -20,6 +20,27 @@ public:
     /// Problems go to `errorLines`, each starting with `fileName`.
     TuningReader(std::string fileName, std::vector<std::string>& errorLines);
 
+    /// Reads the file at `path` and parses its object `section` (the whole document when `section` is
+    /// empty) with `T::Parse(json, path, errors)`; every problem is logged as an error line and answers
+    /// nothing, so a bad file never half-applies.
+    template <typename T>
+    static std::optional<T> LoadSection(const std::string& path, const std::string& section) {
+        std::vector<std::string> errors;
+        std::optional<T> settings;
+        TuningReader reader(path, errors);
+        if (std::optional<nlohmann::json> root = reader.ReadFile()) {
+            if (section.empty()) {
+                settings = T::Parse(*root, path, errors);
+            } else if (const nlohmann::json* part = reader.Field(*root, "", section, true)) {
+                settings = T::Parse(*part, path, errors);
+            }
+        }
+        LogErrors(errors);
+        return settings;
+    }
+    /// Writes each line to the diagnostic log as an error.
+    static void LogErrors(const std::vector<std::string>& lines);
+
     /// The document in `text`, or nothing with the syntax error recorded.
     std::optional<nlohmann::json> ParseText(std::string_view text);
     /// The document in the file itself, or nothing when it cannot be read or parsed.

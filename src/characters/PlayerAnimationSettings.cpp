@@ -49,16 +49,5 @@ std::optional<PlayerAnimationSettings> PlayerAnimationSettings::Parse(const nloh
 }
 
 std::optional<PlayerAnimationSettings> PlayerAnimationSettings::Load(const std::string& path) {
-    std::vector<std::string> errors;
-    std::optional<PlayerAnimationSettings> settings;
-    TuningReader reader(path, errors);
-    if (std::optional<nlohmann::json> root = reader.ReadFile()) {
-        if (const nlohmann::json* section = reader.Field(*root, "", SECTION, true)) {
-            settings = Parse(*section, path, errors);
-        }
-    }
-    for (const std::string& line : errors) {
-        engine::Log::Error(line);
-    }
-    return settings;
+    return TuningReader::LoadSection<PlayerAnimationSettings>(path, SECTION);
 }

@@ -238,14 +238,5 @@ std::optional<RagdollSettings> RagdollSettings::ParseText(std::string_view text,
 }
 
 std::optional<RagdollSettings> RagdollSettings::Load(const std::string& path) {
-    std::vector<std::string> errors;
-    std::optional<RagdollSettings> settings;
-    TuningReader reader(path, errors);
-    if (std::optional<nlohmann::json> root = reader.ReadFile()) {
-        settings = Parse(*root, path, errors);
-    }
-    for (const std::string& line : errors) {
-        engine::Log::Error(line);
-    }
-    return settings;
+    return TuningReader::LoadSection<RagdollSettings>(path, "");
 }
