@@ -74,15 +74,7 @@ NotificationManager::Settings::ParseText(std::string_view text, const std::strin
 }
 
 std::optional<NotificationManager::Settings> NotificationManager::Settings::Load(const std::string& path) {
-    std::vector<std::string> errors;
-    std::optional<Settings> settings;
-    if (std::optional<nlohmann::json> root = TuningReader(path, errors).ReadFile()) {
-        settings = Parse(*root, path, errors);
-    }
-    for (const std::string& line : errors) {
-        engine::Log::Error(line);
-    }
-    return settings;
+    return TuningReader::LoadSection<Settings>(path, "");
 }
 
 NotificationManager::NotificationManager(const Settings& tuning) : settings(tuning) {}

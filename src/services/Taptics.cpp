@@ -71,15 +71,7 @@ std::optional<Taptics::Settings> Taptics::Settings::ParseText(std::string_view t
 }
 
 std::optional<Taptics::Settings> Taptics::Settings::Load(const std::string& path) {
-    std::vector<std::string> errors;
-    std::optional<Settings> settings;
-    if (std::optional<nlohmann::json> root = TuningReader(path, errors).ReadFile()) {
-        settings = Parse(*root, path, errors);
-    }
-    for (const std::string& line : errors) {
-        engine::Log::Error(line);
-    }
-    return settings;
+    return TuningReader::LoadSection<Settings>(path, "");
 }
 
 Taptics::Taptics(const Settings& tuning) : settings(tuning) {}
