@@ -1,6 +1,7 @@
 #include "engine/gfx/Renderer.h"
 
 #include "engine/core/Log.h"
+#include "engine/gfx/ShaderProgram.h"
 
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
@@ -11,11 +12,7 @@ namespace engine::gfx {
 
 namespace {
 
-// The shader bodies are written once for both desktop GL 3.3 and GLES 3.0; only this header differs.
-const char* ShaderHeader() {
-    return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
-}
-
+// The shader bodies are written once for both desktop GL 3.3 and GLES 3.0 (see ShaderProgram.h).
 const char* const MESH_VS = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -150,47 +147,6 @@ void main() {
 }
 )";
 
-unsigned Compile(GLenum type, const char* body, const char* name) {
-    const GLuint shader = glCreateShader(type);
-    const char* sources[] = {ShaderHeader(), body};
-    glShaderSource(shader, 2, sources, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        Log::Error("Shader {} does not compile: {}", name, log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
-unsigned Link(const char* vs, const char* fs, const char* name) {
-    const GLuint v = Compile(GL_VERTEX_SHADER, vs, name);
-    const GLuint f = Compile(GL_FRAGMENT_SHADER, fs, name);
-    if (!v || !f) {
-        return 0;
-    }
-    const GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(p, sizeof(log), nullptr, log);
-        Log::Error("Shader {} does not link: {}", name, log);
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
-
 int U(unsigned program, const char* name) {
     return glGetUniformLocation(program, name);
 }
@@ -229,10 +185,10 @@ struct Renderer::Programs {
 };
 
 Renderer::Renderer() : programs(std::make_unique<Programs>()) {
-    programs->mesh = Link(MESH_VS, MESH_FS, "mesh");
-    programs->sprite = Link(SPRITE_VS, SPRITE_FS, "particle");
-    programs->shadow = Link(SHADOW_VS, SPRITE_FS, "shadow");
-    programs->sky = Link(SKY_VS, SKY_FS, "sky");
+    programs->mesh = LinkShaderProgram(MESH_VS, MESH_FS, "mesh");
+    programs->sprite = LinkShaderProgram(SPRITE_VS, SPRITE_FS, "particle");
+    programs->shadow = LinkShaderProgram(SHADOW_VS, SPRITE_FS, "shadow");
+    programs->sky = LinkShaderProgram(SKY_VS, SKY_FS, "sky");
     ready = programs->mesh && programs->sprite && programs->shadow && programs->sky;
 
     glGenBuffers(1, &instanceBuffer);

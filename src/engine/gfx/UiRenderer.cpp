@@ -2,7 +2,7 @@
 
 #include <epoxy/gl.h>
 
-#include "engine/core/Log.h"
+#include "engine/gfx/ShaderProgram.h"
 #include "engine/ui/UiMesh.h"
 
 #include <SDL.h>
@@ -12,9 +12,6 @@
 namespace engine::gfx {
 
 namespace {
-
-// Desktop GL 3.3 header; a GLES 3.0 build swaps in "#version 300 es" with a precision line.
-const char* const HEADER = "#version 330 core\n";
 
 const char* const VERTEX = R"(
 layout(location = 0) in vec2 aPosition;
@@ -54,47 +51,13 @@ void main() {
 // Textures not drawn for this many frames are released.
 constexpr std::uint64_t TEXTURE_IDLE_FRAMES = 600;
 
-unsigned CompileStage(GLenum type, const char* body) {
-    GLuint shader = glCreateShader(type);
-    const char* sources[] = {HEADER, body};
-    glShaderSource(shader, 2, sources, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        Log::Error("UI shader does not compile: {}", log);
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 }
 
 UiRenderer::UiRenderer() {
-    GLuint vs = CompileStage(GL_VERTEX_SHADER, VERTEX);
-    GLuint fs = CompileStage(GL_FRAGMENT_SHADER, FRAGMENT);
-    if (!vs || !fs) {
+    program = LinkShaderProgram(VERTEX, FRAGMENT, "UI");
+    if (!program) {
         return;
     }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, vs);
-    glAttachShader(p, fs);
-    glLinkProgram(p);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[2048] = {};
-        glGetProgramInfoLog(p, sizeof(log), nullptr, log);
-        Log::Error("UI shader does not link: {}", log);
-        glDeleteProgram(p);
-        return;
-    }
-    program = p;
     screenLocation = glGetUniformLocation(program, "uScreen");
     modeLocation = glGetUniformLocation(program, "uMode");
     textureLocation = glGetUniformLocation(program, "uTexture");

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace engine::gfx {
+
+/// Compiles a vertex and a fragment shader body (written once for desktop GL 3.3 and GLES 3.0; the
+/// version header matching the current context is put in front) and links them. Answers the program
+/// name, or 0 with one error line naming `name` and the driver's log. Needs a current GL context.
+unsigned LinkShaderProgram(const char* vertexBody, const char* fragmentBody, const char* name);
+
+}
