@@ -7,26 +7,8 @@
 
 namespace {
 
-std::string Problem(const std::string& file, const std::string& field, const nlohmann::json& value,
-                    const std::string& why) {
-    return file + ": field \"" + field + "\" " + why + " (got " + value.dump() + ")";
-}
-
-// The reader's minimum is inclusive; the dot loop needs a spacing strictly above 0.
-void Positive(TuningReader& reader, const nlohmann::json& node, const std::string& path,
-              const std::string& name, float& out, const std::string& file, std::vector<std::string>& found) {
-    float value = out;
-    reader.Number(node, path, name, value, true);
-    const nlohmann::json* given = node.contains(name) ? &node.at(name) : nullptr;
-    if (given && given->is_number() && !(value > 0.0f)) {
-        found.push_back(Problem(file, TuningReader::Join(path, name), *given, "must be above 0"));
-        return;
-    }
-    out = value;
-}
-
 void ReadMaterial(TuningReader& reader, const nlohmann::json& section, const std::string& path,
-                  AimSettings& s, const std::string& file, std::vector<std::string>& found) {
+                  AimSettings& s) {
     const nlohmann::json* node = reader.Field(section, path, "aimMaterial", true);
     const std::string materialPath = TuningReader::Join(path, "aimMaterial");
     if (!node || !reader.Object(*node, materialPath, {"color", "lit"})) {
@@ -35,8 +17,7 @@ void ReadMaterial(TuningReader& reader, const nlohmann::json& section, const std
     reader.Vector(*node, materialPath, "color", s.materialColor);
     for (int i = 0; i < 3; ++i) {
         if (s.materialColor[i] < 0.0f || s.materialColor[i] > 1.0f) {
-            found.push_back(
-                Problem(file, materialPath + ".color", node->at("color"), "must be RGB from 0 to 1"));
+            reader.Fail(materialPath + ".color", node->at("color"), "must be RGB from 0 to 1");
             break;
         }
     }
@@ -44,7 +25,7 @@ void ReadMaterial(TuningReader& reader, const nlohmann::json& section, const std
         if (lit->is_boolean()) {
             s.materialLit = lit->get<bool>();
         } else {
-            found.push_back(Problem(file, materialPath + ".lit", *lit, "must be true or false"));
+            reader.Fail(materialPath + ".lit", *lit, "must be true or false");
         }
     }
 }
@@ -59,17 +40,16 @@ std::optional<AimSettings> AimSettings::Parse(const nlohmann::json& section, con
     const std::string& path = SECTION;
     if (reader.Object(section, path,
                       {"beginScale", "countByDistance", "circlePrefab", "aimMaterial", "transparentCurve"})) {
-        Positive(reader, section, path, "beginScale", settings.beginScale, file, found);
-        Positive(reader, section, path, "countByDistance", settings.countByDistance, file, found);
+        reader.Positive(section, path, "beginScale", settings.beginScale);
+        reader.Positive(section, path, "countByDistance", settings.countByDistance);
         if (const nlohmann::json* prefab = reader.Field(section, path, "circlePrefab", true)) {
             if (prefab->is_string() && !prefab->get<std::string>().empty()) {
                 settings.circlePrefab = prefab->get<std::string>();
             } else {
-                found.push_back(Problem(file, TuningReader::Join(path, "circlePrefab"), *prefab,
-                                        "must be a resource path"));
+                reader.Fail(TuningReader::Join(path, "circlePrefab"), *prefab, "must be a resource path");
             }
         }
-        ReadMaterial(reader, section, path, settings, file, found);
+        ReadMaterial(reader, section, path, settings);
         if (const nlohmann::json* keys = reader.Field(section, path, "transparentCurve", true)) {
             reader.Curve(*keys, TuningReader::Join(path, "transparentCurve"), settings.transparentCurve);
         }

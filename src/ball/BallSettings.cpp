@@ -7,52 +7,33 @@
 
 namespace {
 
-std::string Problem(const std::string& file, const std::string& field, const nlohmann::json& value,
-                    const std::string& why) {
-    return file + ": field \"" + field + "\" " + why + " (got " + value.dump() + ")";
-}
-
-/// A number above `minimum` (exclusive), which the reader's own check cannot express.
-void Positive(TuningReader& reader, const nlohmann::json& node, const std::string& path,
-              const std::string& name, float& out, const std::string& file, std::vector<std::string>& found) {
-    float value = out;
-    reader.Number(node, path, name, value, true);
-    const nlohmann::json* given = node.contains(name) ? &node.at(name) : nullptr;
-    if (given && given->is_number() && !(value > 0.0f)) {
-        found.push_back(Problem(file, TuningReader::Join(path, name), *given, "must be above 0"));
-        return;
-    }
-    out = value;
-}
-
 void Text(TuningReader& reader, const nlohmann::json& node, const std::string& path, const std::string& name,
-          std::string& out, const std::string& file, std::vector<std::string>& found) {
+          std::string& out) {
     const nlohmann::json* value = reader.Field(node, path, name, true);
     if (!value) {
         return;
     }
     if (!value->is_string() || value->get<std::string>().empty()) {
-        found.push_back(Problem(file, TuningReader::Join(path, name), *value, "must be a resource path"));
+        reader.Fail(TuningReader::Join(path, name), *value, "must be a resource path");
         return;
     }
     out = value->get<std::string>();
 }
 
 void Flag(TuningReader& reader, const nlohmann::json& node, const std::string& path, const std::string& name,
-          bool& out, const std::string& file, std::vector<std::string>& found) {
+          bool& out) {
     const nlohmann::json* value = reader.Field(node, path, name, true);
     if (!value) {
         return;
     }
     if (!value->is_boolean()) {
-        found.push_back(Problem(file, TuningReader::Join(path, name), *value, "must be true or false"));
+        reader.Fail(TuningReader::Join(path, name), *value, "must be true or false");
         return;
     }
     out = value->get<bool>();
 }
 
-void ReadFlight(TuningReader& reader, const nlohmann::json& root, BallSettings& s, const std::string& file,
-                std::vector<std::string>& found) {
+void ReadFlight(TuningReader& reader, const nlohmann::json& root, BallSettings& s) {
     const std::string path = "flight";
     const nlohmann::json* node = reader.Field(root, "", path, true);
     if (!node ||
@@ -61,15 +42,14 @@ void ReadFlight(TuningReader& reader, const nlohmann::json& root, BallSettings& 
                         "yRotationCoefficient", "minXRotationCoefficient", "maxXRotationCoefficient"})) {
         return;
     }
-    Positive(reader, *node, path, "speed", s.speed, file, found);
+    reader.Positive(*node, path, "speed", s.speed);
     reader.Number(*node, path, "speedCoefficient", s.speedCoefficient, true, 0.0f);
     if (const nlohmann::json* keys = reader.Field(*node, path, "movingAnimationCurve", true)) {
         reader.Curve(*keys, TuningReader::Join(path, "movingAnimationCurve"), s.movingAnimationCurve);
     }
     reader.Integer(*node, path, "bezieLayer", s.bezieLayer, true, 0);
     if (s.bezieLayer > 31) {
-        found.push_back(
-            Problem(file, "flight.bezieLayer", node->at("bezieLayer"), "must be a layer from 0 to 31"));
+        reader.Fail("flight.bezieLayer", node->at("bezieLayer"), "must be a layer from 0 to 31");
     }
     if (const nlohmann::json* keys = reader.Field(*node, path, "yOffsetCurve", true)) {
         reader.Curve(*keys, TuningReader::Join(path, "yOffsetCurve"), s.yOffsetCurve);
@@ -78,13 +58,12 @@ void ReadFlight(TuningReader& reader, const nlohmann::json& root, BallSettings& 
     reader.Number(*node, path, "minXRotationCoefficient", s.minXRotationCoefficient, true);
     reader.Number(*node, path, "maxXRotationCoefficient", s.maxXRotationCoefficient, true);
     if (s.maxXRotationCoefficient < s.minXRotationCoefficient) {
-        found.push_back(Problem(file, "flight.maxXRotationCoefficient", node->at("maxXRotationCoefficient"),
-                                "must be at least minXRotationCoefficient"));
+        reader.Fail("flight.maxXRotationCoefficient", node->at("maxXRotationCoefficient"),
+                    "must be at least minXRotationCoefficient");
     }
 }
 
-void ReadBody(TuningReader& reader, const nlohmann::json& root, BallSettings& s, const std::string& file,
-              std::vector<std::string>& found) {
+void ReadBody(TuningReader& reader, const nlohmann::json& root, BallSettings& s) {
     const std::string path = "body";
     const nlohmann::json* node = reader.Field(root, "", path, true);
     if (!node || !reader.Object(*node, path,
@@ -92,29 +71,28 @@ void ReadBody(TuningReader& reader, const nlohmann::json& root, BallSettings& s,
                                  "continuousCollision", "color"})) {
         return;
     }
-    Positive(reader, *node, path, "radius", s.radius, file, found);
-    Positive(reader, *node, path, "mass", s.mass, file, found);
+    reader.Positive(*node, path, "radius", s.radius);
+    reader.Positive(*node, path, "mass", s.mass);
     reader.Number(*node, path, "drag", s.drag, true, 0.0f);
     reader.Number(*node, path, "angularDrag", s.angularDrag, true, 0.0f);
     reader.Number(*node, path, "bounciness", s.bounciness, true, 0.0f);
     if (s.bounciness > 1.0f) {
-        found.push_back(Problem(file, "body.bounciness", node->at("bounciness"), "must be at most 1"));
+        reader.Fail("body.bounciness", node->at("bounciness"), "must be at most 1");
     }
     reader.Number(*node, path, "friction", s.friction, true, 0.0f);
-    Flag(reader, *node, path, "continuousCollision", s.continuousCollision, file, found);
+    Flag(reader, *node, path, "continuousCollision", s.continuousCollision);
     reader.Vector(*node, path, "color", s.color);
 }
 
-void ReadTrails(TuningReader& reader, const nlohmann::json& root, BallSettings& s, const std::string& file,
-                std::vector<std::string>& found) {
+void ReadTrails(TuningReader& reader, const nlohmann::json& root, BallSettings& s) {
     const std::string path = "trails";
     const nlohmann::json* node = reader.Field(root, "", path, true);
     if (!node || !reader.Object(*node, path, {"minStagesForFireTrail", "trail", "fireTrail"})) {
         return;
     }
     reader.Integer(*node, path, "minStagesForFireTrail", s.minStagesForFireTrail, true, 0);
-    Text(reader, *node, path, "trail", s.trail, file, found);
-    Text(reader, *node, path, "fireTrail", s.fireTrail, file, found);
+    Text(reader, *node, path, "trail", s.trail);
+    Text(reader, *node, path, "fireTrail", s.fireTrail);
 }
 
 }
@@ -125,9 +103,9 @@ std::optional<BallSettings> BallSettings::Parse(const nlohmann::json& root, cons
     TuningReader reader(file, found);
     BallSettings settings;
     if (reader.Object(root, "", {"flight", "body", "trails"})) {
-        ReadFlight(reader, root, settings, file, found);
-        ReadBody(reader, root, settings, file, found);
-        ReadTrails(reader, root, settings, file, found);
+        ReadFlight(reader, root, settings);
+        ReadBody(reader, root, settings);
+        ReadTrails(reader, root, settings);
     }
     if (!found.empty()) {
         errors.insert(errors.end(), found.begin(), found.end());

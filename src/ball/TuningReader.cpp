@@ -161,6 +161,18 @@ void TuningReader::Fail(const std::string& field, const nlohmann::json& value, c
     errors.push_back(file + ": field \"" + field + "\" " + why + " (got " + value.dump() + ")");
 }
 
+void TuningReader::Positive(const nlohmann::json& node, const std::string& path, const std::string& name,
+                            float& out) {
+    float value = out;
+    Number(node, path, name, value, true);
+    const nlohmann::json* given = node.contains(name) ? &node.at(name) : nullptr;
+    if (given && given->is_number() && !(value > 0.0f)) {
+        Fail(Join(path, name), *given, "must be above 0");
+        return;
+    }
+    out = value;
+}
+
 void TuningReader::LogErrors(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
         engine::Log::Error(line);

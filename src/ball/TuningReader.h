@@ -51,6 +51,11 @@ public:
     /// The field `name` of `node`, or nullptr (recorded as missing when `required`).
     const nlohmann::json* Field(const nlohmann::json& node, const std::string& path, const std::string& name,
                                 bool required);
+    /// Records one error line: file, field, what is wrong and the value given.
+    void Fail(const std::string& field, const nlohmann::json& value, const std::string& why);
+    /// A finite number strictly above 0 (the `Number` minimum is inclusive).
+    void Positive(const nlohmann::json& node, const std::string& path, const std::string& name, float& out);
+    /// Records one error line: file, field, what is wrong and the value given.
     /// A finite number of at least `minimum`.
     void Number(const nlohmann::json& node, const std::string& path, const std::string& name, float& out,
                 bool required, float minimum = std::numeric_limits<float>::lowest());
@@ -72,7 +77,6 @@ public:
 
 private:
     void Tangent(const nlohmann::json& node, const std::string& path, const std::string& name, float& out);
-    void Fail(const std::string& field, const nlohmann::json& value, const std::string& why);
 
     std::string file;
     std::vector<std::string>& errors;

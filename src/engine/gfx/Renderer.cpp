@@ -1,6 +1,5 @@
 #include "engine/gfx/Renderer.h"
 
-#include "engine/core/Log.h"
 #include "engine/gfx/ShaderProgram.h"
 
 #include <epoxy/gl.h>
