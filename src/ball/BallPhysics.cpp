@@ -50,6 +50,9 @@ void BallPhysics::Awake() {
     }
     // The ball waits for its kick from the start.
     mainRigidbody->SetIsKinematic(true);
+    // In its curve flight the ball is kinematic and still reports what it touches, static solids and
+    // the solids on its pass-through layer included.
+    mainRigidbody->SetReportsAllContacts(true);
 }
 
 void BallPhysics::SetCurrentBallState(BallState value) {

@@ -1,14 +1,27 @@
 #include "levels/StageComponents.h"
 
 #include "ball/EffectHandler.h"
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Template.h"
 #include "engine/physics/PhysicsComponentTypes.h"
 #include "engine/render/RenderComponentTypes.h"
 #include "levels/Coin.h"
 #include "levels/FootballGoal.h"
 #include "levels/GameKey.h"
 #include "levels/Stage.h"
+#include "levels/Tribune.h"
 #include "shell/PoolObject.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+std::vector<std::string>& StageTypeNames() {
+    static std::vector<std::string> names;
+    return names;
+}
+
+}
 
 void StageComponents::Register() {
     engine::PhysicsComponentTypes::Register();
@@ -16,8 +29,22 @@ void StageComponents::Register() {
     PoolObject::Register();
     EffectHandler::Register();
     engine::ComponentRegistry& registry = engine::ComponentRegistry::Instance();
-    registry.Register<Stage>("Stage", &Stage::ReadFields);
+    RegisterStageType<Stage>("Stage", &Stage::ReadFields);
     registry.Register<FootballGoal>("FootballGoal", &FootballGoal::ReadFields);
     registry.Register<Coin>("Coin", &Coin::ReadFields);
     registry.Register<GameKey>("GameKey", &GameKey::ReadFields);
+    registry.Register<Tribune>("Tribune", &Tribune::ReadFields);
+}
+
+bool StageComponents::IsStageTemplate(const engine::Template& prefab) {
+    const std::vector<std::string>& names = StageTypeNames();
+    return std::any_of(names.begin(), names.end(),
+                       [&prefab](const std::string& name) { return prefab.HasComponent(name); });
+}
+
+void StageComponents::AddStageTypeName(const std::string& name) {
+    std::vector<std::string>& names = StageTypeNames();
+    if (std::find(names.begin(), names.end(), name) == names.end()) {
+        names.push_back(name);
+    }
 }

@@ -140,19 +140,22 @@ TEST_F(BallPhysicsTest, TriggersAndTheBezieLayerDoNotInterruptTheFlight) {
         const char* name;
         bool trigger;
         int layer;
-        bool dynamic;
+        bool body;
+        bool kinematic;
         int contacts;
         bool triggered;
     };
-    for (const Case c : {Case{"trigger", true, 0, false, 0, true},
-                         Case{"static on bezie layer", false, BEZIE_LAYER, false, 0, false},
-                         Case{"body on bezie layer", false, BEZIE_LAYER, true, 1, false}}) {
+    // The kinematic ball passes a static or kinematic solid on its layer, and its contact still counts.
+    for (const Case c : {Case{"trigger", true, 0, false, false, 0, true},
+                         Case{"static on bezie layer", false, BEZIE_LAYER, false, false, 1, false},
+                         Case{"kinematic on bezie layer", false, BEZIE_LAYER, true, true, 1, false},
+                         Case{"body on bezie layer", false, BEZIE_LAYER, true, false, 1, false}}) {
         SCOPED_TRACE(c.name);
         BallPhysics& ball = MakeBall(Vector3(0, 1, 0));
         engine::BoxCollider& box = Box(c.name, Vector3(0, 1, 5), Vector3(2, 2, 0.5f), c.layer);
         box.SetIsTrigger(c.trigger);
-        if (c.dynamic) {
-            box.GetGameObject().AddComponent<engine::Rigidbody>();
+        if (c.body) {
+            box.GetGameObject().AddComponent<engine::Rigidbody>().SetIsKinematic(c.kinematic);
         }
         auto& recorder = box.GetGameObject().AddComponent<TriggerRecorder>();
         int contacts = 0;
@@ -164,7 +167,7 @@ TEST_F(BallPhysicsTest, TriggersAndTheBezieLayerDoNotInterruptTheFlight) {
         EXPECT_GT(ball.MainRigidbody()->Position().z, 10.0f);
         EXPECT_EQ(contacts, c.contacts);
         EXPECT_EQ(recorder.entered, c.triggered);
-        if (c.dynamic) {
+        if (c.body && !c.kinematic) {
             EXPECT_GT(box.GetTransform().Position().z, 5.5f) << "pushed by the kinematic ball";
         }
         engine::GameObject::DestroyImmediate(ball.GetGameObject());
