@@ -120,6 +120,12 @@ LevelInstantiation::GetStagePrefabAsync(const std::string& path,
     return request;
 }
 
+std::size_t LevelInstantiation::LoadsInFlight() const {
+    return static_cast<std::size_t>(
+        std::count_if(pendingLoads.begin(), pendingLoads.end(),
+                      [](const PendingLoad& load) { return !load.request->IsDone(); }));
+}
+
 StageType LevelInstantiation::TemplateStageType(const std::string& path) {
     const std::shared_ptr<const engine::Template> prefab = GetStagePrefab(path);
     Stage stage;

@@ -85,6 +85,8 @@ public:
     const std::vector<std::shared_ptr<const engine::Template>>& NextGeneratedStagesPrefabs() const {
         return nextGeneratedStagesPrefabs;
     }
+    /// Number of background loads started here that have not completed yet.
+    std::size_t LoadsInFlight() const;
     /// The renderer of the combined ground, or nullptr before the component woke.
     engine::MeshRenderer* GroundRenderer() const { return groundRenderer.Get(); }
     /// The collider fitted to the combined ground, or nullptr before the component woke.
