@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/StaticEvent.h"
 #include "levels/StageComplexityType.h"
 #include "levels/StageType.h"
 #include "levels/StagesPathsByType.h"
@@ -126,7 +127,7 @@ public:
 
     /// Raised by `ResetStage` with the stage built in place of the old one, once it stands in the
     /// generator's stage list; the level puts it in its own list at the current stage index.
-    static inline engine::Event<Stage&> OnStageReset;
+    static inline engine::StaticEvent<Generator, Stage&> OnStageReset;
 
     /// Tears the current level down: its stages and stands go (at the end of the frame), the combined
     /// ground is emptied and the next level starts at z = 0. Called by the level manager before every
