@@ -74,6 +74,28 @@ public:
     void ConnectLevelLost(engine::Event<Args...>& source) {
         connections += source.Subscribe([this](Args...) { isFireTapticAvailable = false; });
     }
+    /// Events of the pitch, connected by the level wiring that knows them: a goal plays the goal kind
+    /// and stops the fire pulses; a kick plays the shot kind and starts the fire pulses of a fire
+    /// ball; a ball contact plays the collision kind (at most once per `CONTACT_BLOCK_SECONDS`) and
+    /// stops the fire pulses; a trail change tells whether the ball wears the fire trail.
+    template <typename... Args>
+    void ConnectGoal(engine::Event<Args...>& source) {
+        connections += source.Subscribe([this](Args...) {
+            Play(settings.goalTapticSettings);
+            isFireTapticAvailable = false;
+        });
+    }
+    template <typename... Args>
+    void ConnectShot(engine::Event<Args...>& source) {
+        connections += source.Subscribe([this](Args...) { OnShot(); });
+    }
+    template <typename... Args>
+    void ConnectCollision(engine::Event<Args...>& source) {
+        connections += source.Subscribe([this](Args...) { OnCollided(); });
+    }
+    void ConnectTrailChanged(engine::Event<bool>& source) {
+        connections += source.Subscribe([this](bool isFireTrail) { isFireTapticAvailable = isFireTrail; });
+    }
 
     /// True while the current ball wears the fire trail and has touched nothing since its kick.
     bool IsFireTapticAvailable() const { return isFireTapticAvailable; }

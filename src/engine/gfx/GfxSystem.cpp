@@ -3,8 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/gfx/Screenshot.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Input.h"
 #include "engine/render/RenderSettings.h"
 
 #include <epoxy/gl.h>

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/render/Input.h"
+#include "engine/input/Input.h"
 #include "engine/render/Screen.h"
 
 #include <SDL.h>

@@ -9,6 +9,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Button.h"
 #include "levels/Coin.h"
+#include "levels/LevelTaptics.h"
 #include "levels/Stage.h"
 #include "platform/MemoryKeyValueStore.h"
 #include "platform/PlatformServices.h"
@@ -65,6 +66,7 @@ protected:
 
     Taptics& Create(const Taptics::Settings& settings = DistinctKinds()) {
         taptics = &engine::GameObject::Create("Taptics").AddComponent<Taptics>(settings);
+        LevelTaptics::Connect(*taptics);
         return *taptics;
     }
     void Collide() { BallPhysics::OnBallCollided.Raise(*collider); }
