@@ -11,7 +11,7 @@
 
 namespace engine::gfx {
 
-GfxSystem::GfxSystem(std::unique_ptr<Window> ownedWindow) : window(std::move(ownedWindow)) {
+GfxSystem::GfxSystem(std::unique_ptr<Surface> ownedWindow) : window(std::move(ownedWindow)) {
     if (window) {
         renderer = std::make_unique<Renderer>();
     }

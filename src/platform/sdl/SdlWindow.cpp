@@ -1,4 +1,4 @@
-#include "engine/gfx/Window.h"
+#include "platform/sdl/SdlWindow.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <epoxy/gl.h>
 
-namespace engine::gfx {
+namespace platform {
 
 namespace {
 
@@ -26,22 +26,22 @@ int FingerIndex(SDL_FingerID id) {
 
 }
 
-std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
+std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& options) {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     bool offscreen = driver && std::string(driver) == "offscreen";
     if (!HasDisplay() && !offscreen) {
         if (!options.allowOffscreen) {
-            Log::Info("No display found: running without a window");
+            engine::Log::Info("No display found: running without a window");
             return nullptr;
         }
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         offscreen = true;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        Log::Error("Cannot start SDL video: {}", SDL_GetError());
+        engine::Log::Error("Cannot start SDL video: {}", SDL_GetError());
         return nullptr;
     }
-    std::unique_ptr<Window> w(new Window());
+    std::unique_ptr<SdlWindow> w(new SdlWindow());
     w->offscreen = offscreen;
 
     Uint32 flags = SDL_WINDOW_OPENGL;
@@ -73,12 +73,12 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
         }
     }
     if (!w->window || !w->context) {
-        Log::Error("Cannot open a window with an OpenGL 3.3 context: {}", SDL_GetError());
+        engine::Log::Error("Cannot open a window with an OpenGL 3.3 context: {}", SDL_GetError());
         return nullptr;
     }
     if (epoxy_gl_version() < 33) {
-        Log::Error("OpenGL 3.3 needed, the driver offers {}.{}", epoxy_gl_version() / 10,
-                   epoxy_gl_version() % 10);
+        engine::Log::Error("OpenGL 3.3 needed, the driver offers {}.{}", epoxy_gl_version() / 10,
+                           epoxy_gl_version() % 10);
         return nullptr;
     }
     w->fullscreen = options.fullscreen;
@@ -90,12 +90,12 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options) {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     w->rendererName = name ? name : "unknown";
     w->RefreshSize();
-    Log::Info("Window {}x{} on {}{}", w->drawableWidth, w->drawableHeight, w->rendererName,
-              offscreen ? " (off screen)" : "");
+    engine::Log::Info("Window {}x{} on {}{}", w->drawableWidth, w->drawableHeight, w->rendererName,
+                      offscreen ? " (off screen)" : "");
     return w;
 }
 
-Window::~Window() {
+SdlWindow::~SdlWindow() {
     if (context) {
         SDL_GL_DeleteContext(context);
     }
@@ -105,7 +105,7 @@ Window::~Window() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-void Window::RefreshSize() {
+void SdlWindow::RefreshSize() {
     int pw = 0;
     int ph = 0;
     SDL_GL_GetDrawableSize(window, &pw, &ph);
@@ -114,25 +114,25 @@ void Window::RefreshSize() {
     SDL_GetWindowSize(window, &ww, &wh);
     drawableWidth = pw > 0 ? pw : 1;
     drawableHeight = ph > 0 ? ph : 1;
-    Screen::SetSize(drawableWidth, drawableHeight);
-    Screen::SetDpiScale(ww > 0 ? float(drawableWidth) / float(ww) : 1.0f);
+    engine::Screen::SetSize(drawableWidth, drawableHeight);
+    engine::Screen::SetDpiScale(ww > 0 ? float(drawableWidth) / float(ww) : 1.0f);
 }
 
-void Window::SetFullscreen(bool value) {
+void SdlWindow::SetFullscreen(bool value) {
     if (SDL_SetWindowFullscreen(window, value ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
-        Log::Error("Cannot switch fullscreen: {}", SDL_GetError());
+        engine::Log::Error("Cannot switch fullscreen: {}", SDL_GetError());
         return;
     }
     fullscreen = value;
     RefreshSize();
 }
 
-bool Window::PollEvents() {
-    Input::BeginFrame();
+bool SdlWindow::PollEvents() {
+    engine::Input::BeginFrame();
     bool open = true;
-    const float scale = Screen::DpiScale();
+    const float scale = engine::Screen::DpiScale();
     auto toPixels = [&](int x, int y) {
-        return Vector2(float(x) * scale, float(drawableHeight) - float(y) * scale);
+        return engine::Vector2(float(x) * scale, float(drawableHeight) - float(y) * scale);
     };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -145,7 +145,7 @@ bool Window::PollEvents() {
                 RefreshSize();
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && !paused) {
                 paused = true;
-                Input::CancelAll();
+                engine::Input::CancelAll();
                 OnApplicationPause.Raise(true);
             } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED && paused) {
                 paused = false;
@@ -154,52 +154,53 @@ bool Window::PollEvents() {
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-                Input::PointerDown(0, toPixels(e.button.x, e.button.y));
+                engine::Input::PointerDown(0, toPixels(e.button.x, e.button.y));
             }
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.state & SDL_BUTTON_LMASK)) {
-                Input::PointerMove(0, toPixels(e.motion.x, e.motion.y));
+                engine::Input::PointerMove(0, toPixels(e.motion.x, e.motion.y));
             }
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
-                Input::PointerUp(0, toPixels(e.button.x, e.button.y));
+                engine::Input::PointerUp(0, toPixels(e.button.x, e.button.y));
             }
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-            const Vector2 p(e.tfinger.x * float(drawableWidth), (1.0f - e.tfinger.y) * float(drawableHeight));
+            const engine::Vector2 p(e.tfinger.x * float(drawableWidth),
+                                    (1.0f - e.tfinger.y) * float(drawableHeight));
             const int id = FingerIndex(e.tfinger.fingerId);
             if (e.type == SDL_FINGERDOWN) {
-                Input::PointerDown(id, p);
+                engine::Input::PointerDown(id, p);
             } else if (e.type == SDL_FINGERMOTION) {
-                Input::PointerMove(id, p);
+                engine::Input::PointerMove(id, p);
             } else {
-                Input::PointerUp(id, p);
+                engine::Input::PointerUp(id, p);
             }
             break;
         }
         case SDL_TEXTINPUT:
-            Input::AddTypedText(e.text.text);
+            engine::Input::AddTypedText(e.text.text);
             break;
         case SDL_KEYDOWN:
             if (e.key.repeat) {
                 break;
             }
             if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
-                Input::PressKey(Key::Back);
+                engine::Input::PressKey(engine::Key::Back);
             } else if (e.key.keysym.sym == SDLK_BACKSPACE) {
-                Input::PressKey(Key::Backspace);
+                engine::Input::PressKey(engine::Key::Backspace);
             } else if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
                        !(e.key.keysym.mod & KMOD_ALT)) {
-                Input::PressKey(Key::Enter);
+                engine::Input::PressKey(engine::Key::Enter);
             } else if (e.key.keysym.sym == SDLK_F12) {
-                Input::PressKey(Key::Screenshot);
+                engine::Input::PressKey(engine::Key::Screenshot);
             } else if (e.key.keysym.sym == SDLK_F11 ||
                        (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
-                Input::PressKey(Key::Fullscreen);
+                engine::Input::PressKey(engine::Key::Fullscreen);
                 ToggleFullscreen();
             }
             break;
@@ -210,7 +211,7 @@ bool Window::PollEvents() {
     return open;
 }
 
-void Window::SwapBuffers() {
+void SdlWindow::SwapBuffers() {
     SDL_GL_SwapWindow(window);
     const int fps = engine::Time::TargetFrameRate();
     if (vsyncActive || fps <= 0 || offscreen) {

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "engine/core/StaticEvent.h"
+#include "engine/gfx/Surface.h"
 
 #include <memory>
 #include <string>
 
 struct SDL_Window;
 
-namespace engine::gfx {
+namespace platform {
 
 /// How the window is opened.
 struct WindowOptions {
@@ -44,24 +45,24 @@ struct WindowOptions {
 
 /// The SDL window with its OpenGL 3.3 core context. Polls input into `engine::Input` and keeps
 /// `engine::Screen` at the drawable size.
-class Window {
+class SdlWindow final : public engine::gfx::Surface {
 public:
     /// Opens a window, or returns nullptr (with one log line saying why) when there is no display,
     /// SDL cannot start video, or no GL 3.3 context can be made.
-    static std::unique_ptr<Window> Create(const WindowOptions& options = {});
-    ~Window();
-    Window(const Window&) = delete;
-    Window& operator=(const Window&) = delete;
+    static std::unique_ptr<SdlWindow> Create(const WindowOptions& options = {});
+    ~SdlWindow() override;
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
 
     /// Reads every pending event: pointers and keys into `Input`, resizes into `Screen`, focus
     /// changes into `OnApplicationPause`. Returns false once the user asked to close the window.
-    bool PollEvents();
+    bool PollEvents() override;
     /// Shows the drawn frame; without vsync, sleeps to hold the target frame rate.
-    void SwapBuffers();
+    void SwapBuffers() override;
 
     /// Drawable size in pixels (larger than the window's points on high-DPI displays).
-    int DrawableWidth() const { return drawableWidth; }
-    int DrawableHeight() const { return drawableHeight; }
+    int DrawableWidth() const override { return drawableWidth; }
+    int DrawableHeight() const override { return drawableHeight; }
     bool Fullscreen() const { return fullscreen; }
     void SetFullscreen(bool value);
     void ToggleFullscreen() { SetFullscreen(!fullscreen); }
@@ -70,15 +71,15 @@ public:
     /// True when drawing goes to an off-screen surface.
     bool Offscreen() const { return offscreen; }
     /// True when the window was opened hidden (its own pixels are then not guaranteed readable).
-    bool Hidden() const { return hidden; }
+    bool Hidden() const override { return hidden; }
     /// Name of the GL renderer (e.g. the software rasteriser's).
-    const std::string& RendererName() const { return rendererName; }
+    const std::string& RendererName() const override { return rendererName; }
 
     /// Raised with true when the application loses focus (pause) and false when it regains it.
-    static inline engine::StaticEvent<Window, bool> OnApplicationPause;
+    static inline engine::StaticEvent<SdlWindow, bool> OnApplicationPause;
 
 private:
-    Window() = default;
+    SdlWindow() = default;
     void RefreshSize();
 
     SDL_Window* window = nullptr;
