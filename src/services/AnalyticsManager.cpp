@@ -13,6 +13,7 @@
 #include "platform/IMetricsService.h"
 #include "platform/ISocialAppEvents.h"
 #include "platform/PlatformServices.h"
+#include "platform/StoredCounter.h"
 #include "profile/CoinCurrency.h"
 #include "profile/IUserProfileModel.h"
 #include "profile/StatisticsManager.h"
@@ -178,7 +179,8 @@ void AnalyticsManager::OnCountryAnswer(const platform::GeoResult& result) {
 void AnalyticsManager::RefreshEventFacts() {
     eventTimestap = engine::Clock::UnixMilliseconds();
     platform::IKeyValueStore* store = platform::PlatformServices::Current().store;
-    levelNumber = (store ? store->GetInt(LAST_COMPLETED_LEVEL, 0) : 0) + 1;
+    levelNumber =
+        platform::StoredCounter::SaturatingAdd(store ? store->GetInt(LAST_COMPLETED_LEVEL, 0) : 0, 1);
     StatisticsManager* statistics = StatisticsManager::Instance();
     Profile::IUserProfileModel* model = statistics ? statistics->UserProfileModel() : nullptr;
     if (model) {
