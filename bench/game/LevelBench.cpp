@@ -7,7 +7,7 @@
 #include "levels/LevelInstantiation.h"
 #include "levels/Stage.h"
 #include "levels/StageComponents.h"
-#include "shell/PoolManager.h"
+#include "common/PoolManager.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,8 @@
 #include "levels/StageComponents.h"
 
-#include "ball/EffectHandler.h"
+#include "common/EffectHandler.h"
+#include "common/PoolObject.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Template.h"
 #include "engine/physics/PhysicsComponentTypes.h"
 #include "engine/render/RenderComponentTypes.h"
@@ -9,7 +11,6 @@
 #include "levels/GameKey.h"
 #include "levels/Stage.h"
 #include "levels/Tribune.h"
-#include "shell/PoolObject.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,14 +1,14 @@
 #include "app/AppGameScene.h"
+#include "common/PoolManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/gfx/GfxSystem.h"
-#include "engine/gfx/Window.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "levels/LevelInstantiation.h"
 #include "levels/Stage.h"
-#include "shell/PoolManager.h"
+#include "platform/sdl/SdlWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ int Spread(const gfx::Image& image, const Vector3& world, int radius) {
 
 TEST(AppLevelTest, AFieldLevelShowsItsCombinedGroundAndTheCrowdInTheStands) {
     Engine engine;
-    auto window = gfx::Window::Create(gfx::WindowOptions::OffscreenCapture());
+    auto window = platform::SdlWindow::Create(platform::WindowOptions::OffscreenCapture());
     if (!window) {
         GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
     }
