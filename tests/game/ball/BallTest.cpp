@@ -67,7 +67,7 @@ TEST_F(BallTest, PlacingOnANewStageEndsTheFlightAndClearsTheTrail) {
     ball.Shot(Curve(Vector3(1, 0, 4), Vector3(0, 0, 8), 1.0f));
     EXPECT_EQ(shotCount, 1);
     EXPECT_EQ(ball.BallPhysics()->CurrentBallState(), BallState::BeziePhysicsUpdate);
-    Step(20);
+    engine.RunPhysicsSteps(20);
     EXPECT_GT(trail->TrailsRenderer()[0]->PointCount(), 2u);
 
     const Vector3 start(0, settings.radius, 30);
@@ -77,7 +77,7 @@ TEST_F(BallTest, PlacingOnANewStageEndsTheFlightAndClearsTheTrail) {
     ExpectNear(ball.GetTransform().Position(), start);
     EXPECT_EQ(trail->TrailsRenderer()[0]->PointCount(), 0u);
     EXPECT_EQ(ball.CurrentTrail(), trail) << "the same trail, cleaned";
-    Step(5);
+    engine.RunPhysicsSteps(5);
     ExpectNear(ball.BallPhysics()->MainRigidbody()->Position(), start);
 }
 

@@ -74,8 +74,6 @@ protected:
         const float dt = engine::Time::FixedDeltaTime();
         return (bone.GetRigidbody()->Velocity() / dt - GRAVITY) * MASS;
     }
-
-    void Step() { engine.Tick(engine::Time::FixedDeltaTime()); }
 };
 
 void ExpectNear(const Vector3& actual, const Vector3& expected) {
@@ -101,7 +99,7 @@ TEST_P(RagdollPushTest, PushesMatchTheHandComputation) {
     const PushCase& c = GetParam();
     touched->OnBoneCollision.Raise(Vector3(0, 0, 0), c.velocity, c.ballCollision);
     ASSERT_TRUE(ragdoll->InRagdoll());
-    Step();
+    engine.RunPhysicsSteps(1);
     ExpectNear(PushOf(*touched), Vector3(0, 0, 0));
     ExpectNear(PushOf(*near), c.nearPush);
     ExpectNear(PushOf(*far), c.farPush);
