@@ -3,13 +3,14 @@
 #include "engine/core/Event.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
+#include "support/ExpectNear.h"
 
 #include <string>
 #include <vector>
 
 using ball_test::BallFixture;
-using ball_test::ExpectNear;
 using engine::Vector3;
+using test_support::ExpectNear;
 
 namespace {
 

@@ -9,13 +9,14 @@
 #include "levels/StageComponents.h"
 #include "shell/PoolManager.h"
 #include "shell/TagManager.h"
+#include "support/ExpectNear.h"
 
 #include <vector>
 
 using ball_test::BallFixture;
-using ball_test::ExpectNear;
 using engine::GameObject;
 using engine::Vector3;
+using test_support::ExpectNear;
 
 namespace {
 
