@@ -20,6 +20,20 @@ struct SettingsMutation {
     static nlohmann::json Removed() { return nlohmann::json(nlohmann::json::value_t::discarded); }
 };
 
+/// A copy of `document` with `value` put at the JSON pointer `pointer`, or the field there removed when
+/// `value` is `SettingsMutation::Removed()`.
+inline nlohmann::json Mutated(const nlohmann::json& document, const std::string& pointer,
+                              const nlohmann::json& value) {
+    nlohmann::json changed = document;
+    const nlohmann::json::json_pointer at(pointer);
+    if (value.is_discarded()) {
+        changed.at(at.parent_pointer()).erase(at.back());
+    } else {
+        changed[at] = value;
+    }
+    return changed;
+}
+
 /// For every mutation, changes a copy of `good` and expects `parse(document, errors)` to refuse it
 /// (return something false) with exactly one error line that names `file` and the mutation's field.
 /// `good` itself must parse without an error.
@@ -33,13 +47,7 @@ void ExpectEachMutationRefused(const nlohmann::json& good, const std::string& fi
     }
     for (const SettingsMutation& m : mutations) {
         SCOPED_TRACE(m.pointer);
-        nlohmann::json document = good;
-        const nlohmann::json::json_pointer at(m.pointer);
-        if (m.value.is_discarded()) {
-            document.at(at.parent_pointer()).erase(at.back());
-        } else {
-            document[at] = m.value;
-        }
+        const nlohmann::json document = Mutated(good, m.pointer, m.value);
         std::vector<std::string> errors;
         EXPECT_FALSE(parse(document, errors));
         ASSERT_EQ(errors.size(), 1u);
