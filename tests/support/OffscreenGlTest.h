@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/gfx/GfxSystem.h"
-#include "engine/gfx/Window.h"
+#include "platform/sdl/SdlWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ inline Rgb PixelAt(const engine::gfx::Image& image, const engine::Vector2& scree
 class OffscreenGlTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto window = engine::gfx::Window::Create(engine::gfx::WindowOptions::OffscreenCapture());
+        auto window = platform::SdlWindow::Create(platform::WindowOptions::OffscreenCapture());
         if (!window) {
             GTEST_SKIP() << "no OpenGL 3.3 context can be made here (no display and no off-screen EGL)";
         }
