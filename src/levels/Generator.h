@@ -4,6 +4,7 @@
 #include "common/StageType.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/EventSink.h"
 #include "engine/core/Object.h"
 #include "engine/core/StaticEvent.h"
 #include "levels/StagesPathsByType.h"
@@ -123,7 +124,7 @@ public:
     /// Subscribes the key-collected (`Stage::OnGameKeyCollected`) and level-completed
     /// (`Level::OnLevelComplete(isBonusLevel, coinsCount)`) handlers; they stay until the generator
     /// is destroyed. A second call replaces the first subscriptions.
-    void ConnectEvents(engine::Event<>& onGameKeyCollected, engine::Event<bool, int>& onLevelComplete);
+    void ConnectEvents(engine::EventSink<> onGameKeyCollected, engine::EventSink<bool, int> onLevelComplete);
 
     /// Raised by `ResetStage` with the stage built in place of the old one, once it stands in the
     /// generator's stage list; the level puts it in its own list at the current stage index.
