@@ -199,7 +199,7 @@ TEST_F(ContactTest, KinematicBodyThatAsksForAllContactsReportsStaticAndKinematic
         ball.SetReportsAllContacts(reportsAll);
         ball.GetGameObject().AddComponent<Mover>();
         auto& ballRecorder = ball.GetGameObject().AddComponent<ContactRecorder>();
-        Step(50 * 3);
+        engine.RunPhysicsSteps(50 * 3);
 
         EXPECT_NEAR(ball.Position().x, 7.5f, 0.05f) << "passed through both";
         EXPECT_EQ(ballRecorder.Contacts(), reportsAll ? 2 : 0);
