@@ -23,19 +23,21 @@ class Template;
 /// The generator's instantiation half, on the generator's own object: loads stage templates by their
 /// stored path through `engine::Resources` (synchronously or in the background, each kept in a cache
 /// until the level is completed), lays the stages of a level end to end along +z from z = 0, draws
-/// their ground planes as one combined mesh with the first stage's material and one box collider
-/// fitted to it, puts stands beside the field stages, pre-loads the next level's templates while the
-/// current level is played, tears a level down and rebuilds one stage in place after a continue.
-/// The object carries a `MeshRenderer` (the combined ground) and a `BoxCollider` (its collider), both
-/// added when missing. Needs a `Resources` system in the engine; main thread only.
+/// their ground planes (with the markings drawn as their child renderers) as one combined mesh with
+/// the first stage's material and one box collider fitted to it, puts stands beside the field stages,
+/// pre-loads the next level's templates while the current level is played, tears a level down and rebuilds
+/// one stage in place after a continue. The object carries a `MeshRenderer` (the combined ground) and a
+/// `BoxCollider` (its collider), both added when missing. Needs a `Resources` system in the engine; main
+/// thread only.
 class LevelInstantiation : public engine::Component, public ILevelInstantiation {
 public:
     /// Depth of the ground collider below the ground's top face when the ground itself is flat, so a
     /// fast ball cannot pass through a box of no thickness.
     static constexpr float GROUND_COLLIDER_DEPTH = 1.0f;
 
-    /// Stands come from the stored template paths `fieldTribunePrefab` (beside a field stage) and
-    /// `lastFieldTribunePrefab` (beside a field stage that ends the level); an empty path means none.
+    /// Stands come from the stored template paths `fieldTribunePath` (beside a field stage) and
+    /// `lastFieldTribunePath` (beside a field stage that ends the level), loaded at the first level
+    /// with a field stage; an empty path means no such stand (logged once).
     explicit LevelInstantiation(std::string fieldTribunePath = {}, std::string lastFieldTribunePath = {});
     ~LevelInstantiation() override;
 
