@@ -284,6 +284,11 @@ void LevelInstantiation::CreateGroundMesh() {
     mesh->Combine(combine);
     combine.clear();
     GetGameObject().SetActive(true);
+    // The ground lies on the layer its stages' grounds were made on, the ball's pass-through layer, so
+    // a kick from the ground is not cut short by the ground itself.
+    if (const engine::MeshRenderer* firstPlane = built.front()->planeMesh.Get()) {
+        GetGameObject().SetLayer(firstPlane->GetGameObject().Layer());
+    }
     renderer.SetSharedMesh(mesh);
     renderer.SetSharedMaterial(built.front()->PlaneMat());
 

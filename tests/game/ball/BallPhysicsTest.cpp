@@ -249,3 +249,18 @@ TEST_F(BallPhysicsTest, StopFiresOncePerFlightAndAStoppedBallMustMoveBeforeItsNe
     engine.RunFrames(30);
     EXPECT_EQ(stops, 2);
 }
+
+TEST_F(BallPhysicsTest, KickedFromTheGroundTheBallReportsWhatItPassesButNotTheGroundItLayOn) {
+    Box("ground", Vector3(0, -0.5f, 10), Vector3(10, 1, 30), BEZIE_LAYER);
+    Box("wall", Vector3(0, RADIUS, 5), Vector3(2, 1, 0.5f), BEZIE_LAYER);
+    BallPhysics& ball = MakeBall(Vector3(0, RADIUS, 0));
+    std::vector<std::string> contacts;
+    engine::Connection listening = BallPhysics::OnBallCollided.Subscribe(
+        [&](engine::Collider& other) { contacts.push_back(other.Name()); });
+    engine.RunPhysicsSteps(10);
+    EXPECT_TRUE(contacts.empty()) << "put on the ground, waiting for the kick: " << contacts.front();
+
+    ball.Shot(Curve(Vector3(0, 0, 5), Vector3(0, 0, 10)));
+    ASSERT_TRUE(StepUntilHandedOver(ball));
+    EXPECT_EQ(contacts, std::vector<std::string>{"wall"}) << "passed through on the ball's own layer";
+}

@@ -33,6 +33,8 @@ using nlohmann::json;
 
 namespace {
 
+constexpr int GROUND_LAYER = 8;
+
 std::string P(const std::string& resource) {
     return "Assets/Resources/" + resource + ".prefab";
 }
@@ -53,6 +55,7 @@ json Renderer(float sizeZ, const char* colour) {
 // and a goal at the far end (with a key anchor when `keyAnchor`).
 json StageJson(const std::string& name, const char* theme, float length, bool keyAnchor) {
     json ground = {{"name", "Ground"},
+                   {"layer", GROUND_LAYER},
                    {"transform", {{"position", {0, 0, length * 0.5f}}}},
                    {"components", {Renderer(length, "#3FA34D")}},
                    {"children",
@@ -195,6 +198,7 @@ TEST_F(LevelInstantiationTest, StagesLieEndToEndOnOneGroundThatEndsWithTheClosin
     EXPECT_EQ(closingStripe, 4) << "the closing piece's stripe lies at z = 75";
     EXPECT_EQ(ground.SharedMaterial(), level->Stages().front()->PlaneMat()) << "the first stage's material";
     EXPECT_EQ(generatorObject->GetTransform().Position(), Vector3(0.0f));
+    EXPECT_EQ(generatorObject->Layer(), GROUND_LAYER) << "the layer the stages' grounds were made on";
 
     const engine::Bounds box = level->GroundCollider()->WorldBounds();
     EXPECT_TRUE(level->GroundCollider()->IsActiveAndEnabled());
