@@ -1,3 +1,4 @@
+#include "common/PoolManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -7,7 +8,6 @@
 #include "levels/LevelInstantiation.h"
 #include "levels/Stage.h"
 #include "levels/StageComponents.h"
-#include "common/PoolManager.h"
 
 #include <benchmark/benchmark.h>
 
