@@ -97,6 +97,10 @@ public:
     float Speed() const { return speed; }
     /// Factor from a step vector to the reported velocity and the hand-over impulse.
     float SpeedCoefficient() const { return speedCoefficient; }
+    /// Physics layer whose colliders never interrupt the curve flight.
+    int BezieLayer() const { return bezieLayer; }
+    /// Where the body is (the object's position without a body).
+    engine::Vector3 BodyPosition() const;
 
     /// Seconds of curve flight elapsed and needed.
     float CurrentTime() const { return currentTime; }
@@ -119,7 +123,6 @@ private:
     void BezieStep();
     void CheckStopped();
     void StartBezieMove(const BezieCurveInfo& info);
-    engine::Vector3 BodyPosition() const;
 
     engine::Ref<engine::Rigidbody> mainRigidbody;
     engine::Ref<engine::SphereCollider> sphereCollider;
