@@ -101,9 +101,10 @@ public:
             }
         });
 
+        engine.RunFrames(1);
+        // Made last, so it plays from the test's first frame on, with whatever the test added.
         bot = &engine::GameObject::Create("Bot").AddComponent<BotPlayer>();
         bot->SetGame({[this] { return input; }, [this] { return stage; }, [this] { return ball; }, {}});
-        engine.RunFrames(1);
     }
     ~BotWorld() { engine::Screen::SetSize(720, 1280); }
     BotWorld(const BotWorld&) = delete;
@@ -128,10 +129,11 @@ public:
         capsule.SetHeight(1.8f);
         return capsule;
     }
-    /// A keeper on the goal line and three defenders across the straight line to it.
+    /// A keeper diving across the middle of the goal and three defenders across the straight line to
+    /// it: what is left open are two narrow gaps beside the keeper.
     void AddKeeperAndDefenders() {
         const float goalZ = GoalZ();
-        Person("Keeper", 0.0f, goalZ - 0.5f);
+        Wall({0.0f, 1.0f, goalZ - 0.5f}, {3.0f, 2.0f, 0.4f});
         Person("DefenderLeft", -1.0f, goalZ - 8.0f);
         Person("DefenderMiddle", 0.0f, goalZ - 9.0f);
         Person("DefenderRight", 1.0f, goalZ - 8.0f);
@@ -145,6 +147,19 @@ public:
         stage = stageTemplate->Instantiate().GetComponent<Stage>();
         stage->SetBall(engine::Ref<Ball>(ball));
         ball->SetBallOnNewStage(*stage, false, 1);
+    }
+
+    /// Lets the bot make one kick at `skill` and stop; the kick's outcome (TimedOut when the bot did
+    /// not stop within 30 s).
+    BotOutcome PlayOneKick(BotSkill skill = BotSkill::Exact) {
+        std::optional<BotOutcome> outcome;
+        bot->SetSkill(skill);
+        bot->SetNextStep([&](BotOutcome o) {
+            outcome = o;
+            return BotAction::Stop();
+        });
+        EXPECT_TRUE(PlayUntilStopped());
+        return outcome.value_or(BotOutcome::TimedOut);
     }
 
     /// Plays until the bot stops, at most `seconds` of game time; true when it stopped.

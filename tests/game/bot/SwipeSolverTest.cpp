@@ -10,18 +10,6 @@ namespace {
 
 constexpr const char* EXAMPLE = "Stages/Field/Field_Example";
 
-// Plays one kick with the bot and reports how it ended.
-BotOutcome KickOnce(bot_test::BotWorld& w, BotSkill skill) {
-    std::optional<BotOutcome> outcome;
-    w.bot->SetSkill(skill);
-    w.bot->SetNextStep([&](BotOutcome o) {
-        outcome = o;
-        return BotAction::Stop();
-    });
-    EXPECT_TRUE(w.PlayUntilStopped());
-    return outcome.value_or(BotOutcome::TimedOut);
-}
-
 }
 
 TEST(SwipeSolverTest, EveryShippedStageIsScoredByTheExactBot) {
@@ -31,7 +19,7 @@ TEST(SwipeSolverTest, EveryShippedStageIsScoredByTheExactBot) {
         SCOPED_TRACE(path);
         bot_test::BotWorld w(path);
         ASSERT_TRUE(w.Ready());
-        EXPECT_EQ(KickOnce(w, BotSkill::Exact), BotOutcome::Goal) << "no swipe scores on this stage";
+        EXPECT_EQ(w.PlayOneKick(), BotOutcome::Goal) << "no swipe scores on this stage";
         ASSERT_TRUE(w.bot->LastPlan());
         EXPECT_TRUE(w.bot->LastPlan()->prediction.scores);
         EXPECT_EQ(w.bot->Kicks(), 1);
@@ -59,7 +47,7 @@ TEST(SwipeSolverTest, AWallInTheStraightLineNeedsABendAndTheSolverFindsIt) {
     EXPECT_GT(std::abs(d.x), 0.05f) << "a straight swipe cannot pass the wall";
     EXPECT_GT(std::abs(plan.prediction.curve.offsetForSecond.x), 0.5f);
 
-    EXPECT_EQ(KickOnce(w, BotSkill::Exact), BotOutcome::Goal);
+    EXPECT_EQ(w.PlayOneKick(), BotOutcome::Goal);
 }
 
 TEST(SwipeSolverTest, PoorPlayersMissMoreThanGoodOnesOnAGuardedGoal) {
@@ -86,6 +74,7 @@ TEST(SwipeSolverTest, PoorPlayersMissMoreThanGoodOnesOnAGuardedGoal) {
     SCOPED_TRACE(testing::Message() << "good " << goals[0] << ", poor " << goals[1] << " of " << TRIES);
     EXPECT_GE(goals[0], TRIES * 6 / 10);
     EXPECT_LT(goals[1], goals[0]);
+    EXPECT_GE(TRIES - goals[1], 2 * (TRIES - goals[0])) << "poor players miss at least twice as often";
 }
 
 TEST(SwipeSolverTest, AimNoiseIsSeededAndExactAimHasNone) {
