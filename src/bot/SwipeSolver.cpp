@@ -79,11 +79,11 @@ SwipePrediction SwipeSolver::Predict(const std::vector<const engine::Collider*>&
     if (!settings) {
         return out;
     }
-    // The drag start copies the base curve in force; every movement re-shapes its two offsets.
+    // The drag start copies the base curve in force and every movement re-shapes its two offsets;
+    // the release shoots when the unclamped drag is long enough, whatever the last movement said.
     out.curve = input.StartBezieCurve();
-    out.isShotAvailable =
-        BezieControll::ShapeCurve(*settings, input.StartBezieCurve(), displacement, out.curve) &&
-        glm::length(displacement) >= settings->minOffset;
+    BezieControll::ShapeCurve(*settings, input.StartBezieCurve(), displacement, out.curve);
+    out.isShotAvailable = glm::length(displacement) >= settings->minOffset;
     if (!out.isShotAvailable) {
         return out;
     }

@@ -131,3 +131,39 @@ TEST(BotPlayerTest, APressOfSomethingThatNeverAppearsStopsTheBotWithOneErrorLine
     ASSERT_TRUE(w.PlayUntilStopped(60.0f));
     EXPECT_TRUE(w.profile.log.HasError("NoSuchButton"));
 }
+
+TEST(BotPlayerTest, ARunWithTheSameSeedRepeatsSwipeForSwipe) {
+    std::vector<Swipe> swipes[2];
+    for (auto& out : swipes) {
+        bot_test::BotWorld w(EXAMPLE, 5);
+        ASSERT_TRUE(w.Ready());
+        w.AddKeeperAndDefenders();
+        w.bot->SetSkill(BotSkill::Average);
+        engine::Connection planned =
+            w.bot->OnSwipePlanned.Subscribe([&](const SwipePlan& p) { out.push_back(p.swipe); });
+        w.bot->SetNextStep([&](BotOutcome) {
+            if (out.size() == 3) {
+                return BotAction::Stop();
+            }
+            w.RebuildStage();
+            return BotAction::Kick();
+        });
+        ASSERT_TRUE(w.PlayUntilStopped(90.0f));
+    }
+    ASSERT_EQ(swipes[0].size(), 3u);
+    ASSERT_EQ(swipes[1].size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(swipes[0][i].begin, swipes[1][i].begin) << i;
+        EXPECT_EQ(swipes[0][i].end, swipes[1][i].end) << i;
+    }
+    EXPECT_NE(swipes[0][0].end, swipes[0][1].end) << "a human's aim differs from kick to kick";
+}
+
+TEST(BotPlayerTest, SkillsAreSpelledAsOnTheCommandLine) {
+    for (BotSkill skill : {BotSkill::Exact, BotSkill::Good, BotSkill::Average, BotSkill::Poor}) {
+        EXPECT_EQ(ParseBotSkill(BotSkillName(skill)), skill);
+    }
+    EXPECT_EQ(ParseBotSkill("expert"), std::nullopt);
+    EXPECT_EQ(ParseBotSkill(""), std::nullopt);
+    EXPECT_EQ(ParseBotSkill("Exact"), std::nullopt) << "the spelling is lower case";
+}
