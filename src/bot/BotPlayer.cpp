@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
 #include "levels/Stage.h"
 
 namespace {
@@ -25,6 +26,17 @@ engine::GameObject* FindActive(const std::string& name) {
         }
     }
     return nullptr;
+}
+
+// A player taps a button once it shows and takes taps: nothing lies over it (a dimmer, a popup still
+// flying in) and it is interactable.
+bool IsTappable(engine::ui::EventSystem& events, engine::GameObject& target) {
+    engine::GameObject* top = events.RaycastTop(engine::ui::EventSystem::CenterOf(target));
+    if (!top || !top->GetTransform().IsChildOf(&target.GetTransform())) {
+        return false;
+    }
+    const engine::ui::Selectable* control = target.GetComponent<engine::ui::Selectable>();
+    return !control || control->IsInteractable();
 }
 
 }
@@ -179,7 +191,7 @@ void BotPlayer::Apply(const BotAction& action) {
 void BotPlayer::RunPress() {
     engine::ui::EventSystem* events = engine::ui::EventSystem::Current();
     engine::GameObject* target = FindActive(pressTarget);
-    if (events && target) {
+    if (events && target && (pressDown || IsTappable(*events, *target))) {
         // Down in one frame, up in the next, as a tap is.
         const engine::Vector2 at = engine::ui::EventSystem::CenterOf(*target);
         if (!pressDown) {

@@ -1,6 +1,7 @@
 #include "bot/BotPlayer.h"
 
 #include "bot/SwipeGesture.h"
+#include "engine/core/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiFactory.h"
 #include "game/bot/BotWorld.h"
@@ -88,8 +89,11 @@ TEST(BotPlayerTest, NextStepPressesAButtonByNameThroughTheEventSystem) {
         if (outcomes.size() == 2) {
             return BotAction::Stop();
         }
-        // The end screen shows up a little after the goal; the bot waits for its button.
+        // The end screen shows its button at once but lets it take taps only after a moment; a tap
+        // before that would be lost, so the bot waits for it.
         screens.GetGameObject().SetActive(true);
+        next.SetInteractable(false);
+        engine::Tweens::Sequence().AppendInterval(0.5f).AppendCallback([&] { next.SetInteractable(true); });
         return BotAction::Press("NextLevelButton");
     });
     ASSERT_TRUE(w.PlayUntilStopped(60.0f));
