@@ -27,6 +27,9 @@ constexpr engine::Vector2 FALLBACK_BEGIN{0.5f, 0.2f};
 constexpr float SCREEN_MARGIN = 0.03f;
 // Longest free roll considered after the hand-over, world units.
 constexpr float MAX_ROLL = 60.0f;
+// Share of the damped roll's length a ball really covers: landing from the curve, bouncing and the
+// ground's friction take about a third (measured on the shipped ball tuning).
+constexpr float ROLL_SHARE = 0.7f;
 // A curve flight never takes more steps than this; guards against a curve that never ends.
 constexpr int MAX_CURVE_STEPS = 100000;
 
@@ -113,8 +116,8 @@ SwipePrediction SwipeSolver::Predict(const std::vector<const engine::Collider*>&
         }
     }
 
-    // The hand-over impulse carries the last step on; the roll is taken as straight and level, as far
-    // as the body's damping lets that speed go.
+    // The hand-over impulse carries the last (often partial) step on; the roll is taken as straight
+    // and level, as far as the body's damping lets that speed go.
     const engine::Rigidbody* body = ball.MainRigidbody();
     const float mass = body ? body->Mass() : 1.0f;
     const float drag = body ? body->Drag() : 0.0f;
@@ -124,8 +127,12 @@ SwipePrediction SwipeSolver::Predict(const std::vector<const engine::Collider*>&
     if (speed <= BallPhysics::STOP_VELOCITY) {
         return out;
     }
+    // Linear damping takes the speed down by the factor (1 - drag) each second, so the ball runs
+    // speed / -ln(1 - drag) until it would halt, less the last stretch below the stop speed.
     const float roll =
-        drag > 0.0f && drag < 1.0f ? std::min(MAX_ROLL, speed / -std::log(1.0f - drag)) : MAX_ROLL;
+        drag > 0.0f && drag < 1.0f
+            ? std::min(MAX_ROLL, ROLL_SHARE * (speed - BallPhysics::STOP_VELOCITY) / -std::log(1.0f - drag))
+            : MAX_ROLL;
     const int bezieLayer = ball.BezieLayer();
     const std::uint32_t layers = engine::Physics::DEFAULT_RAYCAST_LAYERS & ~(1u << bezieLayer);
     for (const engine::RaycastHit& hit : engine::Physics::SphereCastAll(

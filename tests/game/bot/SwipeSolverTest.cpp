@@ -86,3 +86,16 @@ TEST(SwipeSolverTest, AimNoiseIsSeededAndExactAimHasNone) {
     EXPECT_EQ(SwipeSolver::WithAimNoise(d, BotSkill::Average), first);
     EXPECT_NE(first, d);
 }
+
+TEST(SwipeSolverTest, AGoalBeyondTheCurvesReachIsScoredByTheRollAfterTheHandOver) {
+    bot_test::BotWorld w(EXAMPLE);
+    ASSERT_TRUE(w.Ready());
+    w.ball->SetBallOnNewStage(engine::Vector3(0.0f, 0.22f, w.GoalZ() - 34.0f), false, 1);
+    w.follower->HandleLevelCreated(false);
+    w.engine.RunFrames(1);
+    const SwipeSolver solver(*w.input, engine::Camera::Main());
+    const SwipePlan plan = solver.Solve(*w.stage, *w.ball->BallPhysics());
+    EXPECT_TRUE(plan.prediction.scores);
+    EXPECT_FALSE(plan.prediction.scoresOnCurve) << "no curve reaches that far";
+    EXPECT_EQ(w.PlayOneKick(), BotOutcome::Goal);
+}
