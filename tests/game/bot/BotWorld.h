@@ -6,16 +6,18 @@
 #include "ball/BezieControll.h"
 #include "ball/CameraFollower.h"
 #include "bot/BotPlayer.h"
+#include "common/PoolManager.h"
+#include "common/ServiceLocator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
+#include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Input.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
@@ -28,8 +30,7 @@
 #include "levels/StageComponents.h"
 #include "profile/StatisticsManager.h"
 #include "shell/DataModelManager.h"
-#include "shell/PoolManager.h"
-#include "shell/ServiceLocator.h"
+#include "shell/GameServices.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ public:
         engine::Screen::SetDpiScale(1.0f);
         engine::Input::Reset();
         StageComponents::Register();
-        engine::GameObject::Create("Services").AddComponent<ServiceLocator>();
+        engine::GameObject::Create("Services").AddComponent<ServiceLocator>(GameServices::Registration());
         engine::GameObject::Create("DataModel").AddComponent<Managers::DataModelManager>();
         engine::GameObject::Create("Statistics").AddComponent<Managers::StatisticsManager>();
         engine::GameObject::Create("Pool").AddComponent<PoolManager>();
@@ -146,7 +147,7 @@ public:
         engine::GameObject::Destroy(stage->GetGameObject());
         stage = stageTemplate->Instantiate().GetComponent<Stage>();
         stage->SetBall(engine::Ref<Ball>(ball));
-        ball->SetBallOnNewStage(*stage, false, 1);
+        ball->SetBallOnNewStage(stage->BallPosition(), false, 1);
     }
 
     /// Lets the bot make one kick at `skill` and stop; the kick's outcome (TimedOut when the bot did
