@@ -1,4 +1,4 @@
-#include "app/AppGameScene.h"
+#include "app/GameScene.h"
 
 #include "engine/core/Engine.h"
 #include "engine/gfx/GfxSystem.h"
@@ -48,7 +48,7 @@ long Difference(const gfx::Image& a, const gfx::Image& b, Probe centre, int radi
 
 }
 
-TEST(AppGameSceneTest, ThePlayersStandOnThePitchAndMoveThroughTheirClips) {
+TEST(GameSceneTest, ThePlayersStandOnThePitchAndMoveThroughTheirClips) {
     Engine engine;
     auto window = platform::SdlWindow::Create(platform::WindowOptions::OffscreenCapture());
     if (!window) {

@@ -1,11 +1,11 @@
-#include "characters/HumanComponents.h"
+#include "characters/HumanComponentTypes.h"
 #include "characters/HumanInfo.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
 #include "engine/gfx/GfxSystem.h"
-#include "engine/gfx/Screenshot.h"
+#include "engine/gfx/Image.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -23,7 +23,7 @@
 using namespace engine;
 
 // A line-up of skins facing the camera: the kicker's look in front, the opponents' look behind.
-TEST(AppSkinsTest, SkinsLineUpInBothLooks) {
+TEST(SkinsTest, SkinsLineUpInBothLooks) {
     Engine engine;
     auto window = platform::SdlWindow::Create(platform::WindowOptions::OffscreenCapture());
     if (!window) {
@@ -32,7 +32,7 @@ TEST(AppSkinsTest, SkinsLineUpInBothLooks) {
     auto& gfx = engine.AddSystem<gfx::GfxSystem>(std::move(window));
     auto& resources = engine.AddSystem<Resources>();
     gfx.SetCaptureFrames(true);
-    HumanComponents::Register();
+    HumanComponentTypes::Register();
 
     GameObject& ground = GameObject::Create("Ground");
     ground.AddComponent<MeshRenderer>(std::make_shared<Mesh>(Primitives::Plane(30.0f, 30.0f)),
