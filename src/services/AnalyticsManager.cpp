@@ -14,6 +14,7 @@
 #include "platform/IMetricsService.h"
 #include "platform/ISocialAppEvents.h"
 #include "platform/PlatformServices.h"
+#include "platform/StoredCounter.h"
 #include "services/AnalyticsKeys.h"
 #include "services/IAnalyticsFacts.h"
 
@@ -166,7 +167,8 @@ void AnalyticsManager::OnCountryAnswer(const platform::GeoResult& result) {
 void AnalyticsManager::RefreshEventFacts() {
     eventTimestap = engine::Clock::UnixMilliseconds();
     platform::IKeyValueStore* store = platform::PlatformServices::Current().store;
-    levelNumber = (store ? store->GetInt(LAST_COMPLETED_LEVEL, 0) : 0) + 1;
+    levelNumber =
+        platform::StoredCounter::SaturatingAdd(store ? store->GetInt(LAST_COMPLETED_LEVEL, 0) : 0, 1);
     ServiceLocator* locator = ServiceLocator::Instance();
     Integration::IAnalyticsFacts* source = locator ? locator->Find<Integration::IAnalyticsFacts>() : nullptr;
     const Integration::AnalyticsFacts facts = source ? source->Current() : Integration::AnalyticsFacts{};
