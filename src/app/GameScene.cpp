@@ -6,6 +6,7 @@
 #include "characters/RigShowcase.h"
 #include "common/PoolManager.h"
 #include "common/ServiceLocator.h"
+#include "common/TouchManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/EventSystem.h"
@@ -16,7 +17,6 @@
 #include "services/Taptics.h"
 #include "shell/DataModelManager.h"
 #include "shell/GameServices.h"
-#include "shell/TouchManager.h"
 
 #include <optional>
 
