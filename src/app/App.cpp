@@ -1,6 +1,6 @@
 #include "app/App.h"
 
-#include "app/AppGameScene.h"
+#include "app/GameScene.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -129,7 +129,7 @@ int App::Main(int argc, const char* const* argv) {
     return Run(parsed.options);
 }
 
-int App::Run(const AppOptions& options) {
+int App::Run(const Options& options) {
     StopSignals signals;
     engine::Log::SetFile(engine::Paths::LogFile());
     engine::Log::Info("swerve {} starting", SWERVE_VERSION);

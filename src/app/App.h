@@ -21,7 +21,7 @@ public:
     /// Parses the command line and runs; answers the process's exit status.
     static int Main(int argc, const char* const* argv);
     /// Runs with parsed options; answers the exit status.
-    static int Run(const AppOptions& options);
+    static int Run(const Options& options);
 };
 
 }

@@ -1,6 +1,6 @@
 #include "app/App.h"
-#include "app/AppSandbox.h"
 #include "app/CommandLine.h"
+#include "app/Sandbox.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -30,16 +30,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using app::App;
-using app::AppOptions;
-using app::AppSandbox;
 using app::CommandLine;
+using app::Options;
+using app::Sandbox;
 
 TEST(CommandLine, ReadsEveryFlagInBothForms) {
     auto r = CommandLine::Parse({"--headless", "--frames", "600", "--seed=42", "--save-dir", "/tmp/s",
                                  "--settings=/tmp/a.json", "--screenshot", "shot.png", "--list-notifications",
                                  "--set", "ads.appKey=0123abcd", "--set=links.storePage=", "--frames=5"});
     ASSERT_TRUE(r.Ok()) << r.error;
-    const AppOptions& o = r.options;
+    const Options& o = r.options;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 5);
     EXPECT_EQ(o.seed, 42u);
@@ -124,7 +124,7 @@ TEST_F(Folders, HeadlessRunCountsItselfInTheStoreAndLogsToTheStateFolder) {
     EXPECT_EQ(again, 0);
     EXPECT_NE(out2.find("run 2,"), std::string::npos) << out2;
     platform::SqliteKeyValueStore store(root + "/save/swerve.db");
-    EXPECT_EQ(store.GetInt(AppSandbox::RUNS_KEY), 2);
+    EXPECT_EQ(store.GetInt(Sandbox::RUNS_KEY), 2);
 }
 
 TEST_F(Folders, SameSeedGivesTheSameRunAndAnotherSeedAnother) {
@@ -195,12 +195,12 @@ TEST_F(Folders, UnboundedRunStopsCleanlyOnSigterm) {
     EXPECT_NE(out.find("300 objects alive"), std::string::npos) << out;
 }
 
-TEST(AppSandbox, ReplacesObjectsWhileKeepingTheirNumber) {
+TEST(Sandbox, ReplacesObjectsWhileKeepingTheirNumber) {
     engine::Engine engine;
     engine::Random::InitState(5);
     platform::MemoryKeyValueStore store;
     {
-        AppSandbox sandbox(store, 40);
+        Sandbox sandbox(store, 40);
         EXPECT_EQ(sandbox.ObjectsAlive(), 40);
         EXPECT_EQ(sandbox.RunNumber(), 1);
         const auto before = sandbox.StateHash();
@@ -220,17 +220,17 @@ TEST(AppSandbox, ReplacesObjectsWhileKeepingTheirNumber) {
         EXPECT_GT(breathing, 20);
     }
     EXPECT_EQ(engine.ActiveScene().ObjectCount(), 0u);
-    store.SetInt(AppSandbox::RUNS_KEY, std::numeric_limits<std::int32_t>::max());
+    store.SetInt(Sandbox::RUNS_KEY, std::numeric_limits<std::int32_t>::max());
     engine::Log::SetConsole(false);
     {
-        AppSandbox last(store, 1);
+        Sandbox last(store, 1);
         EXPECT_EQ(last.RunNumber(), std::numeric_limits<std::int32_t>::max()) << "held, not wrapped";
     }
     store.SetFailWrites(true);
-    AppSandbox uncounted(store, 1);
+    Sandbox uncounted(store, 1);
     engine::Log::SetConsole(true);
     EXPECT_EQ(uncounted.RunNumber(), 0);
-    EXPECT_EQ(store.GetInt(AppSandbox::RUNS_KEY), std::numeric_limits<std::int32_t>::max());
+    EXPECT_EQ(store.GetInt(Sandbox::RUNS_KEY), std::numeric_limits<std::int32_t>::max());
 }
 
 }
