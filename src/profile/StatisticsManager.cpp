@@ -1,5 +1,6 @@
 #include "profile/StatisticsManager.h"
 
+#include "common/ServiceLocator.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -10,7 +11,6 @@
 #include "services/AnalyticsKeys.h"
 #include "services/AnalyticsManager.h"
 #include "services/CustomParameter.h"
-#include "shell/ServiceLocator.h"
 
 #include <chrono>
 #include <cmath>

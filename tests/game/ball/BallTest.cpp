@@ -1,14 +1,14 @@
 #include "BallFixture.h"
 
 #include "ball/Ball.h"
+#include "common/PoolManager.h"
+#include "common/TagManager.h"
 #include "engine/core/Event.h"
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "levels/FootballGoal.h"
 #include "levels/Stage.h"
 #include "levels/StageComponents.h"
-#include "shell/PoolManager.h"
-#include "shell/TagManager.h"
 
 #include <vector>
 
@@ -138,7 +138,7 @@ TEST_F(BallTest, AKickFromTheExampleStagesBallStartScoresInItsGoal) {
 
     Ball& ball = Create();
     stage->SetBall(&ball);
-    ball.SetBallOnNewStage(*stage, true, 1);
+    ball.SetBallOnNewStage(stage->BallPosition(), true, 1);
     ExpectNear(ball.GetTransform().Position(), stage->BallPosition());
     EXPECT_FALSE(ball.IsFire()) << "a one-stage level is not long";
     ASSERT_FALSE(stage->FootballGoals().empty());

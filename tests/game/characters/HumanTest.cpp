@@ -8,6 +8,7 @@
 #include "characters/Player.h"
 #include "characters/Ragdoll.h"
 #include "characters/SkinAttachment.h"
+#include "common/ServiceLocator.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -22,7 +23,7 @@
 #include "profile/IUserProfileModel.h"
 #include "profile/StatisticsManager.h"
 #include "shell/DataModelManager.h"
-#include "shell/ServiceLocator.h"
+#include "shell/GameServices.h"
 #include "shop/TamroShopGoods.h"
 
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ protected:
                 errors.push_back(line);
             }
         });
-        GameObject::Create("Services").AddComponent<ServiceLocator>();
+        GameObject::Create("Services").AddComponent<ServiceLocator>(GameServices::Registration());
         GameObject::Create("DataModel").AddComponent<Managers::DataModelManager>();
         GameObject::Create("Statistics").AddComponent<Managers::StatisticsManager>();
     }
