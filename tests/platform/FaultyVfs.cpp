@@ -26,6 +26,9 @@ int Close(sqlite3_file* f) {
     return Real(f)->pMethods->xClose(Real(f));
 }
 int Read(sqlite3_file* f, void* buffer, int amount, sqlite3_int64 offset) {
+    if (FaultyVfs::Current() == FaultyVfs::Fault::ReadError) {
+        return SQLITE_IOERR_READ;
+    }
     return Real(f)->pMethods->xRead(Real(f), buffer, amount, offset);
 }
 int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
@@ -33,6 +36,7 @@ int Write(sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset)
     case FaultyVfs::Fault::DiskFull:
         return SQLITE_FULL;
     case FaultyVfs::Fault::WriteError:
+    case FaultyVfs::Fault::ReadError:
         return SQLITE_IOERR_WRITE;
     case FaultyVfs::Fault::None:
         break;
@@ -67,7 +71,8 @@ int DeviceCharacteristics(sqlite3_file* f) {
     return Real(f)->pMethods->xDeviceCharacteristics(Real(f));
 }
 int ShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** out) {
-    if (FaultyVfs::Current() == FaultyVfs::Fault::WriteError) {
+    if (FaultyVfs::Current() == FaultyVfs::Fault::WriteError ||
+        FaultyVfs::Current() == FaultyVfs::Fault::ReadError) {
         return SQLITE_IOERR_SHMMAP;
     }
     return Real(f)->pMethods->xShmMap(Real(f), region, size, extend, out);

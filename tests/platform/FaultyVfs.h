@@ -15,6 +15,8 @@ public:
         DiskFull,
         /// Every write answers SQLITE_IOERR_WRITE and the shared-memory index cannot be mapped.
         WriteError,
+        /// Every read answers SQLITE_IOERR_READ as well.
+        ReadError,
     };
 
     /// The name to open a database through.

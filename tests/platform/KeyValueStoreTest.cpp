@@ -387,6 +387,33 @@ TEST_F(SqliteStore, FullOrFailingDiskKeepsTheSaveAndWritesItWhenItCan) {
     FaultyVfs::Set(FaultyVfs::Fault::None);
 }
 
+// A save that cannot even be read is not known to be broken either: it stays exactly as it is and
+// this run, played from an empty memory, never overwrites it.
+TEST_F(SqliteStore, UnreadableSaveIsNeverOverwrittenByARunThatCouldNotReadIt) {
+    using platform::test::FaultyVfs;
+    FaultyVfs::Register();
+    {
+        SqliteKeyValueStore earlier(file);
+        earlier.SetInt("player_coins_count", 1000);
+    }
+    const std::string bytes = ReadBytes(file);
+    FaultyVfs::Set(FaultyVfs::Fault::ReadError);
+    {
+        SqliteKeyValueStore store(file, 10, FaultyVfs::NAME);
+        FaultyVfs::Set(FaultyVfs::Fault::None);
+        EXPECT_TRUE(store.MovedAsidePath().empty());
+        EXPECT_FALSE(store.HasKey("player_coins_count"));
+        EXPECT_FALSE(store.SetInt("player_coins_count", 5)) << "the disk works again, but this run is blind";
+        EXPECT_EQ(store.GetInt("player_coins_count"), 5);
+        EXPECT_FALSE(store.DeleteAll());
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_TRUE(log.Mentions("can be neither written nor read")) << log.errors[0];
+    }
+    EXPECT_EQ(ReadBytes(file), bytes);
+    SqliteKeyValueStore reopened(file);
+    EXPECT_EQ(reopened.GetInt("player_coins_count"), 1000);
+}
+
 TEST_F(SqliteStore, KilledWriterLosesNothingItReportedCommitted) {
     constexpr int ROUNDS = 4;
     for (int round = 0; round < ROUNDS; ++round) {
