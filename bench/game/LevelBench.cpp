@@ -7,7 +7,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "levels/LevelInstantiation.h"
 #include "levels/Stage.h"
-#include "levels/StageComponents.h"
+#include "levels/StageComponentTypes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +23,7 @@ const std::string STAGE = "Assets/Resources/Stages/Field/Field_Example.prefab";
 // anchor) makes every stage of the level, so each stage also gets its stand.
 struct LevelScene {
     LevelScene() {
-        StageComponents::Register();
+        StageComponentTypes::Register();
         engine::Log::SetConsole(false);
         engine::GameObject::Create("Pool").AddComponent<PoolManager>();
         level = &engine::GameObject::Create("Generator")

@@ -9,7 +9,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
 #include "levels/Stage.h"
-#include "levels/StageComponents.h"
+#include "levels/StageComponentTypes.h"
 #include "levels/Tribune.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -78,7 +78,7 @@ std::shared_ptr<const engine::Template> LevelInstantiation::GetStagePrefab(const
     if (!loaded) {
         return nullptr;
     }
-    if (StageComponents::IsStageTemplate(*loaded.asset)) {
+    if (StageComponentTypes::IsStageTemplate(*loaded.asset)) {
         loadedPrefabs.emplace(path, loaded.asset);
     }
     return loaded.asset;
@@ -113,7 +113,7 @@ LevelInstantiation::GetStagePrefabAsync(const std::string& path,
     const engine::TemplateRequest* raw = request.get();
     pending.completions += request->Completed.Subscribe([this, path, raw] {
         const std::shared_ptr<const engine::Template>& result = raw->Result();
-        if (result && StageComponents::IsStageTemplate(*result) && !loadedPrefabs.contains(path)) {
+        if (result && StageComponentTypes::IsStageTemplate(*result) && !loadedPrefabs.contains(path)) {
             loadedPrefabs.emplace(path, result);
         }
     });
@@ -176,7 +176,7 @@ void LevelInstantiation::PreloadNextLevel(const std::vector<std::string>& paths,
         pendingLoads.back().completions += request->Completed.Subscribe([this, slots, i, raw] {
             const std::shared_ptr<const engine::Template>& result = raw->Result();
             if (slots == preloadGeneration && i < nextGeneratedStagesPrefabs.size() && result &&
-                StageComponents::IsStageTemplate(*result)) {
+                StageComponentTypes::IsStageTemplate(*result)) {
                 nextGeneratedStagesPrefabs[i] = result;
             }
         });
@@ -206,7 +206,7 @@ void LevelInstantiation::InstantiateLevel(
 }
 
 bool LevelInstantiation::PlaceStage(const engine::Template& stagePrefab, const std::string& path) {
-    if (!StageComponents::IsStageTemplate(stagePrefab)) {
+    if (!StageComponentTypes::IsStageTemplate(stagePrefab)) {
         return false;
     }
     engine::GameObject& instance = stagePrefab.Instantiate(engine::Vector3(0.0f, 0.0f, generatePos),
@@ -383,7 +383,7 @@ Stage* LevelInstantiation::ResetStage(std::size_t stageNumber) {
     const std::string& path = stagePrefabsByExistedStages[stageNumber];
     // Loaded before the old stage goes, so a template that cannot be loaded leaves the stage standing.
     const std::shared_ptr<const engine::Template> prefab = GetStagePrefab(path);
-    if (!prefab || !StageComponents::IsStageTemplate(*prefab)) {
+    if (!prefab || !StageComponentTypes::IsStageTemplate(*prefab)) {
         engine::Log::Error("Generator: stage {} \"{}\" cannot be rebuilt, it holds no Stage", stageNumber,
                            path);
         return nullptr;

@@ -12,7 +12,7 @@
 #include "levels/GameKey.h"
 #include "levels/Generator.h"
 #include "levels/Stage.h"
-#include "levels/StageComponents.h"
+#include "levels/StageComponentTypes.h"
 #include "levels/Tribune.h"
 #include "platform/MemoryKeyValueStore.h"
 
@@ -90,7 +90,7 @@ json StageJson(const std::string& name, const char* theme, float length, bool ke
 class LevelInstantiationTest : public ::testing::Test {
 protected:
     LevelInstantiationTest() {
-        StageComponents::Register();
+        StageComponentTypes::Register();
         previousObserver = engine::Log::SetObserver([this](engine::Log::Kind kind, const std::string& line) {
             (kind == engine::Log::Kind::Error ? errors : infos).push_back(line);
         });
@@ -440,7 +440,7 @@ TEST_F(LevelInstantiationTest, GeneratorBuildsTheLevelAndTheNextFromItsPreloaded
 }
 
 TEST(TribuneContent, ShippedStandsLoadAndBadValuesAreRefusedNamingTheField) {
-    StageComponents::Register();
+    StageComponentTypes::Register();
     engine::Engine engine;
     engine::Resources& resources = engine.AddSystem<engine::Resources>();
     for (const char* path : {"Stands/FieldTribune", "Stands/LastFieldTribune"}) {

@@ -1,11 +1,9 @@
-#include "levels/StageComponents.h"
+#include "levels/StageComponentTypes.h"
 
-#include "common/EffectHandler.h"
-#include "common/PoolObject.h"
+#include "common/CommonComponentTypes.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Template.h"
 #include "engine/physics/PhysicsComponentTypes.h"
-#include "engine/render/RenderComponentTypes.h"
 #include "levels/Coin.h"
 #include "levels/FootballGoal.h"
 #include "levels/GameKey.h"
@@ -24,11 +22,9 @@ std::vector<std::string>& StageTypeNames() {
 
 }
 
-void StageComponents::Register() {
+void StageComponentTypes::Register() {
     engine::PhysicsComponentTypes::Register();
-    engine::RenderComponentTypes::Register();
-    PoolObject::Register();
-    EffectHandler::Register();
+    CommonComponentTypes::Register();
     engine::ComponentRegistry& registry = engine::ComponentRegistry::Instance();
     RegisterStageType<Stage>("Stage", &Stage::ReadFields);
     registry.Register<FootballGoal>("FootballGoal", &FootballGoal::ReadFields);
@@ -37,13 +33,13 @@ void StageComponents::Register() {
     registry.Register<Tribune>("Tribune", &Tribune::ReadFields);
 }
 
-bool StageComponents::IsStageTemplate(const engine::Template& prefab) {
+bool StageComponentTypes::IsStageTemplate(const engine::Template& prefab) {
     const std::vector<std::string>& names = StageTypeNames();
     return std::any_of(names.begin(), names.end(),
                        [&prefab](const std::string& name) { return prefab.HasComponent(name); });
 }
 
-void StageComponents::AddStageTypeName(const std::string& name) {
+void StageComponentTypes::AddStageTypeName(const std::string& name) {
     std::vector<std::string>& names = StageTypeNames();
     if (std::find(names.begin(), names.end(), name) == names.end()) {
         names.push_back(name);

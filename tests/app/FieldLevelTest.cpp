@@ -1,4 +1,4 @@
-#include "app/AppGameScene.h"
+#include "app/GameComponentTypes.h"
 #include "common/PoolManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -58,7 +58,7 @@ int Spread(const gfx::Image& image, const Vector3& world, int radius) {
 
 }
 
-TEST(AppLevelTest, AFieldLevelShowsItsCombinedGroundAndTheCrowdInTheStands) {
+TEST(FieldLevelTest, AFieldLevelShowsItsCombinedGroundAndTheCrowdInTheStands) {
     Engine engine;
     auto window = platform::SdlWindow::Create(platform::WindowOptions::OffscreenCapture());
     if (!window) {
@@ -68,7 +68,7 @@ TEST(AppLevelTest, AFieldLevelShowsItsCombinedGroundAndTheCrowdInTheStands) {
     engine.AddSystem<PhysicsWorld>();
     engine.AddSystem<Resources>();
     gfx.SetCaptureFrames(true);
-    app::GameScene::RegisterComponentTypes();
+    app::GameComponentTypes::Register();
     GameObject::Create("Pool").AddComponent<PoolManager>();
     auto& level = GameObject::Create("Generator")
                       .AddComponent<LevelInstantiation>("Assets/Resources/Stands/FieldTribune.prefab",

@@ -13,8 +13,8 @@ class Generator;
 
 namespace app {
 
-class AppPitchScene;
-class AppSandbox;
+class PitchScene;
+class Sandbox;
 
 /// What the game scene (build index 1) holds until the game's level cycle exists: the scene's
 /// services in their creation order (service registry first, then the profile binding, analytics,
@@ -30,8 +30,6 @@ public:
 
     /// Builds everything in the active scene; a second call does nothing.
     void Build();
-    /// Makes the game's component types known to templates (safe to call again).
-    static void RegisterComponentTypes();
     bool IsBuilt() const { return sandbox != nullptr; }
     /// The level generator of the scene (with its instantiation on the same object), or nullptr
     /// before `Build`.
@@ -42,8 +40,8 @@ public:
 private:
     platform::IKeyValueStore& store;
     engine::Ref<Generator> generator;
-    std::unique_ptr<AppPitchScene> pitch;
-    std::unique_ptr<AppSandbox> sandbox;
+    std::unique_ptr<PitchScene> pitch;
+    std::unique_ptr<Sandbox> sandbox;
 };
 
 }
