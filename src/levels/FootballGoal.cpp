@@ -1,5 +1,6 @@
 #include "levels/FootballGoal.h"
 
+#include "ball/BallContact.h"
 #include "engine/core/FieldReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -8,7 +9,6 @@
 #include "engine/core/Tweens.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
-#include "levels/BallContact.h"
 #include "levels/StageEffect.h"
 #include "shell/TagManager.h"
 

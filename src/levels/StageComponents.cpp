@@ -1,12 +1,16 @@
 #include "levels/StageComponents.h"
 
 #include "ball/EffectHandler.h"
+#include "characters/HumanComponents.h"
+#include "characters/ObstacleComponents.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/physics/PhysicsComponentTypes.h"
 #include "engine/render/RenderComponentTypes.h"
+#include "levels/BonusStage.h"
 #include "levels/Coin.h"
 #include "levels/FootballGoal.h"
 #include "levels/GameKey.h"
+#include "levels/MovingFootballGoal.h"
 #include "levels/Stage.h"
 #include "shell/PoolObject.h"
 
@@ -15,9 +19,13 @@ void StageComponents::Register() {
     engine::RenderComponentTypes::Register();
     PoolObject::Register();
     EffectHandler::Register();
+    HumanComponents::Register();
+    ObstacleComponents::Register();
     engine::ComponentRegistry& registry = engine::ComponentRegistry::Instance();
     registry.Register<Stage>("Stage", &Stage::ReadFields);
     registry.Register<FootballGoal>("FootballGoal", &FootballGoal::ReadFields);
     registry.Register<Coin>("Coin", &Coin::ReadFields);
     registry.Register<GameKey>("GameKey", &GameKey::ReadFields);
+    registry.Register<BonusStage>("BonusStage", &BonusStage::ReadFields);
+    registry.Register<MovingFootballGoal>("MovingFootballGoal", &MovingFootballGoal::ReadFields);
 }

@@ -1,0 +1,29 @@
+#include "characters/ObstacleComponents.h"
+
+#include "characters/BreakingObstacle.h"
+#include "characters/BreakingObstaclePart.h"
+#include "characters/Car.h"
+#include "characters/ChristmasTree.h"
+#include "characters/CircularMovement.h"
+#include "characters/Hydrant.h"
+#include "characters/MovingObstacle.h"
+#include "characters/RagdollComponents.h"
+#include "characters/RagdollObstacle.h"
+#include "characters/SnowMan.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/render/RenderComponentTypes.h"
+
+void ObstacleComponents::Register() {
+    RagdollComponents::Register();
+    engine::RenderComponentTypes::Register();
+    engine::ComponentRegistry& registry = engine::ComponentRegistry::Instance();
+    registry.Register<MovingObstacle>("MovingObstacle", &MovingObstacle::ReadFields);
+    registry.Register<CircularMovement>("CircularMovement", &CircularMovement::ReadFields);
+    registry.Register<BreakingObstacle>("BreakingObstacle", &BreakingObstacle::ReadFields);
+    registry.Register<BreakingObstaclePart>("BreakingObstaclePart", &BreakingObstaclePart::ReadFields);
+    registry.Register<SnowMan>("SnowMan", &SnowMan::ReadFields);
+    registry.Register<ChristmasTree>("ChristmasTree", &ChristmasTree::ReadFields);
+    registry.Register<Hydrant>("Hydrant", &Hydrant::ReadFields);
+    registry.Register<RagdollObstacle>("RagdollObstacle", &RagdollObstacle::ReadFields);
+    registry.Register<Car>("Car", &Car::ReadFields);
+}
