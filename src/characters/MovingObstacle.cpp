@@ -31,36 +31,30 @@ void MovingObstacle::Start() {
     SetBodyPosition(start->GetTransform().Position());
     SetBodyRotation(start->GetTransform().Rotation());
     isCurrentTo = isTo;
-    StartLeg();
+    // One endless sequence holds both legs and both pauses at their set times: chaining a fresh tween
+    // from each completion would start it a physics step late and let the rhythm drift.
+    engine::Tween cycle = engine::Tweens::Sequence();
+    float at = 0.0f;
+    for (const bool towardsTo : {isTo, !isTo}) {
+        AddLeg(cycle, at, towardsTo);
+        at += towardsTo ? toDuration + FromDelay() : FromDuration() + toDelay;
+    }
+    cycle.InsertCallback(at, [] {}).SetLoops(-1).SetUpdate(engine::UpdateType::Fixed).SetId(*this);
 }
 
-void MovingObstacle::StartLeg() {
-    engine::GameObject* target = isCurrentTo ? toTransform.Get() : fromTransfrom.Get();
-    if (isStopped || !movingTransform || !target) {
-        return;
-    }
-    const bool towardsTo = isCurrentTo;
-    isCurrentTo = !isCurrentTo;
-    const engine::Vector3 position = target->GetTransform().Position();
-    const engine::Quaternion rotation = target->GetTransform().Rotation();
-    const float moveDuration = towardsTo ? toDuration : FromDuration();
-    engine::Tweens::To<engine::Vector3>([this] { return bodyPosition; },
-                                        [this](const engine::Vector3& v) { SetBodyPosition(v); }, position,
-                                        moveDuration)
-        .SetEase(towardsTo ? toAnimationCurve : FromAnimationCurve())
-        .SetUpdate(engine::UpdateType::Fixed)
-        .SetId(*this)
-        .OnComplete([this, towardsTo] {
-            engine::Tweens::DelayedCall(towardsTo ? FromDelay() : toDelay, [this] { StartLeg(); })
-                .SetUpdate(engine::UpdateType::Fixed)
-                .SetId(*this);
-        });
-    engine::Tweens::To<engine::Quaternion>([this] { return bodyRotation; },
-                                           [this](const engine::Quaternion& q) { SetBodyRotation(q); },
-                                           rotation, toDuration)
-        .SetEase(towardsTo ? toRotateAnimationCurve : FromRotateAnimationCurve())
-        .SetUpdate(engine::UpdateType::Fixed)
-        .SetId(*this);
+void MovingObstacle::AddLeg(const engine::Tween& cycle, float at, bool towardsTo) {
+    const engine::Transform& target = (towardsTo ? toTransform : fromTransfrom)->GetTransform();
+    cycle.InsertCallback(at, [this] { isCurrentTo = !isCurrentTo; });
+    cycle.Insert(
+        at, engine::Tweens::To<engine::Vector3>([this] { return bodyPosition; },
+                                                [this](const engine::Vector3& v) { SetBodyPosition(v); },
+                                                target.Position(), towardsTo ? toDuration : FromDuration())
+                .SetEase(towardsTo ? toAnimationCurve : FromAnimationCurve()));
+    cycle.Insert(at, engine::Tweens::To<engine::Quaternion>(
+                         [this] { return bodyRotation; },
+                         [this](const engine::Quaternion& q) { SetBodyRotation(q); }, target.Rotation(),
+                         toDuration)
+                         .SetEase(towardsTo ? toRotateAnimationCurve : FromRotateAnimationCurve()));
 }
 
 void MovingObstacle::SetBodyPosition(const engine::Vector3& value) {

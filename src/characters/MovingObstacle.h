@@ -7,6 +7,7 @@
 
 namespace engine {
 class FieldReader;
+class Tween;
 class GameObject;
 class Rigidbody;
 }
@@ -14,7 +15,8 @@ class Rigidbody;
 /// Shuttles a kinematic body between two points for ever: a leg towards the to-point, a pause, a leg
 /// back to the from-point, a pause, and so on. Position and rotation are tweened in the physics step
 /// through kinematic moves, so what the body meets is pushed. The rotation of every leg takes the
-/// to-point's duration. `StopMove` (or destruction) freezes the body where it is, for good.
+/// to-point's duration (a back-leg rotation that outlasts the back move and its pause holds the next
+/// leg until it ends). `StopMove` (or destruction) freezes the body where it is, for good.
 class MovingObstacle : public engine::Component {
 public:
     /// Easing of the move towards the to-point.
@@ -71,7 +73,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    void StartLeg();
+    void AddLeg(const engine::Tween& cycle, float at, bool towardsTo);
     void SetBodyPosition(const engine::Vector3& value);
     void SetBodyRotation(const engine::Quaternion& value);
 
