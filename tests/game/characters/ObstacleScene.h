@@ -66,9 +66,11 @@ protected:
         }
     }
 
-    /// A gravity-free dynamic ball (tagged "ball", with `BallPhysics` and, unless `plain`, `Ball`)
-    /// at `position` flying at `velocity`.
-    engine::Rigidbody& Throw(const Vector3& position, const Vector3& velocity, bool withBall = true) {
+    /// What a thrown body carries: the ball's two components, only `BallPhysics`, or neither.
+    enum class Kind { Ball, PhysicsOnly, Plain };
+
+    /// A gravity-free dynamic body tagged "ball" at `position` flying at `velocity`.
+    engine::Rigidbody& Throw(const Vector3& position, const Vector3& velocity, Kind kind = Kind::Ball) {
         GameObject& go = GameObject::Create("Ball");
         go.SetTag(TagManager::BALL);
         go.GetTransform().SetPosition(position);
@@ -76,8 +78,10 @@ protected:
         engine::Rigidbody& body = go.AddComponent<engine::Rigidbody>();
         body.SetUseGravity(false);
         body.SetMass(0.45f);
-        go.AddComponent<BallPhysics>();
-        if (withBall) {
+        if (kind != Kind::Plain) {
+            go.AddComponent<BallPhysics>();
+        }
+        if (kind == Kind::Ball) {
             go.AddComponent<Ball>();
         }
         // The ball physics waits for a kick with its body kinematic; this one is already flying free.
