@@ -2,11 +2,11 @@
 
 #include "ball/BallPhysics.h"
 #include "ball/BezieCurve.h"
-#include "ball/EffectHandler.h"
+#include "common/EffectHandler.h"
 #include "engine/core/Component.h"
-#include "engine/core/Event.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Object.h"
+#include "engine/core/StaticEvent.h"
 
 #include <memory>
 
@@ -17,7 +17,6 @@ class Transform;
 }
 
 struct BallSettings;
-class Stage;
 
 /// The ball as the rest of the game sees it: takes the shot curve, is put on each stage and owns the
 /// visible trail (the normal one, or the fire trail on the last stage of a long level). Sits on the
@@ -25,10 +24,10 @@ class Stage;
 class Ball : public engine::Component {
 public:
     /// Raised after every kick.
-    static inline engine::Event<> OnShot;
+    static inline engine::StaticEvent<Ball> OnShot;
     /// Raised whenever a trail is made, the normal one when the ball is created included: true for
     /// the fire trail.
-    static inline engine::Event<bool> OnTrailChanged;
+    static inline engine::StaticEvent<Ball, bool> OnTrailChanged;
 
     /// A new ball object (tag "ball") at the world `position`: a white sphere with its body, collider,
     /// `BallPhysics` and `Ball`, the trail templates loaded through the engine's `Resources`. The engine
@@ -58,8 +57,6 @@ public:
     /// on the last stage (`isLastStage`) of a level of more than `MinStagesForFireTrail()` stages
     /// (`levelStagesCount`) the trail becomes the fire trail.
     void SetBallOnNewStage(const engine::Vector3& ballPosition, bool isLastStage, int levelStagesCount);
-    /// The same at the stage's `BallPosition()`.
-    void SetBallOnNewStage(const Stage& stage, bool isLastStage, int levelStagesCount);
 
 protected:
     void Awake() override;

@@ -1,12 +1,13 @@
 #pragma once
 
-#include "ball/BallState.h"
 #include "ball/BezieCurve.h"
+#include "common/BallState.h"
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Object.h"
+#include "engine/core/StaticEvent.h"
 
 namespace engine {
 class Collider;
@@ -15,7 +16,6 @@ class SphereCollider;
 }
 
 struct BallSettings;
-class Stage;
 
 /// Flies the ball. After a kick the body is moved kinematically along the shot's quadratic Bezier
 /// curve at a set ground speed, one move per physics step, looking one step ahead with a sphere sweep;
@@ -38,7 +38,7 @@ public:
 
     /// Raised with the other collider whenever the ball starts touching a collider that is not a
     /// trigger, in curve flight and in free flight alike.
-    static inline engine::Event<engine::Collider&> OnBallCollided;
+    static inline engine::StaticEvent<BallPhysics, engine::Collider&> OnBallCollided;
     /// Raised once per flight when the free ball has come to rest (it is then frozen where it lies).
     engine::Event<> OnBallStopped;
 
@@ -66,8 +66,6 @@ public:
     /// Ends any flight (state `PrepareShot`) and puts the ball at `ballPosition`, the stage's ball
     /// start. Does not reset the stopped flag.
     void SetBallOnNewStage(const engine::Vector3& ballPosition);
-    /// The same at the stage's `BallPosition()`.
-    void SetBallOnNewStage(const Stage& stage);
 
     /// Seconds of curve flight elapsed and needed.
     float CurrentTime() const { return currentTime; }

@@ -1,7 +1,7 @@
 #include "characters/ControllerAsset.h"
 
+#include "characters/HumanoidControllers.h"
 #include "engine/anim/AnimatorController.h"
-#include "engine/anim/HumanoidControllers.h"
 #include "engine/core/FieldReader.h"
 
 #include <array>
@@ -12,11 +12,11 @@ namespace {
 using Factory = std::shared_ptr<engine::AnimatorController> (*)();
 
 constexpr std::array<std::pair<std::string_view, Factory>, 5> CONTROLLERS{{
-    {"Defender", &engine::HumanoidControllers::Defender},
-    {"Goalkeeper", &engine::HumanoidControllers::Goalkeeper},
-    {"Kicker", &engine::HumanoidControllers::Kicker},
-    {"Dancer", &engine::HumanoidControllers::Dancer},
-    {"Npc", &engine::HumanoidControllers::Npc},
+    {"Defender", &HumanoidControllers::Defender},
+    {"Goalkeeper", &HumanoidControllers::Goalkeeper},
+    {"Kicker", &HumanoidControllers::Kicker},
+    {"Dancer", &HumanoidControllers::Dancer},
+    {"Npc", &HumanoidControllers::Npc},
 }};
 
 Factory FactoryOf(std::string_view name) {

@@ -1,9 +1,9 @@
 #include "characters/NpcAnimation.h"
 
 #include "characters/AnimatorCalls.h"
+#include "characters/HumanoidClips.h"
+#include "characters/HumanoidControllers.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/HumanoidClips.h"
-#include "engine/anim/HumanoidControllers.h"
 #include "engine/core/FieldReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -17,15 +17,14 @@ void NpcAnimation::Start() {
         return;
     }
     if (!a->Controller()) {
-        a->SetController(engine::HumanoidControllers::Npc());
+        a->SetController(HumanoidControllers::Npc());
     }
     // The relay may outlive this component (it stays on the animator's object).
-    AnimatorCalls::OnClipEvent(*a, engine::HumanoidClips::ANIMATION_ENDED,
-                               [self = engine::Ref<NpcAnimation>(this)] {
-                                   if (NpcAnimation* npc = self.Get()) {
-                                       npc->OnAnimationEnded();
-                                   }
-                               });
+    AnimatorCalls::OnClipEvent(*a, HumanoidClips::ANIMATION_ENDED, [self = engine::Ref<NpcAnimation>(this)] {
+        if (NpcAnimation* npc = self.Get()) {
+            npc->OnAnimationEnded();
+        }
+    });
     OnAnimationEnded();
 }
 

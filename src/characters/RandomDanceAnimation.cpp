@@ -2,8 +2,8 @@
 
 #include "characters/AnimatorCalls.h"
 #include "characters/FieldChecks.h"
+#include "characters/HumanoidClips.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/HumanoidClips.h"
 #include "engine/core/FieldReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Tweens.h"
@@ -19,7 +19,7 @@ void RandomDanceAnimation::PlayDace() {
         a->SetController(runtimeAnimatorController.Build());
     }
     // The relay may outlive this component (it stays on the animator's object).
-    AnimatorCalls::OnClipEvent(*a, engine::HumanoidClips::DANCE_ENDED,
+    AnimatorCalls::OnClipEvent(*a, HumanoidClips::DANCE_ENDED,
                                [self = engine::Ref<RandomDanceAnimation>(this)] {
                                    if (RandomDanceAnimation* dancer = self.Get()) {
                                        dancer->OnDanceEnded();

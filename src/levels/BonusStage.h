@@ -2,6 +2,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/MathUtil.h"
+#include "engine/core/StaticEvent.h"
 #include "levels/Stage.h"
 
 namespace engine {
@@ -15,12 +16,12 @@ class FieldReader;
 class BonusStage : public Stage {
 public:
     /// Raised with this stage when the ball must go back to its start for the next kick.
-    static inline engine::Event<Stage&> OnNeedResetLevel;
+    static inline engine::StaticEvent<BonusStage, Stage&> OnNeedResetLevel;
     /// Raised after each kick taken while a bonus stage exists.
-    static inline engine::Event<> OnShot;
+    static inline engine::StaticEvent<BonusStage> OnShot;
     /// Raised at each goal with the ball's position and the coins of that kick (`coinsCountForGoal`
     /// plus the coins picked up since the previous goal).
-    static inline engine::Event<engine::Vector3, int> OnBonusGoal;
+    static inline engine::StaticEvent<BonusStage, engine::Vector3, int> OnBonusGoal;
 
     /// Kicks taken so far.
     int CurrentShotsCount() const { return currentShotsCount; }

@@ -1,7 +1,7 @@
 #include "levels/GameKey.h"
 
 #include "ball/BallContact.h"
-#include "ball/EffectHandler.h"
+#include "common/EffectHandler.h"
 #include "engine/core/FieldReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"

@@ -1,8 +1,9 @@
 #include "levels/StageComponents.h"
 
-#include "ball/EffectHandler.h"
 #include "characters/HumanComponents.h"
 #include "characters/ObstacleComponents.h"
+#include "common/EffectHandler.h"
+#include "common/PoolObject.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/physics/PhysicsComponentTypes.h"
 #include "engine/render/RenderComponentTypes.h"
@@ -12,7 +13,6 @@
 #include "levels/GameKey.h"
 #include "levels/MovingFootballGoal.h"
 #include "levels/Stage.h"
-#include "shell/PoolObject.h"
 
 void StageComponents::Register() {
     engine::PhysicsComponentTypes::Register();

@@ -2,11 +2,11 @@
 #include "characters/EnemyAnimationEvent.h"
 #include "characters/GoalKeeperAnimation.h"
 #include "characters/HumanComponents.h"
+#include "characters/HumanoidControllers.h"
 #include "characters/NpcAnimation.h"
 #include "characters/RandomDanceAnimation.h"
 #include "engine/anim/AnimationEventRelay.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/HumanoidControllers.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Tweens.h"
 #include "game/characters/ObstacleScene.h"
@@ -44,7 +44,7 @@ protected:
         return f;
     }
     Figure<EnemyAnimation> Defender(const Vector3& at = Vector3(0), float yaw = 0.0f) {
-        Figure<EnemyAnimation> f = Make<EnemyAnimation>(at, yaw, engine::HumanoidControllers::Defender());
+        Figure<EnemyAnimation> f = Make<EnemyAnimation>(at, yaw, HumanoidControllers::Defender());
         f.animation->SetAnimator(f.animator);
         f.animation->Play();
         return f;
@@ -158,7 +158,7 @@ TEST_F(CharacterAnimationTest, TheDanceRelayRestartsTheSequenceAndDestructionCan
     relay.OnAnimationEvent("OnHit");
     EXPECT_EQ(engine::Tweens::Count(*d.animation), 1) << "other clip events are not dance ends";
 
-    d.animation->ChangeRuntimeController(engine::HumanoidControllers::Dancer());
+    d.animation->ChangeRuntimeController(HumanoidControllers::Dancer());
     EXPECT_EQ(d.animator->Controller()->Name(), "Dancer");
     GameObject::Destroy(*d.holder);
     Step(30);

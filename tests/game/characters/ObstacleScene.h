@@ -3,6 +3,7 @@
 #include "ball/Ball.h"
 #include "ball/BallPhysics.h"
 #include "characters/ObstacleComponents.h"
+#include "common/TagManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -13,7 +14,6 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "game/profile/ProfileHarness.h"
-#include "shell/TagManager.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,11 @@
 #include "ball/BallPhysics.h"
 #include "characters/Enemy.h"
 #include "characters/EnemyAnimation.h"
+#include "characters/HumanoidControllers.h"
 #include "characters/MovingObstacle.h"
 #include "characters/Ragdoll.h"
+#include "common/TagManager.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/HumanoidControllers.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
@@ -19,7 +20,7 @@
 #include "levels/FootballGoal.h"
 #include "levels/MovingFootballGoal.h"
 #include "levels/StageComponents.h"
-#include "shell/TagManager.h"
+#include "support/EventTestHook.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ protected:
         stage.SetBall(engine::Ref<Ball>(ball));
         return stage;
     }
-    void Kick() { Ball::OnShot.Raise(); }
+    void Kick() { engine::EventTestHook::Raise(Ball::OnShot); }
     void BallStops() { ball->BallPhysics()->OnBallStopped.Raise(); }
     std::size_t CompletedEvents() const { return scene.Events("cloud", "bonus_level_completed").size(); }
     engine::Collider& BallCollider() const {
@@ -205,7 +206,7 @@ TEST_F(BonusStageTest, AFallingDefenderFreezesTheGuardedGoalAndTurnsTheOthersRou
         GameObject& model = GameObject::Create("Model");
         model.GetTransform().SetParent(&enemy->GetTransform(), false);
         engine::Animator& animator = model.AddComponent<engine::Animator>();
-        animator.SetController(engine::HumanoidControllers::Defender());
+        animator.SetController(HumanoidControllers::Defender());
         enemy->EnemyAnimation()->SetAnimator(&animator);
     }
     scene.engine.RunFrames(30);
