@@ -3,6 +3,7 @@
 #include "characters/AnimatorCalls.h"
 #include "characters/EnemyAnimationEvent.h"
 #include "characters/FieldChecks.h"
+#include "characters/HumanoidControllers.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/FieldReader.h"
@@ -62,6 +63,10 @@ void EnemyAnimation::Play() {
     engine::Animator* a = animator.Get();
     if (a && controller.IsSet()) {
         a->SetController(controller.Build());
+    } else if (a && !a->Controller()) {
+        // A skin's animator comes without a state machine; a defender then walks and dances on the
+        // defenders' own rather than standing frozen.
+        a->SetController(HumanoidControllers::Defender());
     }
     DanceCheck();
 }

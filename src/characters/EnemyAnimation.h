@@ -45,8 +45,9 @@ public:
     void SetAnimator(engine::Animator* value) override;
     /// Restarts the idle-and-dance sequence whenever `relay` reports a dance's end (nullptr: none).
     void SetEnemyAnimationEvent(EnemyAnimationEvent* relay);
-    /// Remembers the defender's body and position, installs `controller` when set, then runs the dance
-    /// check, so a standing defender starts idling at once.
+    /// Remembers the defender's body and position, installs `controller` when set (the defenders' own
+    /// when neither it nor the animator has one), then runs the dance check, so a standing defender
+    /// starts idling at once.
     void Play() override;
     /// Switches the animator off / on.
     void DisableAnimation() override;
