@@ -3,6 +3,7 @@
 #include "characters/FieldChecks.h"
 #include "engine/core/FieldReader.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Tweens.h"
 #include "engine/physics/Rigidbody.h"
@@ -24,10 +25,15 @@ float MovingObstacle::FromDelay() const {
 }
 
 void MovingObstacle::Start() {
-    engine::GameObject* start = isTo ? fromTransfrom.Get() : toTransform.Get();
-    if (!movingTransform || !start || !toTransform || !fromTransfrom) {
+    if (!movingTransform) {
         return;
     }
+    if (!toTransform || !fromTransfrom) {
+        engine::Log::Error("MovingObstacle {}: needs both end points (toTransform and fromTransfrom)",
+                           Name());
+        return;
+    }
+    engine::GameObject* start = isTo ? fromTransfrom.Get() : toTransform.Get();
     SetBodyPosition(start->GetTransform().Position());
     SetBodyRotation(start->GetTransform().Rotation());
     isCurrentTo = isTo;

@@ -123,6 +123,10 @@ TEST_F(MovingObstacleTest, TheNextLegFlipsAsSoonAsALegStarts) {
     EXPECT_FALSE(obstacle->IsCurrentTo()) << "the leg to the to-point runs, the next one goes back";
     StepTo(1.35f);
     EXPECT_TRUE(obstacle->IsCurrentTo());
+    StepTo(4.0f);
+    EXPECT_FALSE(obstacle->IsCurrentTo()) << "the second cycle's leg out has started";
+    StepTo(5.1f);
+    EXPECT_TRUE(obstacle->IsCurrentTo());
 }
 
 TEST_F(MovingObstacleTest, WithoutABodyNothingHappensAndNothingIsReported) {
