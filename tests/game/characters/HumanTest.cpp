@@ -199,7 +199,7 @@ TEST_F(HumanTest, DefenderAnimationGetsTheAnimatorAndTheDanceRelayOfTheBuiltHuma
     EnemyAnimation& animation = holder.AddComponent<EnemyAnimation>();
     holder.AddComponent<Ragdoll>();
     Enemy& enemy = holder.AddComponent<Enemy>();
-    Frame();
+    engine.RunPhysicsSteps(1);
     HumanInfo* human = enemy.CurrentHumanInfo();
     ASSERT_NE(human, nullptr);
     EXPECT_EQ(enemy.EnemyAnimation(), &animation);
