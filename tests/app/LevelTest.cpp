@@ -1,4 +1,5 @@
 #include "app/GameComponentTypes.h"
+#include "app/GameScene.h"
 #include "common/PoolManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -58,7 +59,7 @@ int Spread(const gfx::Image& image, const Vector3& world, int radius) {
 
 }
 
-TEST(FieldLevelTest, AFieldLevelShowsItsCombinedGroundAndTheCrowdInTheStands) {
+TEST(AppLevelTest, AFieldLevelShowsItsCombinedGroundAndTheCrowdInTheStands) {
     Engine engine;
     auto window = platform::SdlWindow::Create(platform::WindowOptions::OffscreenCapture());
     if (!window) {
