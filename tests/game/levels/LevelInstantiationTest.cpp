@@ -1,5 +1,6 @@
 #include "levels/LevelInstantiation.h"
 
+#include "ball/BallSettings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -480,4 +481,23 @@ TEST(TribuneContent, ShippedStandsLoadAndBadValuesAreRefusedNamingTheField) {
         ASSERT_FALSE(problems.empty());
         EXPECT_NE(problems.front().find(field), std::string::npos) << problems.front();
     }
+}
+
+TEST(StageContent, ShippedStagesLayTheirGroundOnTheBallsPassThroughLayer) {
+    StageComponentTypes::Register();
+    const std::optional<BallSettings> ball = BallSettings::Load();
+    ASSERT_TRUE(ball);
+    engine::Engine engine;
+    engine.AddSystem<engine::PhysicsWorld>();
+    engine::Resources& resources = engine.AddSystem<engine::Resources>();
+    GameObject& generator = GameObject::Create("Generator");
+    LevelInstantiation& level = generator.AddComponent<LevelInstantiation>(
+        "Assets/Resources/Stands/FieldTribune.prefab", "Assets/Resources/Stands/LastFieldTribune.prefab");
+    // A kick starts on the ground: were the ground outside the ball's pass-through layer, the ball's
+    // look-ahead would meet it and end the curve at once.
+    level.InstantiateLevel({"Assets/Resources/Stages/Field/Field_Example.prefab"});
+    level.CreateGroundMesh();
+    ASSERT_EQ(level.StageCount(), 1u);
+    EXPECT_EQ(generator.Layer(), ball->bezieLayer);
+    EXPECT_GT(resources.CachedCount(), 0u);
 }
