@@ -1,5 +1,6 @@
 #include "engine/core/Resources.h"
 
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
 #include "engine/core/TemplatePath.h"
@@ -97,10 +98,9 @@ struct Resources::Worker {
             if (!file.error.empty()) {
                 result.error = std::move(file.error);
             } else {
-                try {
-                    result.root = nlohmann::json::parse(file.text);
-                } catch (const nlohmann::json::exception& e) {
-                    result.error = job.display + ": not valid JSON: " + e.what();
+                std::optional<nlohmann::json> root = DataReader::Parse(file.text, job.display, result.error);
+                if (root) {
+                    result.root = std::move(*root);
                 }
             }
             std::lock_guard lock(mutex);

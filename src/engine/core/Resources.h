@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Paths.h"
 #include "engine/core/Engine.h"
 #include "engine/core/TemplateRequest.h"
 
@@ -32,7 +33,7 @@ struct TemplateResult {
 class Resources : public EngineSystem {
 public:
     /// Loads from `contentRoot`, by default the build's content folder.
-    explicit Resources(std::string contentRoot = SWERVE_CONTENT_DIR);
+    explicit Resources(std::string contentRoot = Paths::ContentFolder());
     ~Resources() override;
 
     /// The running engine's resource system, or nullptr.

@@ -1,6 +1,7 @@
 #include "engine/core/Template.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/DataReader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerNames.h"
@@ -19,8 +20,7 @@ using Json = nlohmann::json;
 namespace {
 
 std::string Describe(const Json& node) {
-    std::string text = node.dump();
-    return text.size() > 40 ? text.substr(0, 37) + "..." : text;
+    return DataReader::Shown(node);
 }
 
 }
@@ -31,7 +31,12 @@ class Template::Parser {
 public:
     Parser(Template& target, std::vector<std::string>& errorList) : result(target), errors(errorList) {}
 
-    void Object(const Json& node, int parent, const std::string& parentPath) {
+    void Object(const Json& node, int parent, const std::string& parentPath, int depth) {
+        if (depth > MAX_DEPTH) {
+            // Refused before anything is built, so a hostile tree costs neither stack nor memory.
+            Error(fmt::format("object \"{}\": children nested deeper than {} levels", parentPath, MAX_DEPTH));
+            return;
+        }
         const std::size_t index = result.objects.size();
         result.objects.emplace_back();
         scratch.emplace_back();
@@ -106,7 +111,7 @@ public:
             } else {
                 const std::string path = result.objects[index].path;
                 for (const Json& child : *children) {
-                    Object(child, static_cast<int>(index), path);
+                    Object(child, static_cast<int>(index), path, depth + 1);
                 }
             }
         }
@@ -265,7 +270,7 @@ std::shared_ptr<const Template> Template::Parse(const Json& root, const std::str
     result->file = file;
     const std::size_t before = errors.size();
     Parser parser(*result, errors);
-    parser.Object(root, -1, "");
+    parser.Object(root, -1, "", 1);
     parser.ResolveRefs();
     if (errors.size() != before) {
         return nullptr;
@@ -275,14 +280,13 @@ std::shared_ptr<const Template> Template::Parse(const Json& root, const std::str
 
 std::shared_ptr<const Template> Template::ParseText(std::string_view text, const std::string& file,
                                                     std::vector<std::string>& errors) {
-    Json root;
-    try {
-        root = Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
-        errors.push_back(file + ": not valid JSON: " + e.what());
+    std::string error;
+    std::optional<Json> root = DataReader::Parse(text, file, error);
+    if (!root) {
+        errors.push_back(std::move(error));
         return nullptr;
     }
-    return Parse(root, file, errors);
+    return Parse(*root, file, errors);
 }
 
 bool Template::HasComponent(std::string_view typeName) const {

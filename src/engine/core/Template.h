@@ -32,6 +32,9 @@ class Transform;
 /// "Body/Head" the child "Head" of the root's child "Body"; the first of equally named siblings).
 class Template {
 public:
+    /// Deepest nesting of objects accepted in one template, root at level 1.
+    static constexpr int MAX_DEPTH = 32;
+
     /// Parses a template from its JSON tree. Every component type is built once to read its fields,
     /// so this runs on the main thread. Returns nullptr when anything is wrong, with every problem
     /// appended to `errors` as one line starting with `file`.
