@@ -46,12 +46,14 @@ std::optional<AimSettings> AimSettings::Parse(const nlohmann::json& section, con
             if (prefab->is_string() && !prefab->get<std::string>().empty()) {
                 settings.circlePrefab = prefab->get<std::string>();
             } else {
-                reader.Fail(engine::DataReader::Join(path, "circlePrefab"), *prefab, "must be a resource path");
+                reader.Fail(engine::DataReader::Join(path, "circlePrefab"), *prefab,
+                            "must be a resource path");
             }
         }
         ReadMaterial(reader, section, path, settings);
         if (const nlohmann::json* keys = reader.Field(section, path, "transparentCurve", true)) {
-            reader.Curve(*keys, engine::DataReader::Join(path, "transparentCurve"), settings.transparentCurve);
+            reader.Curve(*keys, engine::DataReader::Join(path, "transparentCurve"),
+                         settings.transparentCurve);
         }
     }
     if (!found.empty()) {

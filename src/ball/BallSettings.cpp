@@ -7,8 +7,8 @@
 
 namespace {
 
-void Text(engine::DataReader& reader, const nlohmann::json& node, const std::string& path, const std::string& name,
-          std::string& out) {
+void Text(engine::DataReader& reader, const nlohmann::json& node, const std::string& path,
+          const std::string& name, std::string& out) {
     const nlohmann::json* value = reader.Field(node, path, name, true);
     if (!value) {
         return;
@@ -20,8 +20,8 @@ void Text(engine::DataReader& reader, const nlohmann::json& node, const std::str
     out = value->get<std::string>();
 }
 
-void Flag(engine::DataReader& reader, const nlohmann::json& node, const std::string& path, const std::string& name,
-          bool& out) {
+void Flag(engine::DataReader& reader, const nlohmann::json& node, const std::string& path,
+          const std::string& name, bool& out) {
     const nlohmann::json* value = reader.Field(node, path, name, true);
     if (!value) {
         return;

@@ -5,7 +5,8 @@
 
 namespace {
 
-void ReadCurve(engine::DataReader& reader, const nlohmann::json& root, const std::string& name, BezieCurve& out) {
+void ReadCurve(engine::DataReader& reader, const nlohmann::json& root, const std::string& name,
+               BezieCurve& out) {
     const nlohmann::json* value = reader.Field(root, "", name, true);
     if (!value || !reader.Object(*value, name, {"offsetForSecond", "offsetForThird", "yOffsetEnd"})) {
         return;

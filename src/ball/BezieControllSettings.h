@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/Paths.h"
 #include "ball/BezieCurve.h"
 #include "ball/PointCoordinateAddiction.h"
+#include "engine/core/Paths.h"
 
 #include <nlohmann/json_fwd.hpp>
 

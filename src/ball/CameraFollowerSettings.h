@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/Paths.h"
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/MathUtil.h"
+#include "engine/core/Paths.h"
 
 #include <nlohmann/json_fwd.hpp>
 

@@ -1,9 +1,9 @@
 #include "characters/HumanContent.h"
 
 #include "characters/HumanInfo.h"
-#include "engine/core/Paths.h"
 #include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
 #include "profile/IUserProfileModel.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/core/Paths.h"
 #include "engine/core/AnimationCurve.h"
+#include "engine/core/Paths.h"
 #include "ui/AnimationInfo.h"
 
 #include <nlohmann/json_fwd.hpp>

@@ -45,8 +45,8 @@ void NonNegativeVector(engine::DataReader& reader, Checks& checks, const nlohman
     out = value;
 }
 
-void PositiveNumber(engine::DataReader& reader, Checks& checks, const nlohmann::json& node, const std::string& path,
-                    const std::string& name, float& out) {
+void PositiveNumber(engine::DataReader& reader, Checks& checks, const nlohmann::json& node,
+                    const std::string& path, const std::string& name, float& out) {
     const nlohmann::json* value = reader.Field(node, path, name, true);
     if (!value) {
         return;
@@ -58,8 +58,8 @@ void PositiveNumber(engine::DataReader& reader, Checks& checks, const nlohmann::
     out = value->get<float>();
 }
 
-void ReadCollider(engine::DataReader& reader, Checks& checks, const nlohmann::json& node, const std::string& path,
-                  BoneBody& body) {
+void ReadCollider(engine::DataReader& reader, Checks& checks, const nlohmann::json& node,
+                  const std::string& path, BoneBody& body) {
     if (!node.is_object()) {
         checks.Fail(path, node, "must be an object");
         return;
@@ -111,8 +111,8 @@ void ReadCollider(engine::DataReader& reader, Checks& checks, const nlohmann::js
     }
 }
 
-void ReadJoint(engine::DataReader& reader, Checks& checks, const nlohmann::json& node, const std::string& path,
-               BoneBody& body) {
+void ReadJoint(engine::DataReader& reader, Checks& checks, const nlohmann::json& node,
+               const std::string& path, BoneBody& body) {
     if (!reader.Object(node, path,
                        {"anchor", "axis", "swingAxis", "lowTwistLimit", "highTwistLimit", "swing1Limit",
                         "swing2Limit"})) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/Paths.h"
 #include "characters/BoneType.h"
 #include "engine/core/MathUtil.h"
+#include "engine/core/Paths.h"
 #include "engine/physics/CapsuleCollider.h"
 
 #include <nlohmann/json_fwd.hpp>

@@ -1,8 +1,8 @@
 #include "levels/GeneratorConfigLoader.h"
 
-#include "engine/core/Paths.h"
 #include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/core/TemplatePath.h"
 
 #include <nlohmann/json.hpp>

@@ -2,8 +2,8 @@
 
 #include "levels/Generator.h"
 
-#include <nlohmann/json_fwd.hpp>
 #include "engine/core/Paths.h"
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>
@@ -34,8 +34,9 @@ public:
     static std::string DefaultFile();
     /// Reads `file` and checks that every path names a template file under `contentRoot`; on any
     /// problem logs every error line and returns nullopt.
-    static std::optional<Generator::Config> Load(const std::string& file = DefaultFile(),
-                                                 const std::string& contentRoot = engine::Paths::ContentFolder());
+    static std::optional<Generator::Config>
+    Load(const std::string& file = DefaultFile(),
+         const std::string& contentRoot = engine::Paths::ContentFolder());
     /// Parses and checks the JSON text of a file named `file`; appends the error lines to `errors`
     /// and returns nullopt when there is any.
     static std::optional<Generator::Config> Parse(std::string_view text, const std::string& file,

@@ -88,8 +88,8 @@ void HttpBatchUploader::LoadQueue() {
     std::string line;
     while (std::getline(in, line)) {
         std::string error;
-        if (AnalyticsRecordFromJson(
-                engine::DataReader::Parse(line, settings.queuePath, error).value_or(nlohmann::json::value_t::discarded))) {
+        if (AnalyticsRecordFromJson(engine::DataReader::Parse(line, settings.queuePath, error)
+                                        .value_or(nlohmann::json::value_t::discarded))) {
             queued.push_back(line);
         }
     }

@@ -51,11 +51,12 @@ nlohmann::json HttpRemoteConfigClient::LoadObject(const char* key) const {
         return nlohmann::json::object();
     }
     std::string error;
-    std::optional<nlohmann::json> parsed =
-        engine::DataReader::Parse(store.GetString(key), std::string("Stored remote configuration ") + key, error);
+    std::optional<nlohmann::json> parsed = engine::DataReader::Parse(
+        store.GetString(key), std::string("Stored remote configuration ") + key, error);
     if (!parsed || !parsed->is_object()) {
         engine::Log::Error("{}; it is ignored",
-                           parsed ? fmt::format("Stored remote configuration '{}' is not a JSON object", key) : error);
+                           parsed ? fmt::format("Stored remote configuration '{}' is not a JSON object", key)
+                                  : error);
         return nlohmann::json::object();
     }
     return std::move(*parsed);
@@ -145,8 +146,8 @@ void HttpRemoteConfigClient::OnAnswer(const HttpResponse& response, const FetchC
         result.error = response.error;
     } else {
         // The reader bounds the nesting, so the stored copy below can be written out safely.
-        std::optional<nlohmann::json> parsed =
-            engine::DataReader::Parse(response.body, "the answer of " + WithoutQuery(settings.address), result.error);
+        std::optional<nlohmann::json> parsed = engine::DataReader::Parse(
+            response.body, "the answer of " + WithoutQuery(settings.address), result.error);
         if (parsed && !parsed->is_object()) {
             result.error = "the answer of " + WithoutQuery(settings.address) + " is not a JSON object";
         } else if (parsed) {

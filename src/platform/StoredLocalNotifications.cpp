@@ -123,7 +123,8 @@ bool StoredLocalNotifications::ScheduleRepeating(const RepeatingNotification& n)
 std::optional<StoredLocalNotifications::Entry> StoredLocalNotifications::Read(int id) const {
     const std::string key = ENTRY_KEY_PREFIX + std::to_string(id);
     std::string error;
-    const auto j = engine::DataReader::Parse(store.GetString(key), key, error).value_or(nlohmann::json::value_t::discarded);
+    const auto j = engine::DataReader::Parse(store.GetString(key), key, error)
+                       .value_or(nlohmann::json::value_t::discarded);
     try {
         Entry e;
         RepeatingNotification& n = e.notification;

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/core/Paths.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Paths.h"
 #include "platform/IHaptics.h"
 
 #include <nlohmann/json_fwd.hpp>

@@ -1,8 +1,8 @@
 #include "shop/TamroShopGoods.h"
 
-#include "engine/core/Paths.h"
 #include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,8 @@
 #include "shop/TamroShopSettings.h"
 
-#include "engine/core/Paths.h"
 #include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 
 #include <nlohmann/json.hpp>
 
@@ -60,7 +60,8 @@ std::shared_ptr<TamroShopSettings> TamroShopSettings::FromJson(const nlohmann::j
         if (type < 0) {
             errors.push_back(
                 place + ": field \"type\" must be BuyWithCoins, BuyWithAds, BuyWithKeys or 0 to 2, got " +
-                (entry.is_object() && t != entry.end() ? engine::DataReader::Shown(*t) : std::string("nothing")));
+                (entry.is_object() && t != entry.end() ? engine::DataReader::Shown(*t)
+                                                       : std::string("nothing")));
             continue;
         }
         const auto name = entry.find("name");

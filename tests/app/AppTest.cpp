@@ -35,8 +35,9 @@ using app::CommandLine;
 
 TEST(CommandLine, ReadsEveryFlagInBothForms) {
     auto r = CommandLine::Parse({"--headless", "--frames", "600", "--seed=42", "--save-dir", "/tmp/s",
-                                 "--content-dir=/opt/swerve/content", "--settings=/tmp/a.json", "--screenshot", "shot.png", "--list-notifications",
-                                 "--set", "ads.appKey=0123abcd", "--set=links.storePage=", "--frames=5"});
+                                 "--content-dir=/opt/swerve/content", "--settings=/tmp/a.json",
+                                 "--screenshot", "shot.png", "--list-notifications", "--set",
+                                 "ads.appKey=0123abcd", "--set=links.storePage=", "--frames=5"});
     ASSERT_TRUE(r.Ok()) << r.error;
     const AppOptions& o = r.options;
     EXPECT_TRUE(o.headless);

@@ -62,11 +62,13 @@ std::string Position(std::string_view text, std::size_t at) {
 // which may be part of a secret.
 std::string Reason(const Json::exception& e) {
     std::string text = e.what();
-    if (const std::size_t tag = text.find("] "); text.starts_with("[json.exception") && tag != std::string::npos) {
+    if (const std::size_t tag = text.find("] ");
+        text.starts_with("[json.exception") && tag != std::string::npos) {
         text.erase(0, tag + 2);
     }
     // The position is given by the caller, counted the same way.
-    if (const std::size_t colon = text.find(": "); text.starts_with("parse error") && colon != std::string::npos) {
+    if (const std::size_t colon = text.find(": ");
+        text.starts_with("parse error") && colon != std::string::npos) {
         text.erase(0, colon + 2);
     }
     if (const std::size_t read = text.find("; last read: '"); read != std::string::npos) {
@@ -90,8 +92,8 @@ std::optional<Json> DataReader::Parse(std::string_view text, const std::string& 
         return Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {
         // The library counts the offending byte from 1.
-        error = fmt::format("{}: not valid JSON at {}: {}", source, Position(text, e.byte > 0 ? e.byte - 1 : 0),
-                            Reason(e));
+        error = fmt::format("{}: not valid JSON at {}: {}", source,
+                            Position(text, e.byte > 0 ? e.byte - 1 : 0), Reason(e));
     } catch (const Json::exception& e) {
         error = fmt::format("{}: not valid JSON: {}", source, Reason(e));
     } catch (const std::exception& e) {

@@ -14,7 +14,8 @@ using engine::DataReader;
 using Json = nlohmann::json;
 
 std::string Nested(int depth, char open, char close) {
-    return std::string(static_cast<std::size_t>(depth), open) + std::string(static_cast<std::size_t>(depth), close);
+    return std::string(static_cast<std::size_t>(depth), open) +
+           std::string(static_cast<std::size_t>(depth), close);
 }
 
 TEST(DataReaderTest, ParsingRefusesHostileTextWithOneLineNamingTheSource) {

@@ -177,7 +177,8 @@ TEST_F(SettingsTest, HostileFilesAreOneErrorAndKeepWhatWasLoadedBefore) {
         objects += "{\"a\":";
     }
     objects += "1" + std::string(20000, '}');
-    const std::string arrays = "{\"test.count\": " + std::string(200000, '[') + std::string(200000, ']') + "}";
+    const std::string arrays =
+        "{\"test.count\": " + std::string(200000, '[') + std::string(200000, ']') + "}";
     const struct {
         const char* name;
         std::string text;

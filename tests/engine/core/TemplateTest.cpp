@@ -336,7 +336,8 @@ TEST_F(TemplateTest, DeeplyNestedChildrenAreOneErrorNotACrash) {
     }
     EXPECT_FALSE(Parse(text));
     ASSERT_EQ(errors.size(), 1u) << AllErrors();
-    EXPECT_EQ(errors[0].rfind("content/resources/Test/T.prefab: nested deeper than 64 levels", 0), 0u) << errors[0];
+    EXPECT_EQ(errors[0].rfind("content/resources/Test/T.prefab: nested deeper than 64 levels", 0), 0u)
+        << errors[0];
 
     // A tree handed over already parsed is bounded by the object depth instead.
     const auto chain = [](int depth) {

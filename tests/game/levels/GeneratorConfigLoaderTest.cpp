@@ -142,7 +142,9 @@ TEST_F(GeneratorConfigLoaderTest, EveryBrokenRequirementIsNamedWithFieldAndValue
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {"no ranges", [](json& c) { c["generationLevelInfos"] = json::array(); }, {"field \"generationLevelInfos\""}},
+        {"no ranges",
+         [](json& c) { c["generationLevelInfos"] = json::array(); },
+         {"field \"generationLevelInfos\""}},
         {"empty theme cycle",
          [](json& c) { c["generationLevelInfos"][0]["stagesTypes"] = json::array(); },
          {"field \"generationLevelInfos[0].stagesTypes\"", "at least one theme"}},
@@ -224,7 +226,8 @@ TEST_F(GeneratorConfigLoaderTest, PathWithoutItsTemplateFileIsAnError) {
     const std::string file = Write(ValidConfig().dump());
     EXPECT_FALSE(GeneratorConfigLoader::Load(file, folder.string()));
     ASSERT_FALSE(errors.empty());
-    EXPECT_NE(errors[0].find(file + ": field \"bonusStagesPaths[1].paths[0]\" no template file"), std::string::npos)
+    EXPECT_NE(errors[0].find(file + ": field \"bonusStagesPaths[1].paths[0]\" no template file"),
+              std::string::npos)
         << errors[0];
     EXPECT_NE(errors[0].find(P("Bonus/Forest")), std::string::npos) << errors[0];
 }
