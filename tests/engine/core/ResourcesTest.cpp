@@ -274,6 +274,17 @@ TEST_F(ResourcesTest, APlacedTemplateBringsItsObjectsWithItsOwnPlaceAndOverrides
     ASSERT_NE(inner, nullptr);
     EXPECT_FLOAT_EQ(inner->Owner().GetComponent<Weight>()->mass, 8.0f);
     EXPECT_FLOAT_EQ(inner->Find("Body/Core")->Owner().GetComponent<Weight>()->mass, 4.0f);
+
+    // A background load reads the placed templates as the synchronous one does, and nothing keeps
+    // them loaded: the stage holds copies.
+    stage = {};
+    resources->SetContentRoot(root.string());
+    TemplateRequestPtr request = resources->LoadAsync("Stages/Stage");
+    ASSERT_TRUE(FramesUntil([&] { return request->IsDone(); }));
+    ASSERT_TRUE(request->Result()) << request->Error();
+    EXPECT_EQ(request->Result()->ObjectCount(), 11u);
+    EXPECT_EQ(resources->UnloadUnused(), 2u);
+    EXPECT_TRUE(resources->IsCached("Stages/Stage"));
 }
 
 TEST_F(ResourcesTest, BadPlacementsAreErrorsNamingThePlaceAndCyclesNameTheirChain) {
