@@ -1,6 +1,6 @@
 #include "characters/PlayerAnimation.h"
 
-#include "engine/anim/HumanoidControllers.h"
+#include "characters/HumanoidControllers.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -42,7 +42,7 @@ void PlayerAnimation::SetHumanModel(engine::GameObject& model) {
     if (modelAnimator == nullptr) {
         modelAnimator = &model.AddComponent<engine::Animator>();
     }
-    modelAnimator->SetController(engine::HumanoidControllers::Kicker());
+    modelAnimator->SetController(HumanoidControllers::Kicker());
     PlayerAnimationEvent* relay = model.GetComponent<PlayerAnimationEvent>();
     if (relay == nullptr) {
         relay = &model.AddComponent<PlayerAnimationEvent>();

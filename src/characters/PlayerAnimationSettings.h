@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/AnimationInfo.h"
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Paths.h"
-#include "ui/AnimationInfo.h"
 
 #include <nlohmann/json_fwd.hpp>
 

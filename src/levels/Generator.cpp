@@ -53,8 +53,8 @@ Generator::Generator(std::optional<Config> configuration, ILevelInstantiation* l
     }
 }
 
-void Generator::ConnectEvents(engine::Event<>& onGameKeyCollected,
-                              engine::Event<bool, int>& onLevelComplete) {
+void Generator::ConnectEvents(engine::EventSink<> onGameKeyCollected,
+                              engine::EventSink<bool, int> onLevelComplete) {
     gameKeyCollectedConnection = onGameKeyCollected.Subscribe([this] { Stage_OnGameKeyCollected(); });
     levelCompleteConnection = onLevelComplete.Subscribe(
         [this](bool isBonusLevel, int coinsCount) { Level_OnLevelComplete(isBonusLevel, coinsCount); });

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "common/StageComplexityType.h"
+#include "common/StageType.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/EventSink.h"
 #include "engine/core/Object.h"
-#include "levels/StageComplexityType.h"
-#include "levels/StageType.h"
 #include "levels/StagesPathsByType.h"
 
 #include <optional>
@@ -117,7 +118,7 @@ public:
     /// Subscribes the key-collected (`Stage::OnGameKeyCollected`) and level-completed
     /// (`Level::OnLevelComplete(isBonusLevel, coinsCount)`) handlers; they stay until the generator
     /// is destroyed. A second call replaces the first subscriptions.
-    void ConnectEvents(engine::Event<>& onGameKeyCollected, engine::Event<bool, int>& onLevelComplete);
+    void ConnectEvents(engine::EventSink<> onGameKeyCollected, engine::EventSink<bool, int> onLevelComplete);
 
     /// Builds the level of `levelNumber` and sets `isBonus`: test mode, else the held pre-generated
     /// level when it is this number, else a fresh selection; then pre-generates the next level

@@ -18,10 +18,6 @@ std::int64_t NowSeconds() {
         .count();
 }
 
-std::string WithoutQuery(const std::string& url) {
-    return url.substr(0, url.find_first_of("?#"));
-}
-
 }
 
 const char* DependencyStatusName(DependencyStatus status) {
@@ -67,9 +63,13 @@ bool HttpRemoteConfigClient::SettingsValid(const RemoteConfigSettings& s, std::s
         return true;
     }
     const auto url = Url::Parse(s.address);
+    const std::string shown = Url::Shown(s.address);
     std::string problem;
     if (!url) {
-        problem = "is not an http or https address";
+        // Shown drops the query and any user information; only the latter makes it shorter than this.
+        const bool namesUser = shown != s.address.substr(0, s.address.find_first_of("?#"));
+        problem = namesUser ? "holds a user name or password, which is not allowed"
+                            : "is not an http or https address";
     } else if (url->scheme == "http" && !url->IsLoopback()) {
         problem = "uses plain http off the loopback interface (https is required)";
     }
@@ -77,7 +77,7 @@ bool HttpRemoteConfigClient::SettingsValid(const RemoteConfigSettings& s, std::s
         return true;
     }
     if (why) {
-        *why = "remote configuration address '" + WithoutQuery(s.address) + "' " + problem;
+        *why = "remote configuration address '" + shown + "' " + problem;
     }
     return false;
 }
@@ -147,9 +147,9 @@ void HttpRemoteConfigClient::OnAnswer(const HttpResponse& response, const FetchC
     } else {
         // The reader bounds the nesting, so the stored copy below can be written out safely.
         std::optional<nlohmann::json> parsed = engine::DataReader::Parse(
-            response.body, "the answer of " + WithoutQuery(settings.address), result.error);
+            response.body, "the answer of " + Url::Shown(settings.address), result.error);
         if (parsed && !parsed->is_object()) {
-            result.error = "the answer of " + WithoutQuery(settings.address) + " is not a JSON object";
+            result.error = "the answer of " + Url::Shown(settings.address) + " is not a JSON object";
         } else if (parsed) {
             fetched = std::move(*parsed);
             hasFetched = true;

@@ -2,11 +2,11 @@
 
 #include "ball/Ball.h"
 #include "ball/BallSettings.h"
+#include "characters/HumanoidClips.h"
+#include "characters/HumanoidRig.h"
 #include "characters/PlayerAnimationEvent.h"
 #include "characters/PlayerAnimationSettings.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/HumanoidClips.h"
-#include "engine/anim/HumanoidRig.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
@@ -14,6 +14,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/Tweens.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "support/SettingsMutations.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -62,7 +63,7 @@ protected:
         kicker = &go.AddComponent<PlayerAnimation>();
         kicker->SetSettings(settings);
         go.SetActive(true);
-        model = &engine::HumanoidRig::Build(engine::RigPalette::Home(), "Kicker");
+        model = &HumanoidRig::Build(RigPalette::Home(), "Kicker");
         if (childModel) {
             model->GetTransform().SetParent(&go.GetTransform(), false);
         }
@@ -182,7 +183,7 @@ TEST_F(KickerShotTest, TheBallIsKickedOnceAtTheHitFrameWithTheCurveOfTheRunUp) {
 
     BezieCurve given = curve;
     k.StartMoveAnimation([&ball, given] { ball.Shot(given); });
-    const int hitFrames = static_cast<int>(engine::HumanoidClips::KICK_HIT_TIME / FRAME);
+    const int hitFrames = static_cast<int>(HumanoidClips::KICK_HIT_TIME / FRAME);
     Frames(hitFrames - 2);
     EXPECT_EQ(shotCount, 0);
     EXPECT_EQ(ball.BallPhysics()->CurrentBallState(), BallState::PrepareShot);
@@ -283,38 +284,19 @@ TEST(PlayerAnimationSettingsTest, BadValuesAreRefusedNamingFileFieldAndValue) {
         "playerMoveAnimationCurve": [{"time": 0, "value": 0}, {"time": 1, "value": 1}], "curveScale": 1,
         "moveOnStartPlaceAnimationInfo": {"duration": 0.5, "curve": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]}
     })");
-    {
-        std::vector<std::string> errors;
-        EXPECT_TRUE(PlayerAnimationSettings::Parse(good, "kicker.json", errors).has_value());
-        EXPECT_TRUE(errors.empty());
-    }
-    struct Case {
-        const char* pointer;
-        nlohmann::json value;
-        const char* field;
-    };
-    const std::vector<Case> cases = {
-        {"/moveTime", 0, "playerAnimation.moveTime"},
-        {"/moveTime", "fast", "playerAnimation.moveTime"},
-        {"/curveScale", nullptr, "playerAnimation.curveScale"},
-        {"/playerMoveAnimationCurve", nlohmann::json::array({{{"time", 0}, {"value", 0}}}),
-         "playerAnimation.playerMoveAnimationCurve"},
-        {"/moveOnStartPlaceAnimationInfo/duration", -1,
-         "playerAnimation.moveOnStartPlaceAnimationInfo.duration"},
-        {"/runSpeed", 3, "playerAnimation.runSpeed"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.field);
-        nlohmann::json section = good;
-        if (c.value.is_null()) {
-            section.erase("curveScale");
-        } else {
-            section[nlohmann::json::json_pointer(c.pointer)] = c.value;
-        }
-        std::vector<std::string> errors;
-        EXPECT_FALSE(PlayerAnimationSettings::Parse(section, "kicker.json", errors).has_value());
-        ASSERT_FALSE(errors.empty());
-        EXPECT_NE(errors[0].find("kicker.json"), std::string::npos) << errors[0];
-        EXPECT_NE(errors[0].find(c.field), std::string::npos) << errors[0];
-    }
+    test_support::ExpectEachMutationRefused(
+        good, "kicker.json",
+        {
+            {"/moveTime", 0, "playerAnimation.moveTime"},
+            {"/moveTime", "fast", "playerAnimation.moveTime"},
+            {"/curveScale", test_support::SettingsMutation::Removed(), "playerAnimation.curveScale"},
+            {"/playerMoveAnimationCurve", nlohmann::json::array({{{"time", 0}, {"value", 0}}}),
+             "playerAnimation.playerMoveAnimationCurve"},
+            {"/moveOnStartPlaceAnimationInfo/duration", -1,
+             "playerAnimation.moveOnStartPlaceAnimationInfo.duration"},
+            {"/runSpeed", 3, "playerAnimation.runSpeed"},
+        },
+        [](const nlohmann::json& document, std::vector<std::string>& errors) {
+            return PlayerAnimationSettings::Parse(document, "kicker.json", errors).has_value();
+        });
 }

@@ -2,22 +2,21 @@
 
 #include "characters/Bone.h"
 #include "characters/Equipment.h"
+#include "characters/HumanoidControllers.h"
+#include "characters/HumanoidRig.h"
 #include "characters/IAnimation.h"
 #include "characters/Ragdoll.h"
 #include "characters/RagdollRig.h"
 #include "characters/RagdollSettings.h"
+#include "common/TagManager.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/HumanoidControllers.h"
-#include "engine/anim/HumanoidRig.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "shell/TagManager.h"
 
 #include <gtest/gtest.h>
 
@@ -52,9 +51,9 @@ public:
     void SetAnimator(engine::Animator* value) override { animator = value; }
 };
 
-/// An engine with physics, one physics step per `Step()`, and a defender: a holder object with a
-/// `Ragdoll` and an animation component, and under it a humanoid rig whose parts are bones built
-/// from the shipped tuning file, animated by the defender controller and wearing a hat.
+/// An engine with physics stepped by hand with `engine.RunPhysicsSteps(n)`, and a defender: a holder object
+/// with a `Ragdoll` and an animation component, and under it a humanoid rig whose parts are bones built from
+/// the shipped tuning file, animated by the defender controller and wearing a hat.
 class RagdollScene : public ::testing::Test {
 protected:
     engine::Engine engine;
@@ -87,15 +86,15 @@ protected:
 
     /// Builds a fresh human under the holder and arms the ragdoll for it, as the holder does.
     void BuildHuman() {
-        human = &engine::HumanoidRig::Build(engine::RigPalette::Away(), "Human");
+        human = &HumanoidRig::Build(RigPalette::Away(), "Human");
         human->GetTransform().SetParent(&holder->GetTransform(), false);
         animator = &human->AddComponent<engine::Animator>();
-        animator->SetController(engine::HumanoidControllers::Defender());
+        animator->SetController(HumanoidControllers::Defender());
         animation->SetAnimator(animator);
         bones = RagdollRig::AddBones(*human, settings.bones);
         engine::GameObject& hatObject = engine::GameObject::Create("Hat");
-        hatObject.GetTransform().SetParent(
-            engine::HumanoidRig::FindAttachPoint(*human, engine::HumanoidRig::HAT_POINT), false);
+        hatObject.GetTransform().SetParent(HumanoidRig::FindAttachPoint(*human, HumanoidRig::HAT_POINT),
+                                           false);
         hatObject.AddComponent<engine::SphereCollider>().SetRadius(0.08f);
         engine::Rigidbody& hatBody = hatObject.AddComponent<engine::Rigidbody>();
         hatBody.SetIsKinematic(true);
@@ -104,12 +103,6 @@ protected:
         hat->SetForceCoefficient(0.05f);
         ragdoll->FillBones(bones);
         ragdoll->Play({hat});
-    }
-
-    void Step(int steps = 1) {
-        for (int i = 0; i < steps; ++i) {
-            engine.Tick(engine::Time::FixedDeltaTime());
-        }
     }
 
     Bone& BoneOf(BoneType type) { return *bones[static_cast<std::size_t>(type)]; }
@@ -132,7 +125,7 @@ protected:
     /// Steps until `bone` reports its contact, at most `maxSteps`; true when it did.
     bool StepUntilReported(Bone& bone, int maxSteps = 100) {
         for (int i = 0; i < maxSteps && !bone.OnRagdoll(); ++i) {
-            Step();
+            engine.RunPhysicsSteps(1);
         }
         return bone.OnRagdoll();
     }

@@ -2,11 +2,13 @@
 
 #include "ball/Ball.h"
 #include "ball/BallPhysics.h"
+#include "common/PoolManager.h"
+#include "common/ServiceLocator.h"
+#include "common/TagManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
-#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -20,9 +22,7 @@
 #include "profile/KeyCurrency.h"
 #include "profile/StatisticsManager.h"
 #include "shell/DataModelManager.h"
-#include "shell/PoolManager.h"
-#include "shell/ServiceLocator.h"
-#include "shell/TagManager.h"
+#include "shell/GameServices.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ class StageTemplateTest : public ::testing::Test {
 protected:
     StageTemplateTest() {
         StageComponents::Register();
-        GameObject::Create("Services").AddComponent<ServiceLocator>();
+        GameObject::Create("Services").AddComponent<ServiceLocator>(GameServices::Registration());
         GameObject::Create("DataModel").AddComponent<Managers::DataModelManager>();
         GameObject::Create("Statistics").AddComponent<Managers::StatisticsManager>();
         GameObject::Create("Pool").AddComponent<PoolManager>();
@@ -73,7 +73,7 @@ protected:
             for (int i = 1; i <= steps; ++i) {
                 ball.SetPosition(from +
                                  (target - from) * (static_cast<float>(i) / static_cast<float>(steps)));
-                engine.Tick(engine::Time::FixedDeltaTime());
+                engine.RunPhysicsSteps(1);
             }
         }
     }
