@@ -1,7 +1,7 @@
 #include "services/NotificationManager.h"
 
-#include "engine/core/DataReader.h"
 #include "engine/core/Clock.h"
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 #include "platform/PlatformServices.h"
 
