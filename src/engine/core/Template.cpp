@@ -264,7 +264,8 @@ private:
         Json* component = nullptr;
         if (auto list = object->find("components"); list != object->end() && list->is_array()) {
             for (Json& entry : *list) {
-                if (entry.is_object() && entry.value("type", std::string()) == type) {
+                const auto named = entry.is_object() ? entry.find("type") : entry.end();
+                if (named != entry.end() && named->is_string() && *named == type) {
                     component = &entry;
                     break;
                 }
