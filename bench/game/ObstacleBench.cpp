@@ -2,8 +2,8 @@
 // a crossing car, beside a snowman and a Christmas tree at rest, against the bare physics step of the
 // same scene (the counter "frame_over_step" is measured in the same run).
 
-#include "characters/ObstacleComponents.h"
-#include "common/EffectHandler.h"
+#include "characters/ObstacleComponentTypes.h"
+#include "common/CommonComponentTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -30,8 +30,8 @@ struct Street {
     bool loaded = true;
 
     Street() {
-        ObstacleComponents::Register();
-        EffectHandler::Register();
+        ObstacleComponentTypes::Register();
+        CommonComponentTypes::Register();
         engine::GameObject& ground = engine::GameObject::Create("ground");
         ground.GetTransform().SetPosition(engine::Vector3(0, -0.5f, 15));
         ground.AddComponent<engine::BoxCollider>().SetSize(engine::Vector3(14, 1, 40));

@@ -1,7 +1,7 @@
 #include "characters/EnemyAnimation.h"
 #include "characters/EnemyAnimationEvent.h"
 #include "characters/GoalKeeperAnimation.h"
-#include "characters/HumanComponents.h"
+#include "characters/HumanComponentTypes.h"
 #include "characters/HumanoidControllers.h"
 #include "characters/NpcAnimation.h"
 #include "characters/RandomDanceAnimation.h"
@@ -27,7 +27,7 @@ struct Figure {
 
 class CharacterAnimationTest : public ObstacleScene {
 protected:
-    CharacterAnimationTest() { HumanComponents::Register(); }
+    CharacterAnimationTest() { HumanComponentTypes::Register(); }
 
     template <typename A>
     Figure<A> Make(const Vector3& at, float yaw, std::shared_ptr<engine::AnimatorController> controller) {

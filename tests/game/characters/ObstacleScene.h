@@ -2,7 +2,7 @@
 
 #include "ball/Ball.h"
 #include "ball/BallPhysics.h"
-#include "characters/ObstacleComponents.h"
+#include "characters/ObstacleComponentTypes.h"
 #include "common/TagManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -31,7 +31,7 @@ using engine::Vector3;
 class ObstacleScene : public ::testing::Test {
 protected:
     ObstacleScene() {
-        ObstacleComponents::Register();
+        ObstacleComponentTypes::Register();
         engine::Random::InitState(7);
     }
 

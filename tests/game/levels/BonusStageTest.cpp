@@ -19,7 +19,7 @@
 #include "levels/Coin.h"
 #include "levels/FootballGoal.h"
 #include "levels/MovingFootballGoal.h"
-#include "levels/StageComponents.h"
+#include "levels/StageComponentTypes.h"
 #include "support/EventTestHook.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ constexpr const char* BONUS_TEXT = R"({
 class BonusStageTest : public ::testing::Test {
 protected:
     BonusStageTest() {
-        StageComponents::Register();
+        StageComponentTypes::Register();
         scene.engine.AddSystem<engine::PhysicsWorld>();
         scene.Launch();
         GameObject& go = GameObject::Create("Ball");

@@ -1,4 +1,4 @@
-#include "characters/HumanComponents.h"
+#include "characters/HumanComponentTypes.h"
 
 #include "characters/AnimatorSwitch.h"
 #include "characters/Enemy.h"
@@ -8,14 +8,14 @@
 #include "characters/HumanInfo.h"
 #include "characters/NpcAnimation.h"
 #include "characters/Player.h"
-#include "characters/RagdollComponents.h"
+#include "characters/RagdollComponentTypes.h"
 #include "characters/RandomDanceAnimation.h"
 #include "characters/SkinAttachment.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/render/RenderComponentTypes.h"
 
-void HumanComponents::Register() {
-    RagdollComponents::Register();
+void HumanComponentTypes::Register() {
+    RagdollComponentTypes::Register();
     engine::RenderComponentTypes::Register();
     engine::ComponentRegistry& registry = engine::ComponentRegistry::Instance();
     registry.Register<HumanInfo>("HumanInfo", &HumanInfo::ReadFields);

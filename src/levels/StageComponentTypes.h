@@ -5,7 +5,7 @@
 /// trails, the defenders and their animations, the obstacles, and the engine's physics and mesh
 /// renderer components. Safe to call
 /// more than once; main thread, before stage templates are loaded.
-class StageComponents {
+class StageComponentTypes {
 public:
     /// Registers every type above with the process-wide component registry.
     static void Register();

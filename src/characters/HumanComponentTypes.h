@@ -5,7 +5,7 @@
 /// "NpcAnimation", "RandomDanceAnimation" (fields as each type's `ReadFields` lists), with the ragdoll,
 /// physics and render components skins use. Safe to call more than once; main thread, before skins are
 /// loaded.
-class HumanComponents {
+class HumanComponentTypes {
 public:
     /// Registers every type above with the process-wide component registry.
     static void Register();

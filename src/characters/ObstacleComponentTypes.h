@@ -5,7 +5,7 @@
 /// as each type's `ReadFields` lists), with the ragdoll parts the Christmas tree uses and the engine's
 /// physics and render components. Safe to call more than once; main thread, before obstacle templates
 /// are loaded.
-class ObstacleComponents {
+class ObstacleComponentTypes {
 public:
     /// Registers every type above with the process-wide component registry.
     static void Register();

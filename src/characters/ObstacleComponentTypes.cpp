@@ -1,4 +1,4 @@
-#include "characters/ObstacleComponents.h"
+#include "characters/ObstacleComponentTypes.h"
 
 #include "characters/BreakingObstacle.h"
 #include "characters/BreakingObstaclePart.h"
@@ -7,14 +7,14 @@
 #include "characters/CircularMovement.h"
 #include "characters/Hydrant.h"
 #include "characters/MovingObstacle.h"
-#include "characters/RagdollComponents.h"
+#include "characters/RagdollComponentTypes.h"
 #include "characters/RagdollObstacle.h"
 #include "characters/SnowMan.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/render/RenderComponentTypes.h"
 
-void ObstacleComponents::Register() {
-    RagdollComponents::Register();
+void ObstacleComponentTypes::Register() {
+    RagdollComponentTypes::Register();
     engine::RenderComponentTypes::Register();
     engine::ComponentRegistry& registry = engine::ComponentRegistry::Instance();
     registry.Register<MovingObstacle>("MovingObstacle", &MovingObstacle::ReadFields);

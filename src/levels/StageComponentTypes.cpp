@@ -1,12 +1,10 @@
-#include "levels/StageComponents.h"
+#include "levels/StageComponentTypes.h"
 
-#include "characters/HumanComponents.h"
-#include "characters/ObstacleComponents.h"
-#include "common/EffectHandler.h"
-#include "common/PoolObject.h"
+#include "characters/HumanComponentTypes.h"
+#include "characters/ObstacleComponentTypes.h"
+#include "common/CommonComponentTypes.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/physics/PhysicsComponentTypes.h"
-#include "engine/render/RenderComponentTypes.h"
 #include "levels/BonusStage.h"
 #include "levels/Coin.h"
 #include "levels/FootballGoal.h"
@@ -14,13 +12,11 @@
 #include "levels/MovingFootballGoal.h"
 #include "levels/Stage.h"
 
-void StageComponents::Register() {
+void StageComponentTypes::Register() {
     engine::PhysicsComponentTypes::Register();
-    engine::RenderComponentTypes::Register();
-    PoolObject::Register();
-    EffectHandler::Register();
-    HumanComponents::Register();
-    ObstacleComponents::Register();
+    CommonComponentTypes::Register();
+    HumanComponentTypes::Register();
+    ObstacleComponentTypes::Register();
     engine::ComponentRegistry& registry = engine::ComponentRegistry::Instance();
     registry.Register<Stage>("Stage", &Stage::ReadFields);
     registry.Register<FootballGoal>("FootballGoal", &FootballGoal::ReadFields);
