@@ -3,7 +3,7 @@
 // same scene (the counter "frame_over_step" is measured in the same run).
 
 #include "characters/ObstacleComponentTypes.h"
-#include "common/CommonComponentTypes.h"
+#include "common/EffectHandler.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -31,7 +31,6 @@ struct Street {
 
     Street() {
         ObstacleComponentTypes::Register();
-        CommonComponentTypes::Register();
         engine::GameObject& ground = engine::GameObject::Create("ground");
         ground.GetTransform().SetPosition(engine::Vector3(0, -0.5f, 15));
         ground.AddComponent<engine::BoxCollider>().SetSize(engine::Vector3(14, 1, 40));

@@ -10,12 +10,13 @@
 #include "characters/RagdollComponentTypes.h"
 #include "characters/RagdollObstacle.h"
 #include "characters/SnowMan.h"
+#include "common/CommonComponentTypes.h"
 #include "engine/core/ComponentRegistry.h"
-#include "engine/render/RenderComponentTypes.h"
 
 void ObstacleComponentTypes::Register() {
+    // Obstacle templates name effects (puffs of snow, sprays) and pool markers.
+    CommonComponentTypes::Register();
     RagdollComponentTypes::Register();
-    engine::RenderComponentTypes::Register();
     engine::ComponentRegistry& registry = engine::ComponentRegistry::Instance();
     registry.Register<MovingObstacle>("MovingObstacle", &MovingObstacle::ReadFields);
     registry.Register<CircularMovement>("CircularMovement", &CircularMovement::ReadFields);

@@ -7,7 +7,7 @@
 #include "characters/MovingObstacle.h"
 #include "characters/RagdollObstacle.h"
 #include "characters/SnowMan.h"
-#include "common/CommonComponentTypes.h"
+#include "common/EffectHandler.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
@@ -24,7 +24,6 @@ namespace {
 class ObstacleContentTest : public ObstacleScene {
 protected:
     ObstacleContentTest() {
-        CommonComponentTypes::Register();
         GameObject& ground = GameObject::Create("Ground");
         ground.GetTransform().SetPosition(Vector3(0, -0.5f, 0));
         ground.AddComponent<engine::BoxCollider>().SetSize(Vector3(60, 1, 60));
