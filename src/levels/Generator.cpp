@@ -76,7 +76,10 @@ const std::vector<engine::Ref<Stage>>& Generator::GenerateAndInstantiateLevel(in
         instantiation->InstantiateLevel(config->TESTPATHS);
         isBonus = config->isTestBonus;
     } else {
-        if (instantiation->HasPreloadedLevel() && levelNumber == nextLevelNumber) {
+        // After a bonus level the next level held has the bonus level's number; only a completed
+        // bonus level hands over to it, so a bonus level played again is not skipped with its coins.
+        if (instantiation->HasPreloadedLevel() && levelNumber == nextLevelNumber &&
+            levelNumber != unfinishedBonusLevelNumber) {
             instantiation->InstantiatePreloadedLevel(nextGeneratedStagesPaths);
             isBonus = isNextLevelBonus;
             nextGeneratedStagesPaths.clear();
@@ -93,6 +96,7 @@ const std::vector<engine::Ref<Stage>>& Generator::GenerateAndInstantiateLevel(in
             instantiation->PreloadNextLevel(nextGeneratedStagesPaths, levelNumber, isBonus);
         }
     }
+    unfinishedBonusLevelNumber = isBonus ? levelNumber : -1;
     if (levelNumber >= static_cast<int>(config->pregeneratedStages.size()) - 1) {
         SaveThisLastLevel(levelNumber);
     }
@@ -320,8 +324,26 @@ void Generator::Stage_OnGameKeyCollected() {
     SetLastLevelWithCollectedGameKey(keyLevelNumber);
 }
 
+void Generator::ResetGenerator() {
+    if (instantiation) {
+        instantiation->DestroyLevel();
+    }
+}
+
+void Generator::ResetStage(int stageNumber) {
+    if (!instantiation || stageNumber < 0 ||
+        static_cast<std::size_t>(stageNumber) >= instantiation->StageCount()) {
+        engine::Log::Error("Generator: no stage {} in the current level to rebuild", stageNumber);
+        return;
+    }
+    if (Stage* stage = instantiation->RebuildStage(static_cast<std::size_t>(stageNumber))) {
+        OnStageReset.Raise(*stage);
+    }
+}
+
 void Generator::Level_OnLevelComplete(bool isBonusLevel, int /*coinsCount*/) {
     if (isBonusLevel) {
+        unfinishedBonusLevelNumber = -1;
         SetLastCompletedStageType(static_cast<int>(newStageType));
     }
     if (instantiation) {

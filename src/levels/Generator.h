@@ -104,6 +104,9 @@ public:
         std::vector<std::string> TESTPATHS;
     };
 
+    /// Raised by `ResetStage` with the rebuilt stage.
+    static inline engine::Event<Stage&> OnStageReset;
+
     /// Uses `configuration` (nullopt when the content could not be loaded: every level then logs an
     /// error and comes out empty), builds through `levelInstantiation` and persists in `keyValueStore`
     /// (nullptr: the process's store). Neither pointer is owned; both must outlive the generator.
@@ -123,6 +126,12 @@ public:
     /// level when it is this number, else a fresh selection; then pre-generates the next level
     /// (unless one is held), saves the paths, builds the ground and places the key. Returns the stages.
     const std::vector<engine::Ref<Stage>>& GenerateAndInstantiateLevel(int levelNumber, bool& isBonus);
+
+    /// Tears the current level down (its stages, stands and ground); called before every new level.
+    void ResetGenerator();
+    /// Rebuilds stage `stageNumber` of the current level in place and raises `OnStageReset` with it;
+    /// called when the player continues after a loss. An index outside the level logs an error.
+    void ResetStage(int stageNumber);
 
     /// The template paths of level `levelNumber`: a fixed level, the saved paths of a level built
     /// before, or a fresh draw; replaced by one bonus path (and `isBonus` set) when `canGenerateBonus`
@@ -210,6 +219,9 @@ private:
     int nextLevelNumber = -1;
     std::vector<std::string> nextGeneratedStagesPaths;
     bool isNextLevelBonus = false;
+    // Level number of a bonus level built and not yet completed, else -1: building that number again
+    // (a restart) gives the bonus level again instead of the regular level pre-generated after it.
+    int unfinishedBonusLevelNumber = -1;
 
     engine::Connection gameKeyCollectedConnection;
     engine::Connection levelCompleteConnection;

@@ -47,4 +47,12 @@ public:
     virtual bool IsGameKeyAvailable(std::size_t stageIndex) const = 0;
     /// Places the key on stage `stageIndex` (`Stage::CreateGameKey`).
     virtual void CreateGameKey(std::size_t stageIndex) = 0;
+
+    /// Destroys the stages, stands and combined ground of the level just built; a pre-loaded next
+    /// level stays held.
+    virtual void DestroyLevel() = 0;
+    /// Rebuilds stage `stageIndex` of the level just built from its template where it stood, with its
+    /// key again when one was placed and not taken; returns the new stage, or nullptr when there is no
+    /// such stage.
+    virtual Stage* RebuildStage(std::size_t stageIndex) = 0;
 };

@@ -151,6 +151,7 @@ void StatisticsManager::Start() {
 }
 
 void StatisticsManager::OnDestroy() {
+    connections.Clear();
     Release();
 }
 

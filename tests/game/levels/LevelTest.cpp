@@ -1,0 +1,191 @@
+#include "levels/Level.h"
+
+#include "ball/BallPhysics.h"
+#include "ball/BallState.h"
+#include "ball/BezieControll.h"
+#include "ball/BezieControllSettings.h"
+#include "characters/PlayerAnimation.h"
+#include "characters/PlayerAnimationEvent.h"
+#include "engine/anim/Animator.h"
+#include "game/levels/LevelScene.h"
+#include "services/AnalyticsKeys.h"
+
+#include <gtest/gtest.h>
+
+using testing_levels::LevelScene;
+using testing_levels::Recorder;
+
+namespace {
+
+using Keys = Integration::AnalyticsKeys;
+
+class LevelTest : public ::testing::Test {
+protected:
+    LevelScene scene;
+};
+
+}
+
+TEST_F(LevelTest, ALevelOfThreeStagesReportsEachStageTwoNextStagesAndOneCompletion) {
+    Recorder<int, const std::string&> stagesDone(Level::OnStageCompleted);
+    Recorder<> nextStages(Level::OnNextStageReady);
+    Recorder<bool, int> completed(Level::OnLevelComplete);
+    scene.Build();
+    ASSERT_EQ(scene.manager->CurrentStagesCount(), 3);
+    EXPECT_TRUE(scene.level->IsShotAvailable());
+
+    for (int i = 0; i < 3; ++i) {
+        const engine::Vector3 start = scene.StageAt(i).BallPosition();
+        EXPECT_NEAR(glm::length(scene.manager->CurrentBall()->GetTransform().Position() - start), 0.0f, 1e-4f)
+            << "the ball waits on stage " << i;
+        scene.Score();
+    }
+    ASSERT_EQ(stagesDone.Count(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(std::get<0>(stagesDone.calls[static_cast<std::size_t>(i)]), i);
+        EXPECT_EQ(std::get<1>(stagesDone.calls[static_cast<std::size_t>(i)]), "FieldStage");
+    }
+    EXPECT_EQ(nextStages.Count(), 2u);
+    ASSERT_EQ(completed.Count(), 1u);
+    EXPECT_EQ(completed.calls[0], std::make_tuple(false, 20)) << "no coins taken: the level reward alone";
+    EXPECT_EQ(scene.Events("cloud", Keys::ParameterNames::LEVEL_COMPLETED).size(), 1u);
+    EXPECT_TRUE(scene.level->IsStageCompleted());
+}
+
+TEST_F(LevelTest, ABallThatStopsAfterAGoalDoesNotLose) {
+    Recorder<> lost(Level::OnLevelLosed);
+    scene.Build();
+    scene.StageAt(0).FootballGoals().front()->OnTriggerEnter(scene.BallCollider());
+    scene.StopBall();
+    scene.Wait(scene.levelSettings.delayForNexStage + 0.1f);
+    EXPECT_EQ(lost.Count(), 0u);
+    EXPECT_EQ(scene.manager->CurrentStageNumber(), 1);
+    scene.WinLevel();
+    scene.StopBall();
+    EXPECT_EQ(lost.Count(), 0u) << "nor after the last stage";
+}
+
+struct LossCase {
+    const char* name;
+    engine::Vector3 ballAt;
+    bool stopBall;
+};
+
+class LevelLossTest : public LevelTest, public ::testing::WithParamInterface<LossCase> {};
+
+TEST_P(LevelLossTest, TheBallStoppingShortOrLeavingThePitchLosesTheLevelOnce) {
+    Recorder<> lost(Level::OnLevelLosed);
+    scene.Build();
+    scene.Score();
+    scene.TakeCoin(1);
+    Ball& ball = *scene.manager->CurrentBall();
+    const LossCase& c = GetParam();
+    if (c.stopBall) {
+        scene.StopBall();
+    } else {
+        ball.GetTransform().SetPosition(c.ballAt);
+        scene.engine.RunFrames(2);
+    }
+    scene.StopBall();
+    scene.engine.RunFrames(2);
+    EXPECT_EQ(lost.Count(), 1u) << "a lost stage is not lost again";
+    EXPECT_FLOAT_EQ(scene.Coins(), 3.0f) << "the coins taken so far stay with the player";
+    EXPECT_EQ(scene.statistics->LevelAttemptsCount(), 2);
+    const auto failed = scene.Events("cloud", Keys::ParameterNames::LEVEL_END);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(testing_analytics::Find(failed[0].parameters, Keys::KeyNames::STAGES_NUMBER),
+              platform::AnalyticsValue(2.0));
+    EXPECT_EQ(testing_analytics::Find(failed[0].parameters, Keys::KeyNames::STAGES_NAME),
+              platform::AnalyticsValue(std::string("FieldStage")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Losses, LevelLossTest,
+                         ::testing::Values(LossCase{"Stopped", {}, true},
+                                           LossCase{"BelowTheGround", {0.0f, -2.5f, 40.0f}, false},
+                                           LossCase{"OffTheLeft", {-12.5f, 0.1f, 40.0f}, false},
+                                           LossCase{"OffTheRight", {12.5f, 0.1f, 40.0f}, false}),
+                         [](const ::testing::TestParamInfo<LossCase>& p) { return p.param.name; });
+
+TEST_F(LevelTest, ABonusLevelIsNeverLost) {
+    Recorder<> lost(Level::OnLevelLosed);
+    Recorder<bool, int> created(Level::OnLevelComplete);
+    // Forest from level number 1: the first level built is the Field bonus level in between.
+    scene.store.SetInt(LevelManager::LAST_COMPLETED_LEVEL, 1);
+    scene.Build(testing_levels::TestConfig(3, 1));
+    ASSERT_TRUE(scene.manager->IsCurrentLevelBonus());
+    EXPECT_EQ(scene.manager->CurrentStagesCount(), 1);
+    scene.StopBall();
+    scene.manager->CurrentBall()->GetTransform().SetPosition({20.0f, 0.1f, 5.0f});
+    scene.engine.RunFrames(3);
+    EXPECT_EQ(lost.Count(), 0u);
+    EXPECT_FALSE(scene.level->IsStageCompleted());
+}
+
+TEST_F(LevelTest, CoinsTakenBeforeLossesArePaidOnceWhenTheLevelIsFinallyWon) {
+    Recorder<bool, int> completed(Level::OnLevelComplete);
+    scene.Build();
+    scene.TakeCoin(0);
+    scene.Score();
+    scene.StopBall();
+    EXPECT_FLOAT_EQ(scene.Coins(), 3.0f);
+
+    scene.manager->DeadScreen_OnReborn();
+    EXPECT_EQ(scene.instantiation.rebuilds, 1);
+    EXPECT_FALSE(scene.level->IsStageCompleted());
+    EXPECT_TRUE(scene.level->IsShotAvailable());
+    scene.TakeCoin(1);
+    scene.StopBall();
+    EXPECT_FLOAT_EQ(scene.Coins(), 6.0f) << "the second loss credits only the coin taken since the first";
+
+    scene.manager->DeadScreen_OnReborn();
+    scene.TakeCoin(1);
+    scene.WinLevel();
+    ASSERT_EQ(completed.Count(), 1u);
+    EXPECT_EQ(std::get<1>(completed.calls[0]), 3 + 20) << "only the coin not yet paid, and the reward";
+    EXPECT_EQ(scene.level->RewardedCoinsCount(), 9);
+}
+
+TEST_F(LevelTest, AnAimShowsTheDotsAndALetGoWithoutAKickStopsIt) {
+    Recorder<> started(Level::OnGameStart);
+    Recorder<> stopped(Level::OnAimingStopped);
+    scene.Build();
+    auto curve =
+        std::make_shared<const BezieCurve>(BezieCurve{{0.0f, 0.0f, 6.0f}, {0.0f, 0.0f, 12.0f}, 0.0f});
+    BezieControll::OnBallDrag.Raise(true, curve);
+    BezieControll::OnBallDrag.Raise(true, curve);
+    EXPECT_EQ(started.Count(), 1u) << "once per aim";
+    EXPECT_TRUE(scene.level->CurrentPlayerAnimation()->IsAimingStarted());
+    BezieControll::OnShot.Raise(false, curve);
+    EXPECT_EQ(stopped.Count(), 1u);
+    EXPECT_TRUE(scene.level->IsShotAvailable());
+    BezieControll::OnBallDrag.Raise(true, curve);
+    EXPECT_EQ(started.Count(), 2u) << "the next aim starts the game again";
+}
+
+TEST_F(LevelTest, ASwipeKicksTheBallThroughTheSkinsClipAndRelay) {
+    scene.Build(testing_levels::TestConfig(), true, false, LevelScene::Goods(), true);
+    PlayerAnimation* kicker = scene.level->CurrentPlayerAnimation();
+    ASSERT_NE(kicker, nullptr);
+    PlayerAnimationEvent* relay = kicker->GetGameObject().GetComponentInChildren<PlayerAnimationEvent>();
+    ASSERT_NE(relay, nullptr) << "the skin's animator carries the relay";
+    Recorder<> hits(relay->OnBallHit);
+
+    engine::GameObject& input = engine::GameObject::Create("Input");
+    input.SetActive(false);
+    BezieControll& swipe = input.AddComponent<BezieControll>();
+    if (std::optional<BezieControllSettings> settings = BezieControllSettings::Load()) {
+        swipe.SetSettings(*settings);
+    }
+    input.SetActive(true);
+    const engine::Vector2 size = swipe.Resolution();
+    swipe.BeginDrag({size.x * 0.5f, size.y * 0.1f});
+    swipe.Drag({size.x * 0.55f, size.y * 0.4f});
+    swipe.EndDrag({size.x * 0.55f, size.y * 0.5f});
+    ASSERT_FALSE(scene.level->IsShotAvailable()) << "the swipe was long enough to kick";
+
+    Ball& ball = *scene.manager->CurrentBall();
+    EXPECT_TRUE(scene.engine.RunUntil(
+        [&] { return ball.BallPhysics()->CurrentBallState() != BallState::PrepareShot; }, 5.0f))
+        << "the clip's hit frame kicks the ball";
+    EXPECT_EQ(hits.Count(), 1u);
+}
