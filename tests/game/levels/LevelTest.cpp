@@ -39,6 +39,11 @@ TEST_F(LevelTest, ALevelOfThreeStagesReportsEachStageTwoNextStagesAndOneCompleti
         EXPECT_NEAR(glm::length(scene.manager->CurrentBall()->GetTransform().Position() - start), 0.0f, 1e-4f)
             << "the ball waits on stage " << i;
         scene.Score();
+        if (i < 2) {
+            EXPECT_FALSE(scene.level->IsShotAvailable()) << "not while the camera glides to stage " << i + 1;
+            scene.Wait(scene.camera->Settings().newLevelDuration);
+            EXPECT_TRUE(scene.level->IsShotAvailable()) << "once the camera has arrived";
+        }
     }
     ASSERT_EQ(stagesDone.Count(), 3u);
     for (int i = 0; i < 3; ++i) {
@@ -162,12 +167,20 @@ TEST_F(LevelTest, AnAimShowsTheDotsAndALetGoWithoutAKickStopsIt) {
     EXPECT_EQ(started.Count(), 2u) << "the next aim starts the game again";
 }
 
-TEST_F(LevelTest, ASwipeKicksTheBallThroughTheSkinsClipAndRelay) {
-    scene.Build(testing_levels::TestConfig(), true, false, LevelScene::Goods(), true);
+TEST_F(LevelTest, ASwipeKicksTheBallThroughTheSkinsClipAndRelayAlsoAfterASkinChange) {
+    scene.Build(testing_levels::TestConfig(), true, false, LevelScene::Goods({100.0f}), true);
     PlayerAnimation* kicker = scene.level->CurrentPlayerAnimation();
     ASSERT_NE(kicker, nullptr);
+    const engine::Ref<PlayerAnimationEvent> firstRelay(
+        kicker->GetGameObject().GetComponentInChildren<PlayerAnimationEvent>());
+    ASSERT_TRUE(firstRelay) << "the skin's animator carries the relay";
+
+    scene.Model().SetCurrentSkinId("skin_0");
+    scene.engine.RunFrames(1);
+    EXPECT_FALSE(firstRelay) << "the old skin is gone";
+    EXPECT_TRUE(kicker->Enabled()) << "switched off only while the skin is rebuilt";
     PlayerAnimationEvent* relay = kicker->GetGameObject().GetComponentInChildren<PlayerAnimationEvent>();
-    ASSERT_NE(relay, nullptr) << "the skin's animator carries the relay";
+    ASSERT_NE(relay, nullptr);
     Recorder<> hits(relay->OnBallHit);
 
     engine::GameObject& input = engine::GameObject::Create("Input");
