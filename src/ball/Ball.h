@@ -4,9 +4,9 @@
 #include "ball/BezieCurve.h"
 #include "ball/EffectHandler.h"
 #include "engine/core/Component.h"
-#include "engine/core/Event.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Object.h"
+#include "engine/core/StaticEvent.h"
 
 #include <memory>
 
@@ -25,10 +25,10 @@ class Stage;
 class Ball : public engine::Component {
 public:
     /// Raised after every kick.
-    static inline engine::Event<> OnShot;
+    static inline engine::StaticEvent<Ball> OnShot;
     /// Raised whenever a trail is made, the normal one when the ball is created included: true for
     /// the fire trail.
-    static inline engine::Event<bool> OnTrailChanged;
+    static inline engine::StaticEvent<Ball, bool> OnTrailChanged;
 
     /// A new ball object (tag "ball") at the world `position`: a white sphere with its body, collider,
     /// `BallPhysics` and `Ball`, the trail templates loaded through the engine's `Resources`. The engine

@@ -7,6 +7,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Object.h"
+#include "engine/core/StaticEvent.h"
 
 namespace engine {
 class Collider;
@@ -38,7 +39,7 @@ public:
 
     /// Raised with the other collider whenever the ball starts touching a collider that is not a
     /// trigger, in curve flight and in free flight alike.
-    static inline engine::Event<engine::Collider&> OnBallCollided;
+    static inline engine::StaticEvent<BallPhysics, engine::Collider&> OnBallCollided;
     /// Raised once per flight when the free ball has come to rest (it is then frozen where it lies).
     engine::Event<> OnBallStopped;
 

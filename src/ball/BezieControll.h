@@ -3,8 +3,8 @@
 #include "ball/BezieControllSettings.h"
 #include "ball/BezieCurve.h"
 #include "engine/core/Component.h"
-#include "engine/core/Event.h"
 #include "engine/core/MathUtil.h"
+#include "engine/core/StaticEvent.h"
 #include "engine/ui/PointerEventData.h"
 
 #include <memory>
@@ -25,11 +25,11 @@ public:
     using CurvePtr = std::shared_ptr<const BezieCurve>;
 
     /// Raised after every drag movement: whether the (clamped) drag is long enough, and the curve.
-    static inline engine::Event<bool, CurvePtr> OnBallDrag;
+    static inline engine::StaticEvent<BezieControll, bool, CurvePtr> OnBallDrag;
     /// Raised once when a drag ends: whether the drag is long enough to shoot, and the curve.
-    static inline engine::Event<bool, CurvePtr> OnShot;
+    static inline engine::StaticEvent<BezieControll, bool, CurvePtr> OnShot;
     /// Raised right after `OnShot` when the drag was too short.
-    static inline engine::Event<> OnAimingAborted;
+    static inline engine::StaticEvent<BezieControll> OnAimingAborted;
 
     /// Uses `value` instead of the tuning file; call before the object is created to skip the file.
     /// Makes its regular base curve the one in force.

@@ -3,8 +3,8 @@
 #include "ball/CameraFollowerSettings.h"
 #include "ball/CameraState.h"
 #include "engine/core/Component.h"
-#include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/StaticEvent.h"
 #include "engine/core/Tween.h"
 
 #include <optional>
@@ -27,7 +27,7 @@ public:
     static inline const std::string NEW_LEVEL_MOVE_ID = "new_level_move_id";
 
     /// Raised on every actual change of state: the previous state, then the new one.
-    static inline engine::Event<CameraState, CameraState> OnCameraStateChanged;
+    static inline engine::StaticEvent<CameraFollower, CameraState, CameraState> OnCameraStateChanged;
 
     /// Uses `value` instead of the tuning file; call before the object wakes to skip the file.
     void SetSettings(const CameraFollowerSettings& value);

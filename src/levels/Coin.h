@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/StaticEvent.h"
 
 #include <memory>
 
@@ -18,7 +19,7 @@ public:
     /// Raised with this coin at its pick-up; the stage counts it and removes it.
     engine::Event<Coin&> OnCoinsCollected;
     /// Raised with the coin after its own event at every pick-up; haptics listen.
-    static inline engine::Event<Coin&> OnCoinCollected;
+    static inline engine::StaticEvent<Coin, Coin&> OnCoinCollected;
 
     /// Coins the pick-up is worth.
     int AddedCoinsCount() const { return addedCoinsCount; }

@@ -4,6 +4,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Object.h"
+#include "engine/core/StaticEvent.h"
 
 #include <memory>
 #include <vector>
@@ -25,7 +26,7 @@ public:
     /// Raised with the ball's world position when the goal is scored.
     engine::Event<engine::Vector3> OnGoal;
     /// Raised after `OnGoal` on every scored goal; the goal captions listen.
-    static inline engine::Event<> OnAnnouncerGoal;
+    static inline engine::StaticEvent<FootballGoal> OnAnnouncerGoal;
 
     /// The key anchor, or nullptr when this goal has none.
     engine::Transform* KeyTransform() const;

@@ -4,6 +4,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Object.h"
+#include "engine/core/StaticEvent.h"
 #include "levels/StageComplexityType.h"
 #include "levels/StageType.h"
 
@@ -29,11 +30,11 @@ class GameKey;
 class Stage : public engine::Component {
 public:
     /// Raised once per stage, with the stage, when its first goal is scored.
-    static inline engine::Event<Stage&> OnStageCompleted;
+    static inline engine::StaticEvent<Stage, Stage&> OnStageCompleted;
     /// Raised with the coins a pick-up is worth.
-    static inline engine::Event<int> OnCoinsCollected;
+    static inline engine::StaticEvent<Stage, int> OnCoinsCollected;
     /// Raised after a key was taken and credited to the player's key wallet.
-    static inline engine::Event<> OnGameKeyCollected;
+    static inline engine::StaticEvent<Stage> OnGameKeyCollected;
 
     ~Stage() override;
 

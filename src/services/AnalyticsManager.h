@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/core/Event.h"
+#include "engine/core/StaticEvent.h"
 #include "platform/AnalyticsRecord.h"
 #include "services/CustomParameter.h"
 
@@ -36,7 +36,7 @@ public:
     /// The player's country code in lower case, or "notAvailableYet".
     const std::string& CountryCode() const { return countryCode; }
     /// Raised once with the lower-case country code when the country lookup answered.
-    static inline engine::Event<const std::string&> OnGetCountryCode;
+    static inline engine::StaticEvent<AnalyticsManager, const std::string&> OnGetCountryCode;
 
     /// Sends event `message` with `paramenters` followed by the standard parameters;
     /// `isCustomSecInGame` true leaves out the standard "secs_in_game" (the caller gives its own).

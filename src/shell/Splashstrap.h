@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/StaticEvent.h"
 
 #include <functional>
 #include <memory>
@@ -40,7 +41,7 @@ public:
     static constexpr float DEFAULT_REMOTE_CONFIG_TIMEOUT = 5.0f;
 
     /// Raised once, after the loading canvas has faded out and been deactivated.
-    static inline engine::Event<> OnGameSceneLoad;
+    static inline engine::StaticEvent<Splashstrap> OnGameSceneLoad;
 
     Splashstrap();
     ~Splashstrap() override;

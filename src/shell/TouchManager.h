@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/core/Component.h"
-#include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/StaticEvent.h"
 
 #include <vector>
 
@@ -16,7 +16,7 @@ class EventSystem;
 class TouchManager : public engine::Component {
 public:
     /// Raised on every frame exactly three fingers touch the screen, in development builds only.
-    static inline engine::Event<> OnDebug;
+    static inline engine::StaticEvent<TouchManager> OnDebug;
 
     TouchManager();
     ~TouchManager() override;

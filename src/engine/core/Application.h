@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/Event.h"
+#include "engine/core/StaticEvent.h"
 
 namespace engine {
 
@@ -9,7 +9,7 @@ namespace engine {
 class Application {
 public:
     /// Raised with true when the application is paused, with false when it is resumed.
-    static inline Event<bool> OnPause;
+    static inline StaticEvent<Application, bool> OnPause;
 
     /// Reports a pause (true) or resume (false) to the listeners of `OnPause`.
     static void SetPaused(bool paused) {

@@ -64,7 +64,9 @@ private:
 
 /// A multicast callback list. Raising with no listener does nothing. Listeners may subscribe or
 /// unsubscribe (themselves or others) while the event is being raised: a listener added during a raise
-/// is first called on the next raise, one removed during a raise is not called afterwards.
+/// is first called on the next raise, one removed during a raise is not called afterwards. Anyone holding
+/// it may raise it: a class-wide (static) event is a `StaticEvent<Owner, Args...>` instead, which only its
+/// owner raises.
 template <typename... Args>
 class Event {
 public:

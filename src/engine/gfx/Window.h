@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/core/Event.h"
+#include "engine/core/StaticEvent.h"
 
 #include <memory>
 #include <string>
@@ -75,7 +75,7 @@ public:
     const std::string& RendererName() const { return rendererName; }
 
     /// Raised with true when the application loses focus (pause) and false when it regains it.
-    static inline engine::Event<bool> OnApplicationPause;
+    static inline engine::StaticEvent<Window, bool> OnApplicationPause;
 
 private:
     Window() = default;

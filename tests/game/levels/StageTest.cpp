@@ -86,10 +86,9 @@ std::shared_ptr<const engine::Template> Parse(const std::string& text, const std
 }
 
 /// Counts a static or instance event's raises while alive.
-template <typename... Args>
 struct Counter {
-    explicit Counter(engine::Event<Args...>& event)
-        : connection(event.Subscribe([this](Args...) { ++count; })) {}
+    template <typename Source>
+    explicit Counter(Source& event) : connection(event.Subscribe([this](auto&&...) { ++count; })) {}
     int count = 0;
     engine::Connection connection;
 };
@@ -166,9 +165,9 @@ TEST_F(StageTest, TemplateFieldsReachTheStage) {
 TEST_F(StageTest, FirstGoalCompletesTheStageOnceAndLaterGoalsRaiseOnlyTheirOwnEvents) {
     std::vector<Stage*> completed;
     engine::Connection c = Stage::OnStageCompleted.Subscribe([&](Stage& s) { completed.push_back(&s); });
-    Counter<Vector3> goalsA(goalA->OnGoal);
-    Counter<Vector3> goalsB(goalB->OnGoal);
-    Counter<> announcer(FootballGoal::OnAnnouncerGoal);
+    Counter goalsA(goalA->OnGoal);
+    Counter goalsB(goalB->OnGoal);
+    Counter announcer(FootballGoal::OnAnnouncerGoal);
 
     goalB->OnTriggerEnter(*ball);
     EXPECT_EQ(completed, std::vector<Stage*>{stage});
@@ -190,8 +189,8 @@ TEST_F(StageTest, FirstGoalCompletesTheStageOnceAndLaterGoalsRaiseOnlyTheirOwnEv
 }
 
 TEST_F(StageTest, OnlyTheBallScoresAndPicksUp) {
-    Counter<Stage&> completed(Stage::OnStageCompleted);
-    Counter<int> coins(Stage::OnCoinsCollected);
+    Counter completed(Stage::OnStageCompleted);
+    Counter coins(Stage::OnCoinsCollected);
     engine::SphereCollider& tagged = MakeBall("Tagged", Kind::Plain);
     goalA->OnTriggerEnter(tagged);
     stage->Coins()[0]->OnTriggerEnter(tagged);
@@ -206,7 +205,7 @@ TEST_F(StageTest, OnlyTheBallScoresAndPicksUp) {
 }
 
 TEST_F(StageTest, BallEnteringTheNetThroughPhysicsScores) {
-    Counter<Stage&> completed(Stage::OnStageCompleted);
+    Counter completed(Stage::OnStageCompleted);
     Frames();
     ball->GetTransform().SetPosition(Vector3(-4, 1, 28.5f));
     Frames(2);
@@ -250,8 +249,8 @@ TEST_F(StageTest, DestroyedGoalDropsItsPendingSideEffects) {
 TEST_F(StageTest, BallStrikingTheFramePlaysTheFrameEffectAndDoesNotScore) {
     goalA->barbellsEffectPrefab = effect;
     goalA->goalEffectPrefab = effect;
-    Counter<Stage&> completed(Stage::OnStageCompleted);
-    Counter<Vector3> goals(goalA->OnGoal);
+    Counter completed(Stage::OnStageCompleted);
+    Counter goals(goalA->OnGoal);
     GameObject& post = goalA->GetGameObject().GetTransform().Find("Post")->Owner();
     const Vector3 postAt = post.GetTransform().Position();
     auto& body = *ball->GetGameObject().GetComponent<engine::Rigidbody>();
@@ -273,7 +272,7 @@ TEST_F(StageTest, BallStrikingTheFramePlaysTheFrameEffectAndDoesNotScore) {
 TEST_F(StageTest, EachCoinCountsOnceAndLeavesTheStage) {
     std::vector<int> counts;
     engine::Connection c = Stage::OnCoinsCollected.Subscribe([&](int n) { counts.push_back(n); });
-    Counter<Coin&> haptics(Coin::OnCoinCollected);
+    Counter haptics(Coin::OnCoinCollected);
     Coin* coinA = stage->Coins()[0].Get();
     Coin* coinB = stage->Coins()[2].Get();
     coinA->collisionEffectPrefab = effect;
@@ -303,7 +302,7 @@ TEST_F(StageTest, EachCoinCountsOnceAndLeavesTheStage) {
 }
 
 TEST_F(StageTest, KeyIsPlacedOnTheFirstGoalsAnchorAndCreditedOnceAtPickUp) {
-    Counter<> collected(Stage::OnGameKeyCollected);
+    Counter collected(Stage::OnGameKeyCollected);
     stage->CreateGameKey();
     GameKey* key = stage->CurrentGameKey();
     ASSERT_NE(key, nullptr);

@@ -8,12 +8,14 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/PointerEventData.h"
 #include "levels/Coin.h"
 #include "levels/Stage.h"
 #include "platform/MemoryKeyValueStore.h"
 #include "platform/PlatformServices.h"
 #include "platform/RecordingHaptics.h"
 #include "services/ButtonTaptic.h"
+#include "support/EventTestHook.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +58,9 @@ protected:
         engine::GameObject& things = engine::GameObject::Create("Things");
         coin = &things.AddComponent<Coin>();
         collider = &things.AddComponent<engine::BoxCollider>();
+        engine::GameObject& buttonObject = engine::GameObject::Create("Play");
+        button = &buttonObject.AddComponent<engine::ui::Button>();
+        buttonObject.AddComponent<ButtonTaptic>();
     }
     ~TapticsTest() override {
         platform::PlatformServices::Current() = previous;
@@ -67,7 +72,20 @@ protected:
         taptics = &engine::GameObject::Create("Taptics").AddComponent<Taptics>(settings);
         return *taptics;
     }
-    void Collide() { BallPhysics::OnBallCollided.Raise(*collider); }
+    // The ball's, coin's and stage's own occurrences need a whole pitch; these raise them directly.
+    void Collide() { engine::EventTestHook::Raise(BallPhysics::OnBallCollided, *collider); }
+    void Kick() { engine::EventTestHook::Raise(Ball::OnShot); }
+    void SetFireTrail(bool fire) { engine::EventTestHook::Raise(Ball::OnTrailChanged, fire); }
+    void CollectCoin() { engine::EventTestHook::Raise(Coin::OnCoinCollected, *coin); }
+    void CompleteStage() {
+        engine::EventTestHook::Raise(Stage::OnStageCompleted,
+                                     engine::GameObject::Create("Stage").AddComponent<Stage>());
+    }
+    // A click on a button marked with `ButtonTaptic`.
+    void Click() {
+        engine::ui::PointerEventData data;
+        button->OnPointerClick(data);
+    }
     // Runs game time forward in small frames.
     void Run(float seconds) {
         for (float t = 0.0f; t < seconds - 1e-4f; t += 0.01f) {
@@ -83,6 +101,7 @@ protected:
     std::vector<std::string> errors;
     Coin* coin = nullptr;
     engine::Collider* collider = nullptr;
+    engine::ui::Button* button = nullptr;
     Taptics* taptics = nullptr;
 };
 
@@ -96,21 +115,19 @@ TEST_F(TapticsTest, EachEventPlaysItsKind) {
     taptics->ConnectButton(skip);
     taptics->ConnectCoin(coinLanded);
     taptics->ConnectGiftOpen(prizeOpened);
-    engine::GameObject& stageObject = engine::GameObject::Create("Stage");
     const struct {
         const char* event;
         std::function<void()> raise;
         HapticKind kind;
     } cases[] = {
-        {"button click", [] { ButtonTaptic::OnAnyButtonClick.Raise(); }, HapticKind::Selection},
+        {"button click", [&] { Click(); }, HapticKind::Selection},
         {"skip", [&] { skip.Raise(); }, HapticKind::Selection},
-        {"coin collected", [&] { Coin::OnCoinCollected.Raise(*coin); }, HapticKind::Failure},
+        {"coin collected", [&] { CollectCoin(); }, HapticKind::Failure},
         {"coin landed", [&] { coinLanded.Raise(3); }, HapticKind::Failure},
         {"prize opened", [&] { prizeOpened.Raise(); }, HapticKind::Success},
-        {"shot", [] { Ball::OnShot.Raise(); }, HapticKind::LightImpact},
+        {"shot", [&] { Kick(); }, HapticKind::LightImpact},
         {"contact", [&] { Collide(); }, HapticKind::Warning},
-        {"stage completed", [&] { Stage::OnStageCompleted.Raise(stageObject.AddComponent<Stage>()); },
-         HapticKind::MediumImpact},
+        {"stage completed", [&] { CompleteStage(); }, HapticKind::MediumImpact},
     };
     for (const auto& c : cases) {
         haptics.Clear();
@@ -118,7 +135,7 @@ TEST_F(TapticsTest, EachEventPlaysItsKind) {
         EXPECT_EQ(haptics.Played(), std::vector<HapticKind>{c.kind}) << c.event;
     }
     haptics.Clear();
-    Ball::OnTrailChanged.Raise(true);
+    SetFireTrail(true);
     EXPECT_TRUE(haptics.Requested().empty());
 }
 
@@ -126,12 +143,12 @@ TEST_F(TapticsTest, InitialisesTheServiceAndFollowsTheStoredSwitch) {
     store.SetInt(Taptics::VIBRO_ON_KEY, 0);
     Create();
     EXPECT_EQ(haptics.Inits(), 1);
-    ButtonTaptic::OnAnyButtonClick.Raise();
-    Ball::OnTrailChanged.Raise(true);
-    Ball::OnShot.Raise();
+    Click();
+    SetFireTrail(true);
+    Kick();
     Run(1.0f);
     Collide();
-    Coin::OnCoinCollected.Raise(*coin);
+    CollectCoin();
     EXPECT_FALSE(haptics.Requested().empty());
     EXPECT_TRUE(haptics.Played().empty());
 
@@ -164,13 +181,13 @@ TEST_F(TapticsTest, ContactsCloserThanTheBlockGiveOneHaptic) {
 
 TEST_F(TapticsTest, FireKickPulsesUntilTheStageCompletes) {
     Create();
-    Ball::OnTrailChanged.Raise(true);
-    Ball::OnShot.Raise();
+    SetFireTrail(true);
+    Kick();
     EXPECT_EQ(haptics.Played(), (std::vector<HapticKind>{HapticKind::LightImpact, HapticKind::HeavyImpact}));
     Run(1.1f);
     // A pulse now and one every 0.25 s: four more within 1.1 s.
     EXPECT_EQ(std::count(haptics.Played().begin(), haptics.Played().end(), HapticKind::HeavyImpact), 5);
-    Stage::OnStageCompleted.Raise(engine::GameObject::Create("Stage").AddComponent<Stage>());
+    CompleteStage();
     EXPECT_FALSE(taptics->IsFireTapticAvailable());
     haptics.Clear();
     Run(1.0f);
@@ -187,11 +204,11 @@ TEST_F(TapticsTest, FirePulsesStopOnContactLossOrNormalTrail) {
     } cases[] = {
         {"contact", [&] { Collide(); }},
         {"level lost", [&] { lost.Raise(); }},
-        {"normal trail", [] { Ball::OnTrailChanged.Raise(false); }},
+        {"normal trail", [&] { SetFireTrail(false); }},
     };
     for (const auto& c : cases) {
-        Ball::OnTrailChanged.Raise(true);
-        Ball::OnShot.Raise();
+        SetFireTrail(true);
+        Kick();
         c.stop();
         haptics.Clear();
         Run(1.0f);
@@ -201,14 +218,14 @@ TEST_F(TapticsTest, FirePulsesStopOnContactLossOrNormalTrail) {
 
 TEST_F(TapticsTest, ShotWithoutFireTrailDoesNotPulseAndASecondKickKeepsOneChain) {
     Create();
-    Ball::OnShot.Raise();
+    Kick();
     Run(1.0f);
     EXPECT_EQ(haptics.Played(), std::vector<HapticKind>{HapticKind::LightImpact});
 
-    Ball::OnTrailChanged.Raise(true);
-    Ball::OnShot.Raise();
+    SetFireTrail(true);
+    Kick();
     Run(0.1f);
-    Ball::OnShot.Raise();
+    Kick();
     haptics.Clear();
     // One chain from the second kick: pulses at 0.25, 0.5 and 0.75 s.
     Run(0.8f);
@@ -217,23 +234,14 @@ TEST_F(TapticsTest, ShotWithoutFireTrailDoesNotPulseAndASecondKickKeepsOneChain)
 
 TEST_F(TapticsTest, DestroyedTapticsHearsNothing) {
     Create();
-    Ball::OnTrailChanged.Raise(true);
-    Ball::OnShot.Raise();
+    SetFireTrail(true);
+    Kick();
     engine::GameObject::DestroyImmediate(taptics->GetGameObject());
     haptics.Clear();
     Run(1.0f);
-    Ball::OnShot.Raise();
-    ButtonTaptic::OnAnyButtonClick.Raise();
+    Kick();
+    Click();
     EXPECT_TRUE(haptics.Requested().empty());
-}
-
-TEST_F(TapticsTest, ButtonTapticRaisesOnItsButtonsClick) {
-    Create();
-    engine::GameObject& buttonObject = engine::GameObject::Create("Play");
-    auto& button = buttonObject.AddComponent<engine::ui::Button>();
-    buttonObject.AddComponent<ButtonTaptic>();
-    button.OnClick.Raise();
-    EXPECT_EQ(haptics.Played(), std::vector<HapticKind>{HapticKind::Selection});
 }
 
 TEST(TapticsSettingsTest, BadValuesAreNamed) {
