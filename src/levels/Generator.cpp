@@ -53,13 +53,6 @@ Generator::Generator(std::optional<Config> configuration, ILevelInstantiation* l
     }
 }
 
-void Generator::ConnectEvents(engine::Event<>& onGameKeyCollected,
-                              engine::Event<bool, int>& onLevelComplete) {
-    gameKeyCollectedConnection = onGameKeyCollected.Subscribe([this] { Stage_OnGameKeyCollected(); });
-    levelCompleteConnection = onLevelComplete.Subscribe(
-        [this](bool isBonusLevel, int coinsCount) { Level_OnLevelComplete(isBonusLevel, coinsCount); });
-}
-
 const std::vector<engine::Ref<Stage>>& Generator::GenerateAndInstantiateLevel(int levelNumber,
                                                                               bool& isBonus) {
     if (!config) {

@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/StaticEvent.h"
 #include "levels/StageComplexityType.h"
 #include "levels/StageType.h"
 #include "levels/StagesPathsByType.h"
@@ -105,7 +106,7 @@ public:
     };
 
     /// Raised by `ResetStage` with the rebuilt stage.
-    static inline engine::Event<Stage&> OnStageReset;
+    static inline engine::StaticEvent<Generator, Stage&> OnStageReset;
 
     /// Uses `configuration` (nullopt when the content could not be loaded: every level then logs an
     /// error and comes out empty), builds through `levelInstantiation` and persists in `keyValueStore`
@@ -120,7 +121,12 @@ public:
     /// Subscribes the key-collected (`Stage::OnGameKeyCollected`) and level-completed
     /// (`Level::OnLevelComplete(isBonusLevel, coinsCount)`) handlers; they stay until the generator
     /// is destroyed. A second call replaces the first subscriptions.
-    void ConnectEvents(engine::Event<>& onGameKeyCollected, engine::Event<bool, int>& onLevelComplete);
+    template <typename GameKeyCollected, typename LevelComplete>
+    void ConnectEvents(GameKeyCollected& onGameKeyCollected, LevelComplete& onLevelComplete) {
+        gameKeyCollectedConnection = onGameKeyCollected.Subscribe([this] { Stage_OnGameKeyCollected(); });
+        levelCompleteConnection = onLevelComplete.Subscribe(
+            [this](bool isBonusLevel, int coinsCount) { Level_OnLevelComplete(isBonusLevel, coinsCount); });
+    }
 
     /// Builds the level of `levelNumber` and sets `isBonus`: test mode, else the held pre-generated
     /// level when it is this number, else a fresh selection; then pre-generates the next level

@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/StaticEvent.h"
 #include "levels/LevelSettings.h"
 #include "levels/StageType.h"
 
@@ -28,21 +29,21 @@ class Stage;
 class Level : public engine::Component {
 public:
     /// A stage was completed: its index from 0 and its object's name.
-    static inline engine::Event<int, const std::string&> OnStageCompleted;
+    static inline engine::StaticEvent<Level, int, const std::string&> OnStageCompleted;
     /// The ball has been put on the next stage, or back on a bonus stage.
-    static inline engine::Event<> OnNextStageReady;
+    static inline engine::StaticEvent<Level> OnNextStageReady;
     /// The first drag of an aim (raised only while someone listens).
-    static inline engine::Event<> OnGameStart;
+    static inline engine::StaticEvent<Level> OnGameStart;
     /// A level's ball has been created.
-    static inline engine::Event<Ball&> OnBallCreated;
+    static inline engine::StaticEvent<Level, Ball&> OnBallCreated;
     /// The last stage was completed: whether the level is a bonus level, and the coins of the level
     /// not yet credited to the wallet (for a regular level with the level reward added). Whoever pays
     /// the level out credits exactly these.
-    static inline engine::Event<bool, int> OnLevelComplete;
+    static inline engine::StaticEvent<Level, bool, int> OnLevelComplete;
     /// The level is lost (its coins so far are credited at that moment).
-    static inline engine::Event<> OnLevelLosed;
+    static inline engine::StaticEvent<Level> OnLevelLosed;
     /// An aim was let go without a kick.
-    static inline engine::Event<> OnAimingStopped;
+    static inline engine::StaticEvent<Level> OnAimingStopped;
 
     /// Replaces the tuned values (content/tuning/level.json is read on wake when none were given).
     void SetSettings(const LevelSettings& value);

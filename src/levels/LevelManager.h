@@ -3,6 +3,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "engine/core/StaticEvent.h"
 #include "levels/LevelSettings.h"
 #include "levels/PopupType.h"
 #include "levels/StageType.h"
@@ -50,9 +51,10 @@ public:
 
     /// A new level is ready: its stages, the level number shown to the player (`LastCompletedLevel`
     /// + 1) and whether it is a bonus level.
-    static inline engine::Event<const std::vector<engine::Ref<Stage>>&, int, bool> OnLevelCreated;
+    static inline engine::StaticEvent<LevelManager, const std::vector<engine::Ref<Stage>>&, int, bool>
+        OnLevelCreated;
     /// The previous level is about to be replaced.
-    static inline engine::Event<> OnLevelDestroyed;
+    static inline engine::StaticEvent<LevelManager> OnLevelDestroyed;
 
     LevelManager();
     /// Clears `Instance` when it is this manager.

@@ -337,10 +337,11 @@ public:
     LevelManager* manager = nullptr;
 };
 
-/// Counts a static or instance event's raises while alive and keeps the last arguments.
+/// Counts a static or instance event's raises while alive and keeps the arguments of each.
 template <typename... Args>
 struct Recorder {
-    explicit Recorder(engine::Event<Args...>& event)
+    template <typename Source>
+    explicit Recorder(Source& event)
         : connection(
               event.Subscribe([this](Args... args) { calls.emplace_back(std::decay_t<Args>(args)...); })) {}
     std::size_t Count() const { return calls.size(); }

@@ -9,6 +9,7 @@
 #include "engine/anim/Animator.h"
 #include "game/levels/LevelScene.h"
 #include "services/AnalyticsKeys.h"
+#include "support/EventTestHook.h"
 
 #include <gtest/gtest.h>
 
@@ -156,14 +157,14 @@ TEST_F(LevelTest, AnAimShowsTheDotsAndALetGoWithoutAKickStopsIt) {
     scene.Build();
     auto curve =
         std::make_shared<const BezieCurve>(BezieCurve{{0.0f, 0.0f, 6.0f}, {0.0f, 0.0f, 12.0f}, 0.0f});
-    BezieControll::OnBallDrag.Raise(true, curve);
-    BezieControll::OnBallDrag.Raise(true, curve);
+    engine::EventTestHook::Raise(BezieControll::OnBallDrag, true, curve);
+    engine::EventTestHook::Raise(BezieControll::OnBallDrag, true, curve);
     EXPECT_EQ(started.Count(), 1u) << "once per aim";
     EXPECT_TRUE(scene.level->CurrentPlayerAnimation()->IsAimingStarted());
-    BezieControll::OnShot.Raise(false, curve);
+    engine::EventTestHook::Raise(BezieControll::OnShot, false, curve);
     EXPECT_EQ(stopped.Count(), 1u);
     EXPECT_TRUE(scene.level->IsShotAvailable());
-    BezieControll::OnBallDrag.Raise(true, curve);
+    engine::EventTestHook::Raise(BezieControll::OnBallDrag, true, curve);
     EXPECT_EQ(started.Count(), 2u) << "the next aim starts the game again";
 }
 
