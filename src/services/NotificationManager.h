@@ -56,9 +56,9 @@ public:
 
     /// Subscribes `StartSendNotification` to the level manager's level-created event
     /// (stages, shown level number, bonus flag); the subscription ends when this manager is destroyed.
-    template <typename Stages>
-    void ConnectLevelCreated(engine::Event<Stages, int, bool>& onLevelCreated) {
-        connections += onLevelCreated.Subscribe([this](Stages, int levelNumber, bool isBonusLevel) {
+    template <typename LevelCreated>
+    void ConnectLevelCreated(LevelCreated& onLevelCreated) {
+        connections += onLevelCreated.Subscribe([this](const auto&, int levelNumber, bool isBonusLevel) {
             StartSendNotification(levelNumber, isBonusLevel);
         });
     }

@@ -58,21 +58,21 @@ public:
     /// Events of the screens and popups: each raise plays the button kind (a button click, the skip
     /// video), the coin kind (a coin landing in the counter) or the gift kind (a prize or the chest
     /// opened); a lost level stops the fire pulses. Subscriptions end when this object is destroyed.
-    template <typename... Args>
-    void ConnectButton(engine::Event<Args...>& source) {
-        connections += source.Subscribe([this](Args...) { Play(settings.buttonTapticSettings); });
+    template <typename Source>
+    void ConnectButton(Source& source) {
+        connections += source.Subscribe([this](auto&&...) { Play(settings.buttonTapticSettings); });
     }
-    template <typename... Args>
-    void ConnectCoin(engine::Event<Args...>& source) {
-        connections += source.Subscribe([this](Args...) { Play(settings.coinTapticSettings); });
+    template <typename Source>
+    void ConnectCoin(Source& source) {
+        connections += source.Subscribe([this](auto&&...) { Play(settings.coinTapticSettings); });
     }
-    template <typename... Args>
-    void ConnectGiftOpen(engine::Event<Args...>& source) {
-        connections += source.Subscribe([this](Args...) { Play(settings.giftOpenTapticSettings); });
+    template <typename Source>
+    void ConnectGiftOpen(Source& source) {
+        connections += source.Subscribe([this](auto&&...) { Play(settings.giftOpenTapticSettings); });
     }
-    template <typename... Args>
-    void ConnectLevelLost(engine::Event<Args...>& source) {
-        connections += source.Subscribe([this](Args...) { isFireTapticAvailable = false; });
+    template <typename Source>
+    void ConnectLevelLost(Source& source) {
+        connections += source.Subscribe([this](auto&&...) { isFireTapticAvailable = false; });
     }
 
     /// True while the current ball wears the fire trail and has touched nothing since its kick.

@@ -2,6 +2,7 @@
 
 #include "game/levels/LevelScene.h"
 #include "services/AnalyticsKeys.h"
+#include "support/EventTestHook.h"
 
 #include <gtest/gtest.h>
 
@@ -242,4 +243,24 @@ TEST_F(LevelManagerTest, ABonusLevelRestartedBeforeItsEndComesAgainAndThenTheReg
     EXPECT_FALSE(scene.manager->IsCurrentLevelBonus());
     EXPECT_EQ(LevelNumber(), 1);
     EXPECT_EQ(scene.manager->CurrentStagesType(), StageType::Forest);
+}
+
+TEST_F(LevelManagerTest, TheLevelsEventsReachTheCountersTheHapticsAndTheReminders) {
+    scene.Build();
+    EXPECT_EQ(scene.localNotifications.Calls().size(), 7u) << "the first level schedules the reminders";
+    scene.Score();
+    EXPECT_EQ(scene.statistics->CurrentStageNumber(), 1);
+    EXPECT_EQ(scene.statistics->CurrentStageName(), "FieldStage");
+    ASSERT_NE(scene.taptics, nullptr);
+    engine::EventTestHook::Raise(Ball::OnTrailChanged, true);
+    ASSERT_TRUE(scene.taptics->IsFireTapticAvailable());
+    scene.StopBall();
+    EXPECT_FALSE(scene.taptics->IsFireTapticAvailable()) << "a lost level stops the fire pulses";
+    EXPECT_EQ(scene.statistics->LevelAttemptsCount(), 2);
+
+    scene.manager->DeadScreen_OnRestart();
+    EXPECT_EQ(scene.localNotifications.Calls().size(), 14u) << "still on the first level";
+    WinAndGoOn();
+    EXPECT_EQ(scene.localNotifications.Calls().size(), 14u) << "not from the second level on";
+    EXPECT_EQ(scene.statistics->LevelAttemptsCount(), 0) << "a won level clears its counters";
 }

@@ -20,13 +20,18 @@
 #include "levels/ILevelPopups.h"
 #include "levels/Level.h"
 #include "levels/LevelAutoContinue.h"
+#include "levels/LevelListeners.h"
 #include "levels/LevelManager.h"
 #include "levels/Stage.h"
 #include "levels/StageComponents.h"
+#include "platform/RecordingHaptics.h"
+#include "platform/RecordingLocalNotifications.h"
 #include "profile/CoinCurrency.h"
 #include "profile/IUserProfileModel.h"
 #include "profile/KeyCurrency.h"
 #include "profile/StatisticsManager.h"
+#include "services/NotificationManager.h"
+#include "services/Taptics.h"
 #include "shell/DataModelManager.h"
 #include "shell/PoolManager.h"
 #include "shell/ServiceLocator.h"
@@ -213,6 +218,8 @@ public:
         levelSettings.levelReward = 20;
         managerSettings.minLevelsForGift = 3;
         managerSettings.delayWithoutScreens = 0.2f;
+        platform::PlatformServices::Current().haptics = &haptics;
+        platform::PlatformServices::Current().localNotifications = &localNotifications;
     }
     ~LevelScene() { Teardown(); }
 
@@ -259,10 +266,17 @@ public:
         levelObject.SetActive(true);
         generator =
             &engine::GameObject::Create("Generator").AddComponent<Generator>(config, &instantiation, &store);
-        generator->ConnectEvents(Stage::OnGameKeyCollected, Level::OnLevelComplete);
-        camera->ConnectLevelEvents(Level::OnBallCreated, Level::OnNextStageReady,
-                                   LevelManager::OnLevelCreated);
-        statistics->ConnectLevelEvents(Level::OnLevelLosed, Level::OnStageCompleted);
+        LevelListeners::Connect(*generator);
+        LevelListeners::Connect(*camera);
+        LevelListeners::Connect(*statistics);
+        if (std::optional<Taptics::Settings> tuning = Taptics::Settings::Load()) {
+            taptics = &root->AddComponent<Taptics>(*tuning);
+            LevelListeners::Connect(*taptics);
+        }
+        if (std::optional<NotificationManager::Settings> tuning = NotificationManager::Settings::Load()) {
+            notifications = &root->AddComponent<NotificationManager>(*tuning);
+            LevelListeners::Connect(*notifications);
+        }
         if (autoContinue) {
             auto& answer = engine::GameObject::Create("AutoContinue").AddComponent<LevelAutoContinue>();
             answer.SetDelay(managerSettings.delayWithoutScreens);
@@ -328,10 +342,14 @@ public:
     engine::Resources& resources = engine.AddSystem<engine::Resources>();
     LevelSettings levelSettings;
     LevelManagerSettings managerSettings;
+    platform::RecordingHaptics haptics;
+    platform::RecordingLocalNotifications localNotifications;
     TestInstantiation instantiation;
     RecordingPopups popups;
     std::unique_ptr<HumanContent> humanContent;
     CameraFollower* camera = nullptr;
+    Taptics* taptics = nullptr;
+    NotificationManager* notifications = nullptr;
     Level* level = nullptr;
     Generator* generator = nullptr;
     LevelManager* manager = nullptr;
