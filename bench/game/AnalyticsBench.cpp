@@ -1,3 +1,4 @@
+#include "common/ServiceLocator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -13,7 +14,7 @@
 #include "services/AnalyticsKeys.h"
 #include "services/AnalyticsManager.h"
 #include "shell/DataModelManager.h"
-#include "shell/ServiceLocator.h"
+#include "shell/GameServices.h"
 #include "shop/TamroShopGoods.h"
 
 #include <benchmark/benchmark.h>
@@ -62,7 +63,8 @@ void BM_LogEvent(benchmark::State& state) {
     services.cloudAnalytics = &analytics;
     {
         engine::GameObject& root = engine::GameObject::Create("Analytics");
-        root.AddComponent<ServiceLocator>(std::make_shared<Shop::TamroShopGoods>());
+        root.AddComponent<ServiceLocator>(
+            GameServices::Registration(std::make_shared<Shop::TamroShopGoods>()));
         root.AddComponent<Managers::DataModelManager>();
         root.AddComponent<Managers::AnalyticsManager>();
         root.AddComponent<Managers::StatisticsManager>();

@@ -1,9 +1,9 @@
+#include "common/PoolManager.h"
+#include "common/PoolObject.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
-#include "shell/PoolManager.h"
-#include "shell/PoolObject.h"
 
 #include <benchmark/benchmark.h>
 

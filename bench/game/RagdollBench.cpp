@@ -2,13 +2,13 @@
 // they all lie limp; and the hit reaction of one defender (going limp, the overlap query, the pushes).
 
 #include "characters/Bone.h"
+#include "characters/HumanoidControllers.h"
+#include "characters/HumanoidRig.h"
 #include "characters/IAnimation.h"
 #include "characters/Ragdoll.h"
 #include "characters/RagdollRig.h"
 #include "characters/RagdollSettings.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/HumanoidControllers.h"
-#include "engine/anim/HumanoidRig.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -56,10 +56,10 @@ Defender MakeDefender(const RagdollSettings& settings, const engine::Vector3& at
     AnimatorSwitch& animation = holder.AddComponent<AnimatorSwitch>();
     d.ragdoll = &holder.AddComponent<Ragdoll>();
     d.ragdoll->SetSettings(settings);
-    engine::GameObject& human = engine::HumanoidRig::Build(engine::RigPalette::Away(), "Human");
+    engine::GameObject& human = HumanoidRig::Build(RigPalette::Away(), "Human");
     human.GetTransform().SetParent(&holder.GetTransform(), false);
     engine::Animator& animator = human.AddComponent<engine::Animator>();
-    animator.SetController(engine::HumanoidControllers::Defender());
+    animator.SetController(HumanoidControllers::Defender());
     animation.SetAnimator(&animator);
     d.bones = RagdollRig::AddBones(human, settings.bones);
     d.ragdoll->FillBones(d.bones);

@@ -8,12 +8,11 @@
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/gfx/GfxSystem.h"
 #include "engine/gfx/UiOverlay.h"
-#include "engine/gfx/Window.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"
 #include "platform/CurlHttpClient.h"
@@ -28,6 +27,7 @@
 #include "platform/SqliteKeyValueStore.h"
 #include "platform/StoredLocalNotifications.h"
 #include "platform/sdl/SdlGamepadHaptics.h"
+#include "platform/sdl/SdlWindow.h"
 #include "services/RemoteConfigManager.h"
 #include "shell/SplashScene.h"
 #include "shell/Splashstrap.h"
@@ -204,18 +204,18 @@ int App::Run(const AppOptions& options) {
     services.localNotifications = &localNotifications;
     services.haptics = &haptics;
     // The game hears of the window going to the background through the headless core.
-    engine::Connection pauseForward = engine::gfx::Window::OnApplicationPause.Subscribe(
+    engine::Connection pauseForward = platform::SdlWindow::OnApplicationPause.Subscribe(
         [](bool paused) { engine::Application::SetPaused(paused); });
 
     // A window where there is a display; without one, a screenshot still gets a real off-screen frame.
     const bool wantWindow = !options.headless && HasDisplay();
     const bool offscreen = !wantWindow && !options.screenshotPath.empty();
-    std::unique_ptr<engine::gfx::Window> window;
+    std::unique_ptr<platform::SdlWindow> window;
     if (wantWindow || offscreen) {
-        engine::gfx::WindowOptions windowOptions;
+        platform::WindowOptions windowOptions;
         windowOptions.hidden = offscreen;
         windowOptions.allowOffscreen = offscreen;
-        window = engine::gfx::Window::Create(windowOptions);
+        window = platform::SdlWindow::Create(windowOptions);
         if (!window) {
             engine::Log::Info("No window could be opened; running headless");
         }

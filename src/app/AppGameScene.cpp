@@ -3,18 +3,20 @@
 #include "app/AppPitchScene.h"
 #include "app/AppSandbox.h"
 #include "characters/RagdollComponents.h"
-#include "engine/anim/RigShowcase.h"
+#include "characters/RigShowcase.h"
+#include "common/PoolManager.h"
+#include "common/ServiceLocator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/EventSystem.h"
+#include "levels/LevelTaptics.h"
 #include "levels/StageComponents.h"
 #include "profile/StatisticsManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/NotificationManager.h"
 #include "services/Taptics.h"
 #include "shell/DataModelManager.h"
-#include "shell/PoolManager.h"
-#include "shell/ServiceLocator.h"
+#include "shell/GameServices.h"
 #include "shell/TouchManager.h"
 #include "ui/UiAnimationComponentTypes.h"
 
@@ -47,7 +49,7 @@ void GameScene::Build() {
     RegisterComponentTypes();
     // The registry comes first: everything after it asks it for services when created.
     engine::GameObject& services = engine::GameObject::Create("ServiceLocator");
-    services.AddComponent<ServiceLocator>();
+    services.AddComponent<ServiceLocator>(GameServices::Registration());
     engine::GameObject::Create("DataModelManager").AddComponent<Managers::DataModelManager>();
     engine::GameObject::Create("AnalyticsManager").AddComponent<Managers::AnalyticsManager>();
     engine::GameObject::Create("StatisticsManager").AddComponent<Managers::StatisticsManager>();
@@ -55,15 +57,15 @@ void GameScene::Build() {
     auto& touch = engine::GameObject::Create("TouchManager").AddComponent<TouchManager>();
     touch.SetMainEventSystem(engine::ui::EventSystem::Current());
     if (std::optional<Taptics::Settings> tuning = Taptics::Settings::Load()) {
-        engine::GameObject::Create("Taptics").AddComponent<Taptics>(*tuning);
+        LevelTaptics::Connect(engine::GameObject::Create("Taptics").AddComponent<Taptics>(*tuning));
     }
     if (std::optional<NotificationManager::Settings> tuning = NotificationManager::Settings::Load()) {
         engine::GameObject::Create("NotificationManager").AddComponent<NotificationManager>(*tuning);
     }
 
     pitch = std::make_unique<AppPitchScene>();
-    for (engine::GameObject* player : engine::RigShowcase::Build(
-             SHOWCASE_PLAYERS, engine::Vector3(0.0f, 0.0f, SHOWCASE_Z), SHOWCASE_SPACING)) {
+    for (engine::GameObject* player :
+         RigShowcase::Build(SHOWCASE_PLAYERS, engine::Vector3(0.0f, 0.0f, SHOWCASE_Z), SHOWCASE_SPACING)) {
         player->GetTransform().SetRotation(engine::EulerDegrees(0.0f, 180.0f, 0.0f));
     }
     sandbox = std::make_unique<AppSandbox>(store);

@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/Tweens.h"
 #include "platform/IKeyValueStore.h"
+#include "platform/StoredCounter.h"
 
 #include <fmt/format.h>
 
@@ -170,8 +171,7 @@ private:
 }
 
 AppSandbox::AppSandbox(platform::IKeyValueStore& store, int objectCount) {
-    const int runs = store.GetInt(RUNS_KEY, 0) + 1;
-    if (store.SetInt(RUNS_KEY, runs)) {
+    if (std::int32_t runs = 0; platform::StoredCounter::Increment(store, RUNS_KEY, 0, runs)) {
         runNumber = runs;
     }
     GameObject& r = GameObject::Create("Sandbox");

@@ -1,6 +1,8 @@
 #include "ball/Ball.h"
 
 #include "ball/BallSettings.h"
+#include "common/PoolObject.h"
+#include "common/TagManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
@@ -13,9 +15,6 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
-#include "levels/Stage.h"
-#include "shell/PoolObject.h"
-#include "shell/TagManager.h"
 
 namespace {
 
@@ -124,10 +123,6 @@ void Ball::SetBallOnNewStage(const engine::Vector3& ballPosition, bool isLastSta
     if (isLastStage && minStagesForFireTrail < levelStagesCount) {
         ChangeTrail(true);
     }
-}
-
-void Ball::SetBallOnNewStage(const Stage& stage, bool isLastStage, int levelStagesCount) {
-    SetBallOnNewStage(stage.BallPosition(), isLastStage, levelStagesCount);
 }
 
 void Ball::ChangeTrail(bool isFireTrail) {

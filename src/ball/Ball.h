@@ -2,7 +2,7 @@
 
 #include "ball/BallPhysics.h"
 #include "ball/BezieCurve.h"
-#include "ball/EffectHandler.h"
+#include "common/EffectHandler.h"
 #include "engine/core/Component.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Object.h"
@@ -17,7 +17,6 @@ class Transform;
 }
 
 struct BallSettings;
-class Stage;
 
 /// The ball as the rest of the game sees it: takes the shot curve, is put on each stage and owns the
 /// visible trail (the normal one, or the fire trail on the last stage of a long level). Sits on the
@@ -58,8 +57,6 @@ public:
     /// on the last stage (`isLastStage`) of a level of more than `MinStagesForFireTrail()` stages
     /// (`levelStagesCount`) the trail becomes the fire trail.
     void SetBallOnNewStage(const engine::Vector3& ballPosition, bool isLastStage, int levelStagesCount);
-    /// The same at the stage's `BallPosition()`.
-    void SetBallOnNewStage(const Stage& stage, bool isLastStage, int levelStagesCount);
 
 protected:
     void Awake() override;

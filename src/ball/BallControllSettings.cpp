@@ -1,7 +1,7 @@
 #include "ball/BallControllSettings.h"
 
 #include "ball/BezieControllSettings.h"
-#include "ball/TuningReader.h"
+#include "common/TuningReader.h"
 #include "engine/core/Log.h"
 
 std::optional<BallControllSettings> BallControllSettings::Parse(const nlohmann::json& section,

@@ -14,7 +14,6 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "levels/Stage.h"
 
 #include <algorithm>
 
@@ -115,10 +114,6 @@ void BallPhysics::SetBallOnNewStage(const engine::Vector3& ballPosition) {
     if (auto* world = engine::Engine::System<engine::PhysicsWorld>()) {
         world->SyncTransforms();
     }
-}
-
-void BallPhysics::SetBallOnNewStage(const Stage& stage) {
-    SetBallOnNewStage(stage.BallPosition());
 }
 
 void BallPhysics::FixedUpdate() {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ball/BallState.h"
 #include "ball/BezieCurve.h"
+#include "common/BallState.h"
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -16,7 +16,6 @@ class SphereCollider;
 }
 
 struct BallSettings;
-class Stage;
 
 /// Flies the ball. After a kick the body is moved kinematically along the shot's quadratic Bezier
 /// curve at a set ground speed, one move per physics step, looking one step ahead with a sphere sweep;
@@ -67,8 +66,6 @@ public:
     /// Ends any flight (state `PrepareShot`) and puts the ball at `ballPosition`, the stage's ball
     /// start. Does not reset the stopped flag.
     void SetBallOnNewStage(const engine::Vector3& ballPosition);
-    /// The same at the stage's `BallPosition()`.
-    void SetBallOnNewStage(const Stage& stage);
 
     /// Seconds of curve flight elapsed and needed.
     float CurrentTime() const { return currentTime; }

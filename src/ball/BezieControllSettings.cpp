@@ -1,6 +1,6 @@
 #include "ball/BezieControllSettings.h"
 
-#include "ball/TuningReader.h"
+#include "common/TuningReader.h"
 #include "engine/core/Log.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ball/CameraFollowerSettings.h"
-#include "ball/CameraState.h"
+#include "common/CameraState.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/StaticEvent.h"

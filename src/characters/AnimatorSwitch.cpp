@@ -1,7 +1,7 @@
 #include "characters/AnimatorSwitch.h"
 
+#include "characters/HumanoidControllers.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/HumanoidControllers.h"
 #include "engine/core/FieldReader.h"
 
 #include <array>
@@ -32,9 +32,8 @@ void AnimatorSwitch::Play() {
     if (!a) {
         return;
     }
-    a->SetController(controller == AnimatorSwitchController::Goalkeeper
-                         ? engine::HumanoidControllers::Goalkeeper()
-                         : engine::HumanoidControllers::Defender());
+    a->SetController(controller == AnimatorSwitchController::Goalkeeper ? HumanoidControllers::Goalkeeper()
+                                                                        : HumanoidControllers::Defender());
     a->SetEnabled(true);
 }
 

@@ -1,5 +1,6 @@
 #include "characters/Bone.h"
 
+#include "common/TagManager.h"
 #include "engine/core/FieldReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -7,7 +8,6 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
-#include "shell/TagManager.h"
 
 #include <array>
 #include <span>

@@ -1,6 +1,6 @@
 #include "characters/BoneType.h"
 
-#include "engine/anim/HumanoidRig.h"
+#include "characters/HumanoidRig.h"
 
 #include <array>
 
@@ -11,10 +11,10 @@ constexpr std::array<std::string_view, BONE_TYPE_COUNT> NAMES = {
     "RightElbow", "LeftHips", "leftKnee",    "RightHips", "RightKnee"};
 
 // The rig's parts and the bones convert by value.
-static_assert(BONE_TYPE_COUNT == engine::HumanoidRig::BONE_COUNT);
-static_assert(static_cast<int>(BoneType::leftKnee) == static_cast<int>(engine::HumanoidBone::LeftKnee));
-static_assert(static_cast<int>(BoneType::RightKnee) == static_cast<int>(engine::HumanoidBone::RightKnee));
-static_assert(static_cast<int>(BoneType::MiddleSpine) == static_cast<int>(engine::HumanoidBone::MiddleSpine));
+static_assert(BONE_TYPE_COUNT == HumanoidRig::BONE_COUNT);
+static_assert(static_cast<int>(BoneType::leftKnee) == static_cast<int>(HumanoidBone::LeftKnee));
+static_assert(static_cast<int>(BoneType::RightKnee) == static_cast<int>(HumanoidBone::RightKnee));
+static_assert(static_cast<int>(BoneType::MiddleSpine) == static_cast<int>(HumanoidBone::MiddleSpine));
 
 }
 

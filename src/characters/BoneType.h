@@ -4,7 +4,7 @@
 #include <string_view>
 
 /// The physical part of a character a ragdoll bone stands for. Stored and compared as its integer
-/// value, which matches `engine::HumanoidBone` of the humanoid rig.
+/// value, which matches `HumanoidBone` of the humanoid rig.
 enum class BoneType {
     Pelvis = 0,
     Head = 1,

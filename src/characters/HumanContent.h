@@ -1,7 +1,7 @@
 #pragma once
 
-#include "characters/HumanType.h"
-#include "levels/StageType.h"
+#include "common/HumanType.h"
+#include "common/StageType.h"
 
 #include <memory>
 #include <string>

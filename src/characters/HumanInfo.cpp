@@ -30,7 +30,7 @@ const std::array<engine::EnumName<HumanType>, HUMAN_TYPE_COUNT - 1>& TypeNames()
     return names;
 }
 
-void ReadPalette(engine::RigPalette& palette, engine::FieldReader& reader) {
+void ReadPalette(RigPalette& palette, engine::FieldReader& reader) {
     reader.ReadColour("skin", palette.skin);
     reader.ReadColour("hair", palette.hair);
     reader.ReadColour("shirt", palette.shirt);
@@ -41,7 +41,7 @@ void ReadPalette(engine::RigPalette& palette, engine::FieldReader& reader) {
     reader.ReadColour("eyes", palette.eyes);
 }
 
-engine::Color PaintOf(const engine::RigPalette& palette, const std::string& region) {
+engine::Color PaintOf(const RigPalette& palette, const std::string& region) {
     if (region == "skin")
         return palette.skin;
     if (region == "hair")
@@ -66,13 +66,13 @@ engine::Transform* HumanInfo::FindPoint(const std::string& point) const {
     if (point.empty() || !root) {
         return nullptr;
     }
-    if (engine::Transform* attach = engine::HumanoidRig::FindAttachPoint(*root, point)) {
+    if (engine::Transform* attach = HumanoidRig::FindAttachPoint(*root, point)) {
         return attach;
     }
-    for (int i = 0; i < engine::HumanoidRig::BONE_COUNT; ++i) {
-        const auto bone = static_cast<engine::HumanoidBone>(i);
-        if (point == engine::HumanoidRig::BoneName(bone)) {
-            return engine::HumanoidRig::FindBone(*root, bone);
+    for (int i = 0; i < HumanoidRig::BONE_COUNT; ++i) {
+        const auto bone = static_cast<HumanoidBone>(i);
+        if (point == HumanoidRig::BoneName(bone)) {
+            return HumanoidRig::FindBone(*root, bone);
         }
     }
     return nullptr;
@@ -99,7 +99,7 @@ std::vector<Equipment*> HumanInfo::Equipments() const {
 void HumanInfo::Awake() {
     // Built here rather than stored in the template so every skin shares the one rig the clips and
     // the ragdoll are made for; the template only says how it looks.
-    engine::GameObject& rig = engine::HumanoidRig::Build(enemyPalette, "Body", &GetGameObject().GetScene());
+    engine::GameObject& rig = HumanoidRig::Build(enemyPalette, "Body", &GetGameObject().GetScene());
     rig.GetTransform().SetParent(&GetTransform(), false);
     body = &rig;
     animator = &rig.AddComponent<engine::Animator>();
@@ -145,9 +145,9 @@ std::vector<Equipment*> HumanInfo::CreateHuman(bool isPlayer, bool isFlamingoAva
 
 void HumanInfo::SetMaterials(bool isPlayer) {
     playerLook = isPlayer;
-    const engine::RigPalette& palette = isPlayer ? playerPalette : enemyPalette;
+    const RigPalette& palette = isPlayer ? playerPalette : enemyPalette;
     if (engine::GameObject* root = body.Get()) {
-        engine::HumanoidRig::ApplyPalette(*root, palette);
+        HumanoidRig::ApplyPalette(*root, palette);
     }
     for (SkinAttachment* attachment : GetGameObject().GetComponentsInChildren<SkinAttachment>(true)) {
         if (attachment->Paint().empty()) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "characters/HumanType.h"
+#include "characters/HumanoidRig.h"
 #include "characters/RagdollSettings.h"
-#include "engine/anim/HumanoidRig.h"
+#include "common/HumanType.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -28,9 +28,9 @@ public:
     /// Which skin this is.
     HumanType Type() const { return humanType; }
     /// Body colours when the human is the kicker.
-    const engine::RigPalette& PlayerPalette() const { return playerPalette; }
+    const RigPalette& PlayerPalette() const { return playerPalette; }
     /// Body colours when the human is a defender or goalkeeper.
-    const engine::RigPalette& EnemyPalette() const { return enemyPalette; }
+    const RigPalette& EnemyPalette() const { return enemyPalette; }
     /// The side last set by `SetMaterials` (true: the kicker's).
     bool IsPlayerLook() const { return playerLook; }
 
@@ -74,10 +74,10 @@ private:
     engine::Transform* FindPoint(const std::string& point) const;
 
     HumanType humanType = HumanType::None;
-    engine::RigPalette playerPalette = engine::RigPalette::Home();
-    engine::RigPalette enemyPalette = engine::RigPalette::Away();
-    std::string flamingoPoint = engine::HumanoidRig::FLOAT_RING_POINT;
-    std::string christmasHatPoint = engine::HumanoidRig::HAT_POINT;
+    RigPalette playerPalette = RigPalette::Home();
+    RigPalette enemyPalette = RigPalette::Away();
+    std::string flamingoPoint = HumanoidRig::FLOAT_RING_POINT;
+    std::string christmasHatPoint = HumanoidRig::HAT_POINT;
     std::vector<engine::Ref<Equipment>> equipments;
     std::vector<engine::Ref<Bone>> bones;
     engine::Ref<engine::GameObject> body;

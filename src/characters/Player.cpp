@@ -4,10 +4,10 @@
 #include "characters/HumanBuild.h"
 #include "characters/HumanContent.h"
 #include "characters/HumanInfo.h"
+#include "characters/HumanoidControllers.h"
 #include "characters/IAnimation.h"
 #include "characters/PlayerAnimation.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/HumanoidControllers.h"
 #include "engine/core/FieldReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -71,7 +71,7 @@ void Player::BuildHuman() {
     human->CreateHuman(true, false, HumanContent::CurrentStagesType() == StageType::Winter);
     if (engine::Animator* animator = human->GetAnimator()) {
         if (!controller) {
-            controller = engine::HumanoidControllers::Kicker();
+            controller = HumanoidControllers::Kicker();
         }
         animator->SetController(controller);
         for (IAnimation* animation : GetGameObject().GetComponents<IAnimation>()) {

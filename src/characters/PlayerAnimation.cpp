@@ -1,6 +1,6 @@
 #include "characters/PlayerAnimation.h"
 
-#include "engine/anim/HumanoidControllers.h"
+#include "characters/HumanoidControllers.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -44,7 +44,7 @@ void PlayerAnimation::SetHumanModel(engine::GameObject& model) {
     }
     // The kicker's holder installs its own controller first; only a bare model gets the built-in one.
     if (!modelAnimator->Controller()) {
-        modelAnimator->SetController(engine::HumanoidControllers::Kicker());
+        modelAnimator->SetController(HumanoidControllers::Kicker());
     }
     PlayerAnimationEvent* relay = model.GetComponent<PlayerAnimationEvent>();
     if (relay == nullptr) {

@@ -1,6 +1,6 @@
 #include "characters/PlayerAnimationEvent.h"
 
-#include "engine/anim/HumanoidClips.h"
+#include "characters/HumanoidClips.h"
 
 void PlayerAnimationEvent::OnHit() {
     OnBallHit.Raise();
@@ -11,9 +11,9 @@ void PlayerAnimationEvent::OnRunEnded() {
 }
 
 void PlayerAnimationEvent::OnAnimationEvent(const std::string& function) {
-    if (function == engine::HumanoidClips::BALL_HIT) {
+    if (function == HumanoidClips::BALL_HIT) {
         OnHit();
-    } else if (function == engine::HumanoidClips::RUN_ENDED) {
+    } else if (function == HumanoidClips::RUN_ENDED) {
         OnRunEnded();
     }
 }

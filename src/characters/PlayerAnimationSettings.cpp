@@ -1,6 +1,6 @@
 #include "characters/PlayerAnimationSettings.h"
 
-#include "ball/TuningReader.h"
+#include "common/TuningReader.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>

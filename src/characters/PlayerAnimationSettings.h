@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/AnimationInfo.h"
 #include "engine/core/AnimationCurve.h"
-#include "ui/AnimationInfo.h"
 
 #include <nlohmann/json_fwd.hpp>
 

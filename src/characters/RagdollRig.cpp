@@ -1,7 +1,8 @@
 #include "characters/RagdollRig.h"
 
 #include "characters/Bone.h"
-#include "engine/anim/HumanoidRig.h"
+#include "characters/HumanoidRig.h"
+#include "common/TagManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
@@ -9,7 +10,6 @@
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "shell/TagManager.h"
 
 #include <algorithm>
 
@@ -48,7 +48,7 @@ std::vector<Bone*> RagdollRig::AddBones(engine::GameObject& root,
     std::array<engine::Rigidbody*, BONE_TYPE_COUNT> rigidbodies{};
     for (int i = 0; i < BONE_TYPE_COUNT; ++i) {
         const auto type = static_cast<BoneType>(i);
-        engine::Transform* part = engine::HumanoidRig::FindBone(root, static_cast<engine::HumanoidBone>(i));
+        engine::Transform* part = HumanoidRig::FindBone(root, static_cast<HumanoidBone>(i));
         if (!part) {
             engine::Log::Error("RagdollRig: '{}' has no part {}", root.Name(), BoneTypeName(type));
             continue;

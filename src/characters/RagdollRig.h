@@ -11,7 +11,7 @@ class GameObject;
 
 class Bone;
 
-/// Makes ragdoll bones of the body parts of a humanoid rig (`engine::HumanoidRig`).
+/// Makes ragdoll bones of the body parts of a humanoid rig (`HumanoidRig`).
 class RagdollRig {
 public:
     /// Adds to each of the eleven parts below `root`, as `bodies` describes it: its collider, a

@@ -1,6 +1,6 @@
 #include "characters/SkinAttachment.h"
 
-#include "engine/anim/HumanoidRig.h"
+#include "characters/HumanoidRig.h"
 #include "engine/core/FieldReader.h"
 
 #include <array>
@@ -12,11 +12,11 @@ constexpr std::array<std::string_view, 8> PAINT_REGIONS{"skin",   "hair",  "shir
                                                         "shorts", "socks", "shoes", "eyes"};
 
 bool IsPointName(const std::string& name) {
-    if (name == engine::HumanoidRig::HAT_POINT || name == engine::HumanoidRig::FLOAT_RING_POINT) {
+    if (name == HumanoidRig::HAT_POINT || name == HumanoidRig::FLOAT_RING_POINT) {
         return true;
     }
-    for (int i = 0; i < engine::HumanoidRig::BONE_COUNT; ++i) {
-        if (name == engine::HumanoidRig::BoneName(static_cast<engine::HumanoidBone>(i))) {
+    for (int i = 0; i < HumanoidRig::BONE_COUNT; ++i) {
+        if (name == HumanoidRig::BoneName(static_cast<HumanoidBone>(i))) {
             return true;
         }
     }

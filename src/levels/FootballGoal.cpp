@@ -1,5 +1,6 @@
 #include "levels/FootballGoal.h"
 
+#include "common/TagManager.h"
 #include "engine/core/FieldReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -10,7 +11,6 @@
 #include "engine/physics/Collision.h"
 #include "levels/BallContact.h"
 #include "levels/StageEffect.h"
-#include "shell/TagManager.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "levels/GameKey.h"
 
-#include "ball/EffectHandler.h"
+#include "common/EffectHandler.h"
 #include "engine/core/FieldReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"

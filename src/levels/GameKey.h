@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ball/EffectHandler.h"
+#include "common/EffectHandler.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/StageType.h"
 #include "engine/core/Object.h"
-#include "levels/StageType.h"
 
 #include <cstddef>
 #include <string>

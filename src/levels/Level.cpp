@@ -153,7 +153,7 @@ void Level::PutBallOnStage(Stage& stage, bool isLastStage) {
     if (!b) {
         return;
     }
-    b->SetBallOnNewStage(stage, isLastStage, static_cast<int>(currentStages.size()));
+    b->SetBallOnNewStage(stage.BallPosition(), isLastStage, static_cast<int>(currentStages.size()));
     if (PlayerAnimation* p = playerAnimation.Get()) {
         p->ChangeBallPosition(b->GetTransform().Position());
     }

@@ -2,14 +2,14 @@
 
 #include "ball/BallSettings.h"
 #include "ball/BezieCurve.h"
-#include "ball/CameraState.h"
 #include "characters/PlayerAnimationSettings.h"
+#include "common/CameraState.h"
+#include "common/StageType.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/StaticEvent.h"
 #include "levels/LevelSettings.h"
-#include "levels/StageType.h"
 
 #include <memory>
 #include <optional>

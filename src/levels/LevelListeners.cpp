@@ -9,7 +9,6 @@
 #include "levels/Stage.h"
 #include "profile/StatisticsManager.h"
 #include "services/NotificationManager.h"
-#include "services/Taptics.h"
 
 void LevelListeners::Connect(Generator& generator) {
     generator.ConnectEvents(Stage::OnGameKeyCollected, Level::OnLevelComplete);
@@ -25,10 +24,6 @@ void LevelListeners::Connect(BezieControll& kickInput) {
 
 void LevelListeners::Connect(Managers::StatisticsManager& statistics) {
     statistics.ConnectLevelEvents(Level::OnLevelLosed, Level::OnStageCompleted);
-}
-
-void LevelListeners::Connect(Taptics& haptics) {
-    haptics.ConnectLevelLost(Level::OnLevelLosed);
 }
 
 void LevelListeners::Connect(NotificationManager& notifications) {

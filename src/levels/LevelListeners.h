@@ -4,7 +4,6 @@ class BezieControll;
 class CameraFollower;
 class Generator;
 class NotificationManager;
-class Taptics;
 namespace Managers {
 class StatisticsManager;
 }
@@ -22,8 +21,6 @@ public:
     static void Connect(BezieControll& kickInput);
     /// Level lost and stage completed.
     static void Connect(Managers::StatisticsManager& statistics);
-    /// Level lost (the fire pulses stop).
-    static void Connect(Taptics& haptics);
     /// Level created (the reminders of a player on the first level).
     static void Connect(NotificationManager& notifications);
 };

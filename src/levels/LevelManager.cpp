@@ -2,6 +2,7 @@
 
 #include "ball/Ball.h"
 #include "characters/HumanContent.h"
+#include "common/ServiceLocator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "levels/Generator.h"
@@ -17,7 +18,6 @@
 #include "services/AnalyticsKeys.h"
 #include "services/AnalyticsManager.h"
 #include "services/RemoteConfigManager.h"
-#include "shell/ServiceLocator.h"
 #include "shop/IShop.h"
 
 #include <limits>

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "common/StageType.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/StaticEvent.h"
 #include "levels/LevelSettings.h"
 #include "levels/PopupType.h"
-#include "levels/StageType.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
 #include "levels/LevelSettings.h"
 
-#include "ball/TuningReader.h"
+#include "common/TuningReader.h"
 
 #include <nlohmann/json.hpp>
 

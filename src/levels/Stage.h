@@ -1,12 +1,12 @@
 #pragma once
 
+#include "common/StageComplexityType.h"
+#include "common/StageType.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Object.h"
 #include "engine/core/StaticEvent.h"
-#include "levels/StageComplexityType.h"
-#include "levels/StageType.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,7 @@
 #include "levels/StageComponents.h"
 
-#include "ball/EffectHandler.h"
+#include "common/EffectHandler.h"
+#include "common/PoolObject.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/physics/PhysicsComponentTypes.h"
 #include "engine/render/RenderComponentTypes.h"
@@ -8,7 +9,6 @@
 #include "levels/FootballGoal.h"
 #include "levels/GameKey.h"
 #include "levels/Stage.h"
-#include "shell/PoolObject.h"
 
 void StageComponents::Register() {
     engine::PhysicsComponentTypes::Register();

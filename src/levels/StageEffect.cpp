@@ -1,10 +1,10 @@
 #include "levels/StageEffect.h"
 
-#include "ball/EffectHandler.h"
+#include "common/EffectHandler.h"
+#include "common/PoolManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
-#include "shell/PoolManager.h"
 
 EffectHandler* StageEffect::Take(const std::shared_ptr<const engine::Template>& prefab,
                                  const engine::Vector3& position, engine::Transform* parent) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "levels/StageType.h"
+#include "common/StageType.h"
 
 #include <string>
 #include <vector>

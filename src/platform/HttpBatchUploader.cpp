@@ -12,14 +12,6 @@
 
 namespace platform {
 
-namespace {
-
-std::string WithoutQuery(const std::string& url) {
-    return url.substr(0, url.find_first_of("?#"));
-}
-
-}
-
 std::string HttpBatchUploader::DefaultQueuePath() {
     return (std::filesystem::path(engine::Paths::DataFolder()) / "analytics-upload.jsonl").string();
 }
@@ -33,7 +25,7 @@ HttpBatchUploader::HttpBatchUploader(AnalyticsUploadSettings config) : settings(
         engine::Log::Error(
             "Analytics collector address '{}' is not https (or http on the loopback interface); "
             "upload is off",
-            WithoutQuery(settings.collectorAddress));
+            Url::Shown(settings.collectorAddress));
         return;
     }
     if (settings.queuePath.empty()) {

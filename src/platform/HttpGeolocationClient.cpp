@@ -24,7 +24,7 @@ std::string HttpGeolocationClient::LookupUrl(const std::string& host, std::strin
     const auto url = Url::Parse(base);
     if (!url || !(url->rest.empty()) || (url->scheme == "http" && !url->IsLoopback())) {
         if (why) {
-            *why = "geolocation host '" + host + "' is not an https host";
+            *why = "geolocation host '" + Url::Shown(host) + "' is not an https host";
         }
         return {};
     }

@@ -16,10 +16,6 @@ std::int64_t NowSeconds() {
         .count();
 }
 
-std::string WithoutQuery(const std::string& url) {
-    return url.substr(0, url.find_first_of("?#"));
-}
-
 }
 
 const char* DependencyStatusName(DependencyStatus status) {
@@ -61,9 +57,13 @@ bool HttpRemoteConfigClient::SettingsValid(const RemoteConfigSettings& s, std::s
         return true;
     }
     const auto url = Url::Parse(s.address);
+    const std::string shown = Url::Shown(s.address);
     std::string problem;
     if (!url) {
-        problem = "is not an http or https address";
+        // Shown drops the query and any user information; only the latter makes it shorter than this.
+        const bool namesUser = shown != s.address.substr(0, s.address.find_first_of("?#"));
+        problem = namesUser ? "holds a user name or password, which is not allowed"
+                            : "is not an http or https address";
     } else if (url->scheme == "http" && !url->IsLoopback()) {
         problem = "uses plain http off the loopback interface (https is required)";
     }
@@ -71,7 +71,7 @@ bool HttpRemoteConfigClient::SettingsValid(const RemoteConfigSettings& s, std::s
         return true;
     }
     if (why) {
-        *why = "remote configuration address '" + WithoutQuery(s.address) + "' " + problem;
+        *why = "remote configuration address '" + shown + "' " + problem;
     }
     return false;
 }
@@ -141,7 +141,7 @@ void HttpRemoteConfigClient::OnAnswer(const HttpResponse& response, const FetchC
     } else {
         auto parsed = nlohmann::json::parse(response.body, nullptr, false);
         if (!parsed.is_object()) {
-            result.error = "the answer of " + WithoutQuery(settings.address) + " is not a JSON object";
+            result.error = "the answer of " + Url::Shown(settings.address) + " is not a JSON object";
         } else {
             fetched = std::move(parsed);
             hasFetched = true;

@@ -79,6 +79,19 @@ std::optional<Url> Url::Parse(const std::string& text) {
     return url;
 }
 
+std::string Url::Shown(const std::string& text) {
+    std::string shown = text.substr(0, text.find_first_of("?#"));
+    const auto scheme = shown.find("://");
+    const std::size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+    // The last '@' of all: a password may hold a '/' that would end the authority early, and hiding
+    // too much of a refused address is better than showing part of a password.
+    const auto at = shown.rfind('@');
+    if (at != std::string::npos && at >= start) {
+        shown.erase(start, at + 1 - start);
+    }
+    return shown;
+}
+
 bool Url::IsLoopback() const {
     return host == "localhost" || host == "::1" || host.rfind("127.", 0) == 0;
 }

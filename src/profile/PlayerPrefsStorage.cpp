@@ -5,12 +5,11 @@
 #include "platform/PlatformServices.h"
 #include "profile/AdCurrency.h"
 #include "profile/CoinCurrency.h"
+#include "profile/CoinManager.h"
 #include "profile/GameKeyManager.h"
 #include "profile/KeyCurrency.h"
+#include "profile/PlayerSkinManager.h"
 #include "profile/TamroUserProfile.h"
-#include "shell/CoinManager.h"
-#include "shell/PlayerSkinManager.h"
-#include "shop/TamroShopItem.h"
 
 #include <cmath>
 #include <limits>
@@ -92,6 +91,8 @@ std::string PlayerPrefsStorage::JoinInventoryIds(const std::vector<std::string>&
     return joined;
 }
 
+PlayerPrefsStorage::PlayerPrefsStorage(ItemFactory itemFactory) : makeItem(std::move(itemFactory)) {}
+
 engine::AsyncOperationPtr PlayerPrefsStorage::Write(const std::shared_ptr<IUserProfile>& profile) {
     if (!profile || !profile->Inventory() || !profile->Data()) {
         return Finished("the profile to write has no inventory or no data");
@@ -154,9 +155,12 @@ std::shared_ptr<ReadOperation<std::shared_ptr<IUserProfile>>> PlayerPrefsStorage
         engine::Log::Error("No key-value store to read \"{}\" from; reading no items",
                            PLAYER_INVENTORY_ITEMS);
     }
+    if (!makeItem) {
+        engine::Log::Error("The profile storage has no way to make items; reading no items");
+        stored.clear();
+    }
     for (std::string& id : SplitInventoryIds(stored)) {
-        inventory->Items().push_back(
-            Shop::Impl::TamroShopItem::Builder().SetInventoryId(std::move(id)).Build());
+        inventory->Items().push_back(makeItem(std::move(id)));
     }
 
     auto profile =

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "profile/IInventoryItem.h"
 #include "profile/IPersistentStorage.h"
 #include "profile/IUserProfile.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +20,12 @@ public:
     /// The name the profile reads back ("Player"; never stored).
     static constexpr const char* PLAYER_NAME = "Player";
 
+    /// Makes the owned item of a stored id; the shop's kind of item is known only above the profile.
+    using ItemFactory = std::function<std::shared_ptr<IInventoryItem>(std::string id)>;
+
+    /// `itemFactory` turns each stored item id into an item as the profile is read.
+    explicit PlayerPrefsStorage(ItemFactory itemFactory);
+
     /// Writes coins, keys, skin and items in that order. A step that fails (a wallet kind missing, the
     /// store refusing) leaves the earlier entries written, skips the rest and fails the operation.
     engine::AsyncOperationPtr Write(const std::shared_ptr<IUserProfile>& profile) override;
@@ -32,6 +40,9 @@ public:
     static std::string JoinInventoryIds(const std::vector<std::string>& ids);
     /// `amount` truncated toward zero, clamped into the 32-bit range (NaN gives 0).
     static std::int32_t TruncateAmount(float amount);
+
+private:
+    ItemFactory makeItem;
 };
 
 }

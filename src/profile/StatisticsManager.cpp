@@ -1,15 +1,16 @@
 #include "profile/StatisticsManager.h"
 
+#include "common/ServiceLocator.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "platform/IKeyValueStore.h"
 #include "platform/PlatformServices.h"
+#include "platform/StoredCounter.h"
 #include "profile/UserProfileModel.h"
 #include "services/AnalyticsKeys.h"
 #include "services/AnalyticsManager.h"
 #include "services/CustomParameter.h"
-#include "shell/ServiceLocator.h"
 
 #include <chrono>
 #include <cmath>
@@ -35,6 +36,13 @@ int ReadInt(const char* key, int defaultValue) {
 void WriteInt(const char* key, int value) {
     if (platform::IKeyValueStore* store = Store(key)) {
         store->SetInt(key, value);
+    }
+}
+
+// Counters stay at their largest value instead of wrapping, so a count never goes down.
+void RaiseInt(const char* key, int defaultValue) {
+    if (platform::IKeyValueStore* store = Store(key)) {
+        platform::StoredCounter::Increment(*store, key, defaultValue);
     }
 }
 
@@ -108,9 +116,6 @@ void StatisticsManager::SetLastSecInGame(int value) {
 int StatisticsManager::SessionId() const {
     return ReadInt(SESSION_ID, 1);
 }
-void StatisticsManager::SetSessionId(int value) {
-    WriteInt(SESSION_ID, value);
-}
 int StatisticsManager::BonusLevelNumber() const {
     return ReadInt(BONUS_LEVEL_NUMBER, 1);
 }
@@ -171,7 +176,7 @@ void StatisticsManager::ReportSessionEnd(bool atStart) {
     }
     AnalyticsManager::LogEvent(Integration::AnalyticsKeys::ParameterNames::SESSION_END, std::move(parameters),
                                atStart);
-    SetSessionId(SessionId() + 1);
+    RaiseInt(SESSION_ID, 1);
     SetSessionRevivesCount(0);
     SetSessionAttemptsCount(0);
     lastTime = 0;
@@ -179,18 +184,18 @@ void StatisticsManager::ReportSessionEnd(bool atStart) {
 }
 
 void StatisticsManager::LevelOnLevelLosed() {
-    SetLevelAttemptsCount(LevelAttemptsCount() + 1);
-    SetSessionAttemptsCount(SessionAttemptsCount() + 1);
+    RaiseInt(LEVEL_ATTEMPTS_COUNT, 1);
+    RaiseInt(SESSION_ATTEMPTS_COUNT, 0);
 }
 
 void StatisticsManager::LevelOnStageCompleted(int index, const std::string& stageName) {
     SetCurrentStageName(stageName);
-    SetCurrentStageNumber(index + 1);
+    SetCurrentStageNumber(platform::StoredCounter::SaturatingAdd(index, 1));
 }
 
 void StatisticsManager::DeadScreenOnRestart() {
-    SetLevelRevivesCount(LevelRevivesCount() + 1);
-    SetSessionRevivesCount(SessionRevivesCount() + 1);
+    RaiseInt(LEVEL_REVIVES_COUNT, 0);
+    RaiseInt(SESSION_REVIVES_COUNT, 0);
 }
 
 void StatisticsManager::OnApplicationPause(bool paused) {

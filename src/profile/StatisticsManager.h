@@ -107,7 +107,6 @@ private:
     void SetSessionAttemptsCount(int value);
     void SetSessionRevivesCount(int value);
     void SetLastSecInGame(int value);
-    void SetSessionId(int value);
 
     static inline StatisticsManager* instance = nullptr;
 

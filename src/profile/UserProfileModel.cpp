@@ -1,7 +1,7 @@
 #include "profile/UserProfileModel.h"
 
 #include "engine/core/Log.h"
-#include "shell/PlayerSkinManager.h"
+#include "profile/PlayerSkinManager.h"
 
 #include <cmath>
 

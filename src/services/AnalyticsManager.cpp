@@ -1,5 +1,6 @@
 #include "services/AnalyticsManager.h"
 
+#include "common/ServiceLocator.h"
 #include "engine/core/Clock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -13,12 +14,9 @@
 #include "platform/IMetricsService.h"
 #include "platform/ISocialAppEvents.h"
 #include "platform/PlatformServices.h"
-#include "profile/CoinCurrency.h"
-#include "profile/IUserProfileModel.h"
-#include "profile/StatisticsManager.h"
+#include "platform/StoredCounter.h"
 #include "services/AnalyticsKeys.h"
-#include "shell/ServiceLocator.h"
-#include "shop/TamroShopGoods.h"
+#include "services/IAnalyticsFacts.h"
 
 #include <algorithm>
 #include <cctype>
@@ -42,15 +40,6 @@ std::string Lower(std::string text) {
 std::string SettingText(const char* key) {
     engine::Settings* settings = engine::Settings::Current();
     return settings ? settings->String(key) : std::string();
-}
-
-// The catalogue name of the skin; a skin the catalogue does not know is named by its id, so the
-// event still tells skins apart.
-std::string CharacterName(const std::string& skinId) {
-    ServiceLocator* locator = ServiceLocator::Instance();
-    const Shop::TamroShopGoods* goods = locator ? locator->Get<Shop::TamroShopGoods>() : nullptr;
-    const Shop::TamroShopGood* good = goods ? goods->Find(skinId) : nullptr;
-    return good ? good->Name : skinId;
 }
 
 }
@@ -178,19 +167,15 @@ void AnalyticsManager::OnCountryAnswer(const platform::GeoResult& result) {
 void AnalyticsManager::RefreshEventFacts() {
     eventTimestap = engine::Clock::UnixMilliseconds();
     platform::IKeyValueStore* store = platform::PlatformServices::Current().store;
-    levelNumber = (store ? store->GetInt(LAST_COMPLETED_LEVEL, 0) : 0) + 1;
-    StatisticsManager* statistics = StatisticsManager::Instance();
-    Profile::IUserProfileModel* model = statistics ? statistics->UserProfileModel() : nullptr;
-    if (model) {
-        character = CharacterName(model->CurrentSkinId());
-        std::shared_ptr<Profile::ICurrency> wallet = model->GetWallet<Profile::CoinCurrency>();
-        coins = wallet ? wallet->Amount() : 0.0f;
-    } else {
-        character.clear();
-        coins = 0.0f;
-    }
-    secsInGame = statistics ? static_cast<float>(statistics->SecInSession()) : 0.0f;
-    sessionId = statistics ? statistics->SessionId() : 0;
+    levelNumber =
+        platform::StoredCounter::SaturatingAdd(store ? store->GetInt(LAST_COMPLETED_LEVEL, 0) : 0, 1);
+    ServiceLocator* locator = ServiceLocator::Instance();
+    Integration::IAnalyticsFacts* source = locator ? locator->Find<Integration::IAnalyticsFacts>() : nullptr;
+    const Integration::AnalyticsFacts facts = source ? source->Current() : Integration::AnalyticsFacts{};
+    character = facts.character;
+    coins = facts.coins;
+    secsInGame = facts.secsInGame;
+    sessionId = facts.sessionId;
 }
 
 void AnalyticsManager::AppendStandardParameters(std::vector<CustomParameter>& list, bool isCustomSecInGame) {

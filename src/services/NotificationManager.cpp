@@ -1,6 +1,6 @@
 #include "services/NotificationManager.h"
 
-#include "ball/TuningReader.h"
+#include "common/TuningReader.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "platform/PlatformServices.h"

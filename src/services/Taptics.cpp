@@ -1,12 +1,8 @@
 #include "services/Taptics.h"
 
-#include "ball/Ball.h"
-#include "ball/BallPhysics.h"
-#include "ball/TuningReader.h"
+#include "common/TuningReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Tweens.h"
-#include "levels/Coin.h"
-#include "levels/Stage.h"
 #include "platform/IKeyValueStore.h"
 #include "platform/PlatformServices.h"
 #include "services/ButtonTaptic.h"
@@ -108,15 +104,6 @@ void Taptics::Awake() {
         haptics->SetEnabled(IsVibrationOn());
     }
     connections += ButtonTaptic::OnAnyButtonClick.Subscribe([this] { Play(settings.buttonTapticSettings); });
-    connections += Coin::OnCoinCollected.Subscribe([this](Coin&) { Play(settings.coinTapticSettings); });
-    connections += Stage::OnStageCompleted.Subscribe([this](Stage&) {
-        Play(settings.goalTapticSettings);
-        isFireTapticAvailable = false;
-    });
-    connections += Ball::OnShot.Subscribe([this] { OnShot(); });
-    connections += BallPhysics::OnBallCollided.Subscribe([this](engine::Collider&) { OnCollided(); });
-    connections +=
-        Ball::OnTrailChanged.Subscribe([this](bool isFireTrail) { isFireTapticAvailable = isFireTrail; });
 }
 
 void Taptics::OnDestroy() {

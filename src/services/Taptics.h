@@ -74,6 +74,29 @@ public:
     void ConnectLevelLost(Source& source) {
         connections += source.Subscribe([this](auto&&...) { isFireTapticAvailable = false; });
     }
+    /// Events of the pitch, connected by the level wiring that knows them: a goal plays the goal kind
+    /// and stops the fire pulses; a kick plays the shot kind and starts the fire pulses of a fire
+    /// ball; a ball contact plays the collision kind (at most once per `CONTACT_BLOCK_SECONDS`) and
+    /// stops the fire pulses; a trail change tells whether the ball wears the fire trail.
+    template <typename Source>
+    void ConnectGoal(Source& source) {
+        connections += source.Subscribe([this](auto&&...) {
+            Play(settings.goalTapticSettings);
+            isFireTapticAvailable = false;
+        });
+    }
+    template <typename Source>
+    void ConnectShot(Source& source) {
+        connections += source.Subscribe([this](auto&&...) { OnShot(); });
+    }
+    template <typename Source>
+    void ConnectCollision(Source& source) {
+        connections += source.Subscribe([this](auto&&...) { OnCollided(); });
+    }
+    template <typename Source>
+    void ConnectTrailChanged(Source& source) {
+        connections += source.Subscribe([this](bool isFireTrail) { isFireTapticAvailable = isFireTrail; });
+    }
 
     /// True while the current ball wears the fire trail and has touched nothing since its kick.
     bool IsFireTapticAvailable() const { return isFireTapticAvailable; }

@@ -1,7 +1,7 @@
 #include "shell/DataModelManager.h"
 
+#include "common/ServiceLocator.h"
 #include "profile/IUserProfileModel.h"
-#include "shell/ServiceLocator.h"
 
 namespace Managers {
 

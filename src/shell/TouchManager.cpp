@@ -1,7 +1,7 @@
 #include "shell/TouchManager.h"
 
 #include "engine/core/BuildInfo.h"
-#include "engine/render/Input.h"
+#include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>

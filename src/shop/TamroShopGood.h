@@ -1,6 +1,6 @@
 #pragma once
 
-#include "characters/HumanType.h"
+#include "common/HumanType.h"
 #include "profile/IInventoryItem.h"
 #include "shop/TamroShopCategory.h"
 

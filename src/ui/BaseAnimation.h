@@ -1,8 +1,8 @@
 #pragma once
 
+#include "common/UiAnimationInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/Tween.h"
-#include "ui/UiAnimationInfo.h"
 
 namespace engine {
 class FieldReader;

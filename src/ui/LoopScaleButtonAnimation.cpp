@@ -1,9 +1,9 @@
 #include "ui/LoopScaleButtonAnimation.h"
 
+#include "common/UiAnimationInfo.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/FieldReader.h"
 #include "engine/core/Tweens.h"
-#include "ui/UiAnimationInfo.h"
 
 namespace Ui {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/AnimationInfo.h"
 #include "engine/core/Component.h"
-#include "ui/AnimationInfo.h"
 
 namespace Ui {
 

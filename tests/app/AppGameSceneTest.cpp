@@ -2,10 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/gfx/GfxSystem.h"
-#include "engine/gfx/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "platform/MemoryKeyValueStore.h"
+#include "platform/sdl/SdlWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ long Difference(const gfx::Image& a, const gfx::Image& b, Probe centre, int radi
 
 TEST(AppGameSceneTest, ThePlayersStandOnThePitchAndMoveThroughTheirClips) {
     Engine engine;
-    auto window = gfx::Window::Create(gfx::WindowOptions::OffscreenCapture());
+    auto window = platform::SdlWindow::Create(platform::WindowOptions::OffscreenCapture());
     if (!window) {
         GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
     }

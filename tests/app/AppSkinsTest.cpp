@@ -6,12 +6,12 @@
 #include "engine/core/Template.h"
 #include "engine/gfx/GfxSystem.h"
 #include "engine/gfx/Screenshot.h"
-#include "engine/gfx/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
+#include "platform/sdl/SdlWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,7 @@ using namespace engine;
 // A line-up of skins facing the camera: the kicker's look in front, the opponents' look behind.
 TEST(AppSkinsTest, SkinsLineUpInBothLooks) {
     Engine engine;
-    auto window = gfx::Window::Create(gfx::WindowOptions::OffscreenCapture());
+    auto window = platform::SdlWindow::Create(platform::WindowOptions::OffscreenCapture());
     if (!window) {
         GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
     }

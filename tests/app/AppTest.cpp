@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -219,11 +220,17 @@ TEST(AppSandbox, ReplacesObjectsWhileKeepingTheirNumber) {
         EXPECT_GT(breathing, 20);
     }
     EXPECT_EQ(engine.ActiveScene().ObjectCount(), 0u);
-    store.SetFailWrites(true);
+    store.SetInt(AppSandbox::RUNS_KEY, std::numeric_limits<std::int32_t>::max());
     engine::Log::SetConsole(false);
+    {
+        AppSandbox last(store, 1);
+        EXPECT_EQ(last.RunNumber(), std::numeric_limits<std::int32_t>::max()) << "held, not wrapped";
+    }
+    store.SetFailWrites(true);
     AppSandbox uncounted(store, 1);
     engine::Log::SetConsole(true);
     EXPECT_EQ(uncounted.RunNumber(), 0);
+    EXPECT_EQ(store.GetInt(AppSandbox::RUNS_KEY), std::numeric_limits<std::int32_t>::max());
 }
 
 }

@@ -40,7 +40,9 @@ Transform& Component::GetTransform() const {
 }
 
 const std::string& Component::Name() const {
-    return gameObject->Name();
+    // Error lines of setters ask for the name; a template's scratch copy has no object yet.
+    static const std::string unattached;
+    return gameObject ? gameObject->Name() : unattached;
 }
 
 void Component::SetEnabled(bool value) {

@@ -28,7 +28,7 @@ public:
     GameObject& GetGameObject() const { return *gameObject; }
     /// Shortcut to the object's transform.
     Transform& GetTransform() const;
-    /// Name of the object.
+    /// Name of the object; empty for a component not (yet) attached to one.
     const std::string& Name() const;
 
     /// The component's own switch; an enabled component on an inactive object still does not run.

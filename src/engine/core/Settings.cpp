@@ -41,20 +41,6 @@ std::string Shorten(std::string text) {
     return text;
 }
 
-// A key nobody declared may still be a mistyped service key, so its value is hidden when the name
-// looks like one.
-bool LooksSecret(const std::string& key) {
-    std::string lower(key);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return std::tolower(c); });
-    for (const char* word : {"key", "secret", "token", "password"}) {
-        if (lower.find(word) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
-
 std::string ShowValue(const Settings::Value& value) {
     return std::visit(
         [](const auto& v) -> std::string {
@@ -232,8 +218,8 @@ bool Settings::LoadText(const std::string& text, const std::string& source) {
                 continue;
             }
             if (!declaration) {
-                Log::Error("Settings file {}: unknown key \"{}\" = {}; ignored", source, key,
-                           LooksSecret(key) ? SECRET_SHOWN : Shorten(value.dump()));
+                // Nobody declared it, so nothing says whether its value is a secret: the name is enough.
+                Log::Error("Settings file {}: unknown key \"{}\"; ignored", source, key);
                 clean = false;
                 continue;
             }
@@ -283,13 +269,11 @@ bool Settings::LoadText(const std::string& text, const std::string& source) {
 
 bool Settings::Override(const std::string& key, const std::string& text) {
     const SettingDeclaration* declaration = Find(key);
-    const std::string shown = (declaration && declaration->secret) || (!declaration && LooksSecret(key))
-                                  ? SECRET_SHOWN
-                                  : Shorten(text);
     if (!declaration) {
-        Log::Error("Command line: unknown setting \"{}\" = {}", key, shown);
+        Log::Error("Command line: unknown setting \"{}\"", key);
         return false;
     }
+    const std::string shown = declaration->secret ? SECRET_SHOWN : Shorten(text);
     Value parsed;
     bool fits = false;
     const char* end = text.data() + text.size();

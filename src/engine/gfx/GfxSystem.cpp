@@ -3,15 +3,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/gfx/Screenshot.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Input.h"
 #include "engine/render/RenderSettings.h"
 
 #include <epoxy/gl.h>
 
 namespace engine::gfx {
 
-GfxSystem::GfxSystem(std::unique_ptr<Window> ownedWindow) : window(std::move(ownedWindow)) {
+GfxSystem::GfxSystem(std::unique_ptr<Surface> ownedWindow) : window(std::move(ownedWindow)) {
     if (window) {
         renderer = std::make_unique<Renderer>();
     }

@@ -4,7 +4,7 @@
 #include "engine/core/Event.h"
 #include "engine/gfx/Renderer.h"
 #include "engine/gfx/Screenshot.h"
-#include "engine/gfx/Window.h"
+#include "engine/gfx/Surface.h"
 #include "engine/render/DrawList.h"
 
 #include <memory>
@@ -12,15 +12,15 @@
 
 namespace engine::gfx {
 
-/// The engine's window and drawing service. `OnInput` polls the window into `engine::Input` (a
-/// close request asks the engine to quit; F12 saves a screenshot); `OnRender` prepares the main
-/// camera's draw list, draws it, runs the overlays and shows the frame. Built without a window it
-/// runs headless: input is only cleared per frame and nothing is drawn. A hidden window draws into
-/// an off-screen framebuffer, so captures and screenshots read real pixels.
+/// The engine's drawing service on a window (any `Surface`). `OnInput` polls the window into `engine::Input`
+/// (a close request asks the engine to quit; F12 saves a screenshot); `OnRender` prepares the main camera's
+/// draw list, draws it, runs the overlays and shows the frame. Built without a window it runs headless: input
+/// is only cleared per frame and nothing is drawn. A hidden window draws into an off-screen framebuffer, so
+/// captures and screenshots read real pixels.
 class GfxSystem : public engine::EngineSystem {
 public:
     /// Takes the window (nullptr for headless).
-    explicit GfxSystem(std::unique_ptr<Window> ownedWindow);
+    explicit GfxSystem(std::unique_ptr<Surface> ownedWindow);
     ~GfxSystem() override;
 
     void OnInput() override;
@@ -28,7 +28,7 @@ public:
 
     /// True when frames are drawn.
     bool HasWindow() const { return window != nullptr; }
-    Window* GetWindow() const { return window.get(); }
+    Surface* GetWindow() const { return window.get(); }
     Renderer* GetRenderer() const { return renderer.get(); }
     /// The draw list of the last frame.
     const engine::DrawList& LastDrawList() const { return drawList; }
@@ -52,7 +52,7 @@ public:
 private:
     void BindTarget(int width, int height);
 
-    std::unique_ptr<Window> window;
+    std::unique_ptr<Surface> window;
     std::unique_ptr<Renderer> renderer;
     engine::DrawList drawList;
     engine::Event<int, int> overlays;

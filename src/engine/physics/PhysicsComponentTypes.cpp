@@ -6,6 +6,10 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 
+#include <fmt/format.h>
+
+#include <cmath>
+
 namespace engine {
 
 namespace {
@@ -27,6 +31,10 @@ void ReadCommon(Collider& collider, FieldReader& reader) {
     }
 }
 
+bool IsSize(float value) {
+    return value >= 0.0f && std::isfinite(value);
+}
+
 }
 
 void PhysicsComponentTypes::Register() {
@@ -34,15 +42,26 @@ void PhysicsComponentTypes::Register() {
     registry.Register<BoxCollider>("BoxCollider", [](BoxCollider& box, FieldReader& reader) {
         ReadCommon(box, reader);
         Vector3 size = box.Size();
+        // A bad value fails the template with its file, object and field named; the component's own
+        // setter would only keep the default.
         if (reader.Read("size", size)) {
-            box.SetSize(size);
+            if (IsSize(size.x) && IsSize(size.y) && IsSize(size.z)) {
+                box.SetSize(size);
+            } else {
+                reader.Reject("size", fmt::format("expected sizes of 0 or more, got [{}, {}, {}]", size.x,
+                                                  size.y, size.z));
+            }
         }
     });
     registry.Register<SphereCollider>("SphereCollider", [](SphereCollider& sphere, FieldReader& reader) {
         ReadCommon(sphere, reader);
         float radius = sphere.Radius();
         if (reader.Read("radius", radius)) {
-            sphere.SetRadius(radius);
+            if (IsSize(radius)) {
+                sphere.SetRadius(radius);
+            } else {
+                reader.Reject("radius", fmt::format("expected a radius of 0 or more, got {}", radius));
+            }
         }
     });
     registry.Register<Rigidbody>("Rigidbody", [](Rigidbody& body, FieldReader& reader) {
@@ -56,7 +75,11 @@ void PhysicsComponentTypes::Register() {
         }
         float value = body.Mass();
         if (reader.Read("mass", value)) {
-            body.SetMass(value);
+            if (value > 0.0f && std::isfinite(value)) {
+                body.SetMass(value);
+            } else {
+                reader.Reject("mass", fmt::format("expected a mass above 0, got {}", value));
+            }
         }
         value = body.Drag();
         if (reader.Read("drag", value)) {

@@ -109,6 +109,7 @@ TEST_F(SettingsTest, EachBadEntryIsOneErrorAndKeepsTheDefault) {
         "test": {"count": 2.5, "enabled": 1},
         "ads": {"appKey": 12345678, "apKey": "deadbeef"},
         "test.extra": [1, 2],
+        "remote": {"adress": "https://user:hunter2@config.example/app.json"},
         "links.storePage": "https://store.example/app"
     })");
     EXPECT_FALSE(settings.Load(file));
@@ -118,12 +119,13 @@ TEST_F(SettingsTest, EachBadEntryIsOneErrorAndKeepsTheDefault) {
     };
     const Expected expected[] = {
         {"physics.fixedStep", "\"fast\""},
-        {"physics.gravity", "-9.8"},
+        {"physics.gravity", "unknown key"},
         {"test.count", "2.5"},
         {"test.enabled", "1"},
         {"ads.appKey", "<secret>"},
-        {"ads.apKey", "<secret>"},
-        {"test.extra", "[1,2]"},
+        {"ads.apKey", "unknown key"},
+        {"test.extra", "unknown key"},
+        {"remote.adress", "unknown key"},
     };
     ASSERT_EQ(errors.size(), std::size(expected));
     for (const Expected& e : expected) {
@@ -139,6 +141,9 @@ TEST_F(SettingsTest, EachBadEntryIsOneErrorAndKeepsTheDefault) {
     for (const auto& line : errors) {
         EXPECT_EQ(line.find("12345678"), std::string::npos) << line;
         EXPECT_EQ(line.find("deadbeef"), std::string::npos) << line;
+        // An unknown key is named without its value, whatever its name looks like.
+        EXPECT_EQ(line.find("[1,2]"), std::string::npos) << line;
+        EXPECT_EQ(line.find("hunter2"), std::string::npos) << line;
     }
     EXPECT_FLOAT_EQ(settings.Float(Settings::PHYSICS_FIXED_STEP), 0.02f);
     EXPECT_EQ(settings.Int("test.count"), 3);
@@ -177,17 +182,24 @@ TEST_F(SettingsTest, CommandLineOverridesParseByType) {
         bool accepted;
     };
     const Case cases[] = {
-        {"test.enabled", "true", true},      {"test.enabled", "yes", false},
-        {"test.count", "7", true},           {"test.count", "7x", false},
-        {"test.count", "", false},           {"test.count", "12", false},
-        {"physics.fixedStep", "0.05", true}, {"physics.fixedStep", "-1", false},
-        {"ads.appKey", "feedf00d", true},    {"no.such.key", "1", false},
+        {"test.enabled", "true", true},
+        {"test.enabled", "yes", false},
+        {"test.count", "7", true},
+        {"test.count", "7x", false},
+        {"test.count", "", false},
+        {"test.count", "12", false},
+        {"physics.fixedStep", "0.05", true},
+        {"physics.fixedStep", "-1", false},
+        {"ads.appKey", "feedf00d", true},
+        {"no.such.key", "1", false},
+        {"remote.adress", "https://u:hunter2@h.example/", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.text);
         errors.clear();
         EXPECT_EQ(settings.Override(c.key, c.text), c.accepted);
         EXPECT_EQ(errors.size(), c.accepted ? 0u : 1u);
+        EXPECT_FALSE(AnyErrorContains("hunter2"));
     }
     EXPECT_TRUE(settings.Bool("test.enabled"));
     EXPECT_EQ(settings.Int("test.count"), 7);

@@ -1,12 +1,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/gfx/GfxSystem.h"
-#include "engine/gfx/Window.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "engine/render/Input.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Primitives.h"
+#include "platform/sdl/SdlWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ TEST(HeadlessTest, NoDisplayMeansNoWindowAndTheLoopStillRuns) {
     if ((display && *display) || (wayland && *wayland) || driver) {
         GTEST_SKIP() << "a display or video driver is configured here";
     }
-    EXPECT_EQ(gfx::Window::Create(), nullptr);
+    EXPECT_EQ(platform::SdlWindow::Create(), nullptr);
 
     Engine engine;
     auto& system = engine.AddSystem<gfx::GfxSystem>(nullptr);

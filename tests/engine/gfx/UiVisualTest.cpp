@@ -4,7 +4,6 @@
 #include "engine/gfx/Screenshot.h"
 #include "engine/gfx/UiOverlay.h"
 #include "engine/gfx/UiRenderer.h"
-#include "engine/gfx/Window.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -17,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiFactory.h"
+#include "platform/sdl/SdlWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -69,14 +69,14 @@ GameObject& Place(GameObject& go, const Vector2& position) {
 class UiVisualTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        gfx::WindowOptions options;
+        platform::WindowOptions options;
         options.hidden = true;
         options.allowOffscreen = true;
         options.vsync = false;
         options.resizable = false;
         options.highDpi = false;
         options.samples = 0;
-        auto window = gfx::Window::Create(options);
+        auto window = platform::SdlWindow::Create(options);
         if (!window) {
             GTEST_SKIP() << "no OpenGL 3.3 context can be made here (no display and no off-screen EGL)";
         }

@@ -2,7 +2,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/gfx/GfxSystem.h"
 #include "engine/gfx/Screenshot.h"
-#include "engine/gfx/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -10,6 +9,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Screen.h"
 #include "engine/render/TrailRenderer.h"
+#include "platform/sdl/SdlWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -44,14 +44,14 @@ MeshRenderer& Spawn(const char* name, Mesh mesh, const Color& color, const Vecto
 class VisualTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WindowOptions options;
+        platform::WindowOptions options;
         options.hidden = true;
         options.allowOffscreen = true;
         options.vsync = false;
         options.resizable = false;
         options.highDpi = false;
         options.samples = 0;
-        auto window = Window::Create(options);
+        auto window = platform::SdlWindow::Create(options);
         if (!window) {
             GTEST_SKIP() << "no OpenGL 3.3 context can be made here (no display and no off-screen EGL)";
         }

@@ -1,14 +1,14 @@
 #include "BallFixture.h"
 
 #include "ball/Ball.h"
+#include "common/PoolManager.h"
+#include "common/TagManager.h"
 #include "engine/core/Event.h"
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "levels/FootballGoal.h"
 #include "levels/Stage.h"
 #include "levels/StageComponents.h"
-#include "shell/PoolManager.h"
-#include "shell/TagManager.h"
 
 #include <vector>
 
@@ -21,12 +21,11 @@ namespace {
 
 class BallTest : public BallFixture {
 protected:
-    BallTest() {
+    // Broken tuning fails each test here, before a body uses what did not load.
+    void SetUp() override {
         std::optional<BallSettings> loaded = BallSettings::Load();
-        EXPECT_TRUE(loaded.has_value());
-        if (loaded) {
-            settings = *loaded;
-        }
+        ASSERT_TRUE(loaded.has_value());
+        settings = *loaded;
         Box("ground", Vector3(0, -0.5f, 20), Vector3(20, 1, 60), settings.bezieLayer);
         trailChanges = Ball::OnTrailChanged.Subscribe([this](bool fire) { trails.push_back(fire); });
         shots = Ball::OnShot.Subscribe([this] { ++shotCount; });
@@ -64,6 +63,8 @@ TEST_F(BallTest, PlacingOnANewStageEndsTheFlightAndClearsTheTrail) {
     Ball& ball = Create();
     EffectHandler* trail = ball.CurrentTrail();
     ASSERT_NE(trail, nullptr);
+    ASSERT_EQ(trail->TrailsRenderer().size(), 1u);
+    ASSERT_NE(ball.BallPhysics(), nullptr);
     ball.Shot(Curve(Vector3(1, 0, 4), Vector3(0, 0, 8), 1.0f));
     EXPECT_EQ(shotCount, 1);
     EXPECT_EQ(ball.BallPhysics()->CurrentBallState(), BallState::BeziePhysicsUpdate);
@@ -92,6 +93,7 @@ TEST_F(BallTest, TheLastStageOfALongLevelGetsTheFireTrailForGood) {
         trails.clear();
         Ball& ball = Create();
         EffectHandler* normal = ball.CurrentTrail();
+        ASSERT_NE(normal, nullptr);
         ball.SetBallOnNewStage(Vector3(0, settings.radius, 0), c.isLastStage, c.stagesCount);
         EXPECT_EQ(ball.IsFire(), c.fire);
         if (!c.fire) {
@@ -110,6 +112,7 @@ TEST_F(BallTest, TheLastStageOfALongLevelGetsTheFireTrailForGood) {
             EXPECT_TRUE(system->IsEmitting());
             EXPECT_TRUE(system->Settings().looping);
         }
+        ASSERT_NE(fire->GetTransform().GetChild(2), nullptr) << "the waiting glow";
         engine::GameObject& waitingGlow = fire->GetTransform().GetChild(2)->Owner();
         EXPECT_TRUE(waitingGlow.ActiveSelf());
 
@@ -135,9 +138,10 @@ TEST_F(BallTest, AKickFromTheExampleStagesBallStartScoresInItsGoal) {
 
     Ball& ball = Create();
     stage->SetBall(&ball);
-    ball.SetBallOnNewStage(*stage, true, 1);
+    ball.SetBallOnNewStage(stage->BallPosition(), true, 1);
     ExpectNear(ball.GetTransform().Position(), stage->BallPosition());
     EXPECT_FALSE(ball.IsFire()) << "a one-stage level is not long";
+    ASSERT_FALSE(stage->FootballGoals().empty());
 
     const float toGoal = stage->FootballGoals()[0]->GetTransform().Position().z - stage->BallPosition().z;
     ball.Shot(Curve(Vector3(0, 0, toGoal * 0.5f), Vector3(0, 0, toGoal + 1.0f), 0.4f));

@@ -1,10 +1,10 @@
 #include "characters/Bone.h"
 #include "characters/Equipment.h"
+#include "characters/HumanoidRig.h"
 #include "characters/PhysicsPart.h"
 #include "characters/Ragdoll.h"
 #include "characters/RagdollComponents.h"
 #include "characters/RagdollCopypaster.h"
-#include "engine/anim/HumanoidRig.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -191,14 +191,14 @@ TEST_F(CharacterPartsTest, TemplatesSetTheRagdollFieldsAndItsBones) {
     ragdoll->Play({});
     EXPECT_FALSE(ragdoll->Bones()[1]->GetRigidbody()->IsKinematic()) << "limp from the start";
 
-    engine::Transform* hatAt = engine::HumanoidRig::FindAttachPoint(enemy, "Hat");
+    engine::Transform* hatAt = HumanoidRig::FindAttachPoint(enemy, "Hat");
     ASSERT_NE(hatAt, nullptr);
     engine::GameObject* hatObject = &hatAt->Owner();
     Equipment* hat = hatObject->GetComponent<Equipment>();
     ASSERT_NE(hat, nullptr);
     EXPECT_FLOAT_EQ(hat->ForceCoefficient(), 2.5f);
     EXPECT_EQ(hat->MainRigidbody(), hatObject->GetComponent<engine::Rigidbody>());
-    engine::Transform* copierAt = engine::HumanoidRig::FindAttachPoint(enemy, "Copier");
+    engine::Transform* copierAt = HumanoidRig::FindAttachPoint(enemy, "Copier");
     ASSERT_NE(copierAt, nullptr);
     engine::GameObject& copierObject = copierAt->Owner();
     RagdollCopypaster* copier = copierObject.GetComponent<RagdollCopypaster>();

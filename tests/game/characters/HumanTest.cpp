@@ -8,6 +8,7 @@
 #include "characters/Player.h"
 #include "characters/Ragdoll.h"
 #include "characters/SkinAttachment.h"
+#include "common/ServiceLocator.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -22,7 +23,7 @@
 #include "profile/IUserProfileModel.h"
 #include "profile/StatisticsManager.h"
 #include "shell/DataModelManager.h"
-#include "shell/ServiceLocator.h"
+#include "shell/GameServices.h"
 #include "shop/TamroShopGoods.h"
 
 #include <gtest/gtest.h>
@@ -48,13 +49,19 @@ protected:
                 errors.push_back(line);
             }
         });
-        GameObject::Create("Services").AddComponent<ServiceLocator>();
+        GameObject::Create("Services").AddComponent<ServiceLocator>(GameServices::Registration());
         GameObject::Create("DataModel").AddComponent<Managers::DataModelManager>();
         GameObject::Create("Statistics").AddComponent<Managers::StatisticsManager>();
+    }
+    // Broken content fails each test here, before a body uses what did not load.
+    void SetUp() override {
         goods = Shop::TamroShopGoods::LoadFile(Shop::TamroShopGoods::DefaultPath());
+        ASSERT_NE(goods, nullptr);
         content = HumanContent::Load(goods);
+        ASSERT_NE(content, nullptr);
         HumanContent::SetCurrent(content.get());
         HumanContent::SetCurrentStagesType(StageType::Field);
+        ASSERT_NE(Managers::StatisticsManager::Instance()->UserProfileModel(), nullptr);
     }
     ~HumanTest() override {
         HumanContent::SetCurrent(nullptr);
@@ -96,7 +103,6 @@ protected:
 };
 
 TEST_F(HumanTest, EveryCatalogueSkinBuildsItsOwnTypeWithItsAccessoriesOnTheBody) {
-    ASSERT_NE(content, nullptr);
     ASSERT_EQ(goods->Goods.size(), static_cast<std::size_t>(HUMAN_TYPE_COUNT - 1));
     std::vector<HumanType> seen;
     for (const Shop::TamroShopGood& good : goods->Goods) {
@@ -155,6 +161,7 @@ TEST_F(HumanTest, BrokenSkinTemplatesAreRefusedNamingTheField) {
 TEST_F(HumanTest, SelectedSkinMissingFromTheCatalogueGivesTheFirstEntry) {
     Model().SetCurrentSkinId("skin_pirat");
     HumanInfo pirate;
+    ASSERT_NE(content->GetHuman(), nullptr);
     ASSERT_TRUE(content->GetHuman()->ReadRootFields(pirate));
     EXPECT_EQ(pirate.Type(), HumanType::Pirat);
     Model().SetCurrentSkinId("no_such_skin");
@@ -174,12 +181,15 @@ TEST_F(HumanTest, DefenderIsBuiltInTheOpponentsLookWithAnArmedRagdollAndAnimator
     HumanInfo* human = enemy.CurrentHumanInfo();
     ASSERT_NE(human, nullptr);
     EXPECT_FALSE(human->IsPlayerLook());
+    ASSERT_NE(enemy.Ragdoll(), nullptr);
     ASSERT_EQ(enemy.Ragdoll()->Bones().size(), static_cast<std::size_t>(BONE_TYPE_COUNT));
     for (const engine::Ref<Bone>& bone : enemy.Ragdoll()->Bones()) {
         ASSERT_NE(bone.Get(), nullptr);
         EXPECT_TRUE(bone->GetTransform().IsChildOf(&human->GetTransform()));
     }
     AnimatorSwitch* animation = enemy.GetGameObject().GetComponent<AnimatorSwitch>();
+    ASSERT_NE(animation, nullptr);
+    ASSERT_NE(human->GetAnimator(), nullptr);
     EXPECT_EQ(animation->GetAnimator(), human->GetAnimator());
     EXPECT_EQ(human->GetAnimator()->CurrentStateName().empty(), false);
 }
@@ -189,6 +199,8 @@ TEST_F(HumanTest, SkinChangeRebuildsEachHolderOnceStandingWithFreshBones) {
     GameObject& kicker = GameObject::Create("Kicker");
     Player& player = kicker.AddComponent<Player>();
     Frame();
+    ASSERT_NE(enemy.Ragdoll(), nullptr);
+    ASSERT_FALSE(enemy.Ragdoll()->Bones().empty());
     enemy.Ragdoll()->EnableRagdoll();
     const engine::Ref<Bone> oldBone(enemy.Ragdoll()->Bones().front().Get());
     Model().SetCurrentSkinId("skin_zombie");
@@ -198,14 +210,18 @@ TEST_F(HumanTest, SkinChangeRebuildsEachHolderOnceStandingWithFreshBones) {
     EXPECT_EQ(enemyHumans.front()->Type(), HumanType::Zombie);
     EXPECT_EQ(enemy.CurrentHumanInfo(), enemyHumans.front());
     EXPECT_EQ(oldBone.Get(), nullptr) << "the old body is gone";
+    ASSERT_FALSE(enemy.Ragdoll()->Bones().empty());
     Bone* fresh = enemy.Ragdoll()->Bones().front().Get();
     ASSERT_NE(fresh, nullptr);
     EXPECT_TRUE(fresh->GetTransform().IsChildOf(&enemyHumans.front()->GetTransform()));
+    ASSERT_NE(fresh->GetGameObject().GetComponent<engine::Rigidbody>(), nullptr);
     EXPECT_TRUE(fresh->GetGameObject().GetComponent<engine::Rigidbody>()->IsKinematic()) << "standing";
+    ASSERT_NE(enemyHumans.front()->GetAnimator(), nullptr);
     EXPECT_TRUE(enemyHumans.front()->GetAnimator()->Enabled());
     const std::vector<HumanInfo*> kickerHumans = HumansUnder(kicker);
     ASSERT_EQ(kickerHumans.size(), 1u);
     EXPECT_EQ(kickerHumans.front()->Type(), HumanType::Zombie);
+    ASSERT_NE(player.CurrentHumanInfo(), nullptr);
     EXPECT_TRUE(player.CurrentHumanInfo()->IsPlayerLook());
 }
 
@@ -221,6 +237,7 @@ TEST_F(HumanTest, KickerHasNoBonesAndWearsItsLayer) {
     for (engine::MeshRenderer* renderer : kicker.GetComponentsInChildren<engine::MeshRenderer>()) {
         EXPECT_EQ(renderer->GetGameObject().Layer(), 9);
     }
+    ASSERT_NE(player.CurrentHumanInfo()->GetAnimator(), nullptr);
     EXPECT_FALSE(player.CurrentHumanInfo()->GetAnimator()->CurrentStateName().empty());
 }
 
@@ -278,6 +295,7 @@ TEST_F(HumanTest, SkinWithoutAttachPointsGetsNoSeasonalAccessory) {
         "s.prefab", parseErrors);
     ASSERT_NE(skin, nullptr) << parseErrors.front();
     GameObject& object = skin->Instantiate();
+    ASSERT_NE(object.GetComponent<HumanInfo>(), nullptr);
     std::vector<Equipment*> equipment = object.GetComponent<HumanInfo>()->CreateHuman(false, true, true);
     EXPECT_TRUE(equipment.empty());
     EXPECT_EQ(object.GetComponentInChildren<Equipment>(true), nullptr);

@@ -2,11 +2,11 @@
 
 #include "ball/Ball.h"
 #include "ball/BallSettings.h"
+#include "characters/HumanoidClips.h"
+#include "characters/HumanoidRig.h"
 #include "characters/PlayerAnimationEvent.h"
 #include "characters/PlayerAnimationSettings.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/HumanoidClips.h"
-#include "engine/anim/HumanoidRig.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
@@ -62,7 +62,7 @@ protected:
         kicker = &go.AddComponent<PlayerAnimation>();
         kicker->SetSettings(settings);
         go.SetActive(true);
-        model = &engine::HumanoidRig::Build(engine::RigPalette::Home(), "Kicker");
+        model = &HumanoidRig::Build(RigPalette::Home(), "Kicker");
         if (childModel) {
             model->GetTransform().SetParent(&go.GetTransform(), false);
         }
@@ -182,7 +182,7 @@ TEST_F(KickerShotTest, TheBallIsKickedOnceAtTheHitFrameWithTheCurveOfTheRunUp) {
 
     BezieCurve given = curve;
     k.StartMoveAnimation([&ball, given] { ball.Shot(given); });
-    const int hitFrames = static_cast<int>(engine::HumanoidClips::KICK_HIT_TIME / FRAME);
+    const int hitFrames = static_cast<int>(HumanoidClips::KICK_HIT_TIME / FRAME);
     Frames(hitFrames - 2);
     EXPECT_EQ(shotCount, 0);
     EXPECT_EQ(ball.BallPhysics()->CurrentBallState(), BallState::PrepareShot);

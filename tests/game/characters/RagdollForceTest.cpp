@@ -1,12 +1,12 @@
 #include "characters/Bone.h"
 #include "characters/Ragdoll.h"
+#include "common/TagManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "shell/TagManager.h"
 
 #include <gtest/gtest.h>
 

@@ -2,13 +2,14 @@
 
 #include "characters/Bone.h"
 #include "characters/Equipment.h"
+#include "characters/HumanoidControllers.h"
+#include "characters/HumanoidRig.h"
 #include "characters/IAnimation.h"
 #include "characters/Ragdoll.h"
 #include "characters/RagdollRig.h"
 #include "characters/RagdollSettings.h"
+#include "common/TagManager.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/HumanoidControllers.h"
-#include "engine/anim/HumanoidRig.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -17,7 +18,6 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
-#include "shell/TagManager.h"
 
 #include <gtest/gtest.h>
 
@@ -87,15 +87,15 @@ protected:
 
     /// Builds a fresh human under the holder and arms the ragdoll for it, as the holder does.
     void BuildHuman() {
-        human = &engine::HumanoidRig::Build(engine::RigPalette::Away(), "Human");
+        human = &HumanoidRig::Build(RigPalette::Away(), "Human");
         human->GetTransform().SetParent(&holder->GetTransform(), false);
         animator = &human->AddComponent<engine::Animator>();
-        animator->SetController(engine::HumanoidControllers::Defender());
+        animator->SetController(HumanoidControllers::Defender());
         animation->SetAnimator(animator);
         bones = RagdollRig::AddBones(*human, settings.bones);
         engine::GameObject& hatObject = engine::GameObject::Create("Hat");
-        hatObject.GetTransform().SetParent(
-            engine::HumanoidRig::FindAttachPoint(*human, engine::HumanoidRig::HAT_POINT), false);
+        hatObject.GetTransform().SetParent(HumanoidRig::FindAttachPoint(*human, HumanoidRig::HAT_POINT),
+                                           false);
         hatObject.AddComponent<engine::SphereCollider>().SetRadius(0.08f);
         engine::Rigidbody& hatBody = hatObject.AddComponent<engine::Rigidbody>();
         hatBody.SetIsKinematic(true);

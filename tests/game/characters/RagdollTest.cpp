@@ -42,7 +42,7 @@ TEST_F(RagdollHitTest, ArmedCharacterStandsKinematicAndListensToEveryBone) {
     // Standing through a few steps of animation leaves him standing.
     Step(25);
     EXPECT_EQ(DynamicBones(), 0);
-    EXPECT_NEAR(PositionOf(BoneType::Pelvis).y, engine::HumanoidRig::PELVIS_HEIGHT, 0.1f);
+    EXPECT_NEAR(PositionOf(BoneType::Pelvis).y, HumanoidRig::PELVIS_HEIGHT, 0.1f);
 }
 
 TEST_F(RagdollHitTest, SlowTouchUsesUpTheBoneOnlyAndAHardHitElsewhereStillWorks) {

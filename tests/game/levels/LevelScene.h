@@ -5,6 +5,8 @@
 #include "ball/CameraFollower.h"
 #include "characters/HumanComponents.h"
 #include "characters/HumanContent.h"
+#include "common/PoolManager.h"
+#include "common/ServiceLocator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
@@ -22,6 +24,7 @@
 #include "levels/LevelAutoContinue.h"
 #include "levels/LevelListeners.h"
 #include "levels/LevelManager.h"
+#include "levels/LevelTaptics.h"
 #include "levels/Stage.h"
 #include "levels/StageComponents.h"
 #include "platform/RecordingHaptics.h"
@@ -33,8 +36,6 @@
 #include "services/NotificationManager.h"
 #include "services/Taptics.h"
 #include "shell/DataModelManager.h"
-#include "shell/PoolManager.h"
-#include "shell/ServiceLocator.h"
 #include "shop/TamroShopGoods.h"
 
 #include <gtest/gtest.h>
@@ -248,7 +249,7 @@ public:
                std::vector<Shop::TamroShopGood> goods = Goods(), bool withSkins = false) {
         root = &engine::GameObject::Create("Game");
         auto catalogue = std::make_shared<Shop::TamroShopGoods>(std::move(goods));
-        root->AddComponent<ServiceLocator>(catalogue);
+        root->AddComponent<ServiceLocator>(GameServices::Registration(catalogue));
         root->AddComponent<Managers::DataModelManager>();
         analyticsManager = &root->AddComponent<Managers::AnalyticsManager>();
         statistics = &root->AddComponent<Managers::StatisticsManager>();
@@ -271,7 +272,7 @@ public:
         LevelListeners::Connect(*statistics);
         if (std::optional<Taptics::Settings> tuning = Taptics::Settings::Load()) {
             taptics = &root->AddComponent<Taptics>(*tuning);
-            LevelListeners::Connect(*taptics);
+            LevelTaptics::Connect(*taptics);
         }
         if (std::optional<NotificationManager::Settings> tuning = NotificationManager::Settings::Load()) {
             notifications = &root->AddComponent<NotificationManager>(*tuning);

@@ -1,11 +1,11 @@
 #include "levels/Level.h"
 
 #include "ball/BallPhysics.h"
-#include "ball/BallState.h"
 #include "ball/BezieControll.h"
 #include "ball/BezieControllSettings.h"
 #include "characters/PlayerAnimation.h"
 #include "characters/PlayerAnimationEvent.h"
+#include "common/BallState.h"
 #include "engine/anim/Animator.h"
 #include "game/levels/LevelScene.h"
 #include "services/AnalyticsKeys.h"

@@ -2,6 +2,9 @@
 
 #include "ball/Ball.h"
 #include "ball/BallPhysics.h"
+#include "common/PoolManager.h"
+#include "common/ServiceLocator.h"
+#include "common/TagManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
@@ -20,9 +23,7 @@
 #include "profile/KeyCurrency.h"
 #include "profile/StatisticsManager.h"
 #include "shell/DataModelManager.h"
-#include "shell/PoolManager.h"
-#include "shell/ServiceLocator.h"
-#include "shell/TagManager.h"
+#include "shell/GameServices.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ class StageTemplateTest : public ::testing::Test {
 protected:
     StageTemplateTest() {
         StageComponents::Register();
-        GameObject::Create("Services").AddComponent<ServiceLocator>();
+        GameObject::Create("Services").AddComponent<ServiceLocator>(GameServices::Registration());
         GameObject::Create("DataModel").AddComponent<Managers::DataModelManager>();
         GameObject::Create("Statistics").AddComponent<Managers::StatisticsManager>();
         GameObject::Create("Pool").AddComponent<PoolManager>();

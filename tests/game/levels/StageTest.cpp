@@ -2,6 +2,9 @@
 
 #include "ball/Ball.h"
 #include "ball/BallPhysics.h"
+#include "common/PoolManager.h"
+#include "common/ServiceLocator.h"
+#include "common/TagManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
@@ -19,9 +22,7 @@
 #include "profile/KeyCurrency.h"
 #include "profile/StatisticsManager.h"
 #include "shell/DataModelManager.h"
-#include "shell/PoolManager.h"
-#include "shell/ServiceLocator.h"
-#include "shell/TagManager.h"
+#include "shell/GameServices.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,7 @@ class StageTest : public ::testing::Test {
 protected:
     StageTest() {
         StageComponents::Register();
-        GameObject::Create("Services").AddComponent<ServiceLocator>();
+        GameObject::Create("Services").AddComponent<ServiceLocator>(GameServices::Registration());
         GameObject::Create("DataModel").AddComponent<Managers::DataModelManager>();
         GameObject::Create("Statistics").AddComponent<Managers::StatisticsManager>();
         pool = &GameObject::Create("Pool").AddComponent<PoolManager>();

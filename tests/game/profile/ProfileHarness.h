@@ -7,6 +7,7 @@
 #include "profile/UserProfileModel.h"
 #include "profile/UserProfileRepository.h"
 #include "profile/UserProfileStorage.h"
+#include "shop/TamroShopItem.h"
 
 #include <string>
 #include <vector>
@@ -69,7 +70,9 @@ public:
     LogCapture log;
     platform::MemoryKeyValueStore store;
     platform::IKeyValueStore* previousStore;
-    Profile::Impl::PlayerPrefsStorage prefs;
+    Profile::Impl::PlayerPrefsStorage prefs{[](std::string id) -> std::shared_ptr<Profile::IInventoryItem> {
+        return Shop::Impl::TamroShopItem::Builder().SetInventoryId(std::move(id)).Build();
+    }};
     Profile::Impl::UserProfileStorage storage{prefs};
     Profile::Impl::UserProfileRepository repository{storage};
     Profile::Impl::UserProfileModel model{repository};

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,27 @@ TEST_F(StatisticsManagerTest, CompletedLevelCountsAttemptsFromZero) {
     scene.statistics->LevelOnLevelLosed();
     EXPECT_EQ(Stored("LevelAttemptsCount"), 1);
     EXPECT_EQ(Stored("SessionAttemptsCount"), 1);
+}
+
+// Counters at the 32-bit limit stay there: no wrap to a negative number, no count going down.
+TEST_F(StatisticsManagerTest, CountersAtTheLimitStayAtTheLimit) {
+    const int max = std::numeric_limits<int>::max();
+    for (const char* key : {"SessionId", "LevelAttemptsCount", "SessionAttemptsCount", "LevelRevivesCount",
+                            "SessionRevivesCount"}) {
+        scene.store.SetInt(key, max);
+    }
+    scene.store.SetInt("First_Game_Start", 1);
+    scene.Launch();
+    EXPECT_EQ(scene.statistics->SessionId(), max) << "the session end at start raised it";
+    scene.statistics->LevelOnLevelLosed();
+    scene.statistics->DeadScreenOnRestart();
+    scene.statistics->LevelOnStageCompleted(max, "Field_Easy_1");
+    EXPECT_EQ(Stored("LevelAttemptsCount"), max);
+    EXPECT_EQ(Stored("LevelRevivesCount"), max);
+    EXPECT_EQ(Stored("SessionAttemptsCount"), 1) << "the session counts started again at 0";
+    EXPECT_EQ(Stored("CurrentStageNumber"), max);
+    EXPECT_EQ(Find(scene.Events("cloud", "session_start")[0].parameters, "session_id"),
+              AnalyticsValue(double(max)));
 }
 
 TEST_F(StatisticsManagerTest, ActiveTimeLeavesOutPausesAndTheStartResumeCountsNoPause) {

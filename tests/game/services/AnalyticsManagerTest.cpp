@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,16 @@ TEST_F(AnalyticsManagerTest, LevelStartCarriesOnlyTheStandardParametersToAllFour
     EXPECT_EQ(Find(p, "open_timestamp"), AnalyticsValue(1772407800000.0));
     EXPECT_EQ(Find(p, "event_timestamp"), AnalyticsValue(1772407802500.0));
     EXPECT_EQ(Find(p, "level_number"), AnalyticsValue(5.0));
+}
+
+TEST_F(AnalyticsManagerTest, LevelNumberOfTheLastPossibleLevelDoesNotWrap) {
+    scene.store.SetInt("LastCompletedLevel", std::numeric_limits<std::int32_t>::max());
+    scene.Launch();
+    scene.analytics.Clear();
+    AnalyticsManager::LogEvent(AnalyticsKeys::ParameterNames::LEVEL_START, {}, false);
+    const auto calls = scene.Events("cloud", "LEVEL_START");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(Find(calls[0].parameters, "level_number"), AnalyticsValue(2147483647.0));
 }
 
 TEST_F(AnalyticsManagerTest, CallerKeyThatRepeatsAStandardKeyWinsInTheMapAndBothReachTheTypedArray) {

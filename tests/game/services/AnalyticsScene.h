@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ServiceLocator.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
@@ -15,7 +16,7 @@
 #include "profile/StatisticsManager.h"
 #include "services/AnalyticsManager.h"
 #include "shell/DataModelManager.h"
-#include "shell/ServiceLocator.h"
+#include "shell/GameServices.h"
 #include "shop/TamroShopGoods.h"
 
 #include <chrono>
@@ -76,7 +77,8 @@ public:
             goods[0].Name = "Striker";
             goods[1]._inventoryId = "ninja";
             goods[1].Name = "Ninja";
-            root->AddComponent<ServiceLocator>(std::make_shared<Shop::TamroShopGoods>(std::move(goods)));
+            root->AddComponent<ServiceLocator>(
+                GameServices::Registration(std::make_shared<Shop::TamroShopGoods>(std::move(goods))));
             root->AddComponent<Managers::DataModelManager>();
         }
         analyticsManager = &root->AddComponent<Managers::AnalyticsManager>();

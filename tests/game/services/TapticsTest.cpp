@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/PointerEventData.h"
 #include "levels/Coin.h"
+#include "levels/LevelTaptics.h"
 #include "levels/Stage.h"
 #include "platform/MemoryKeyValueStore.h"
 #include "platform/PlatformServices.h"
@@ -70,6 +71,7 @@ protected:
 
     Taptics& Create(const Taptics::Settings& settings = DistinctKinds()) {
         taptics = &engine::GameObject::Create("Taptics").AddComponent<Taptics>(settings);
+        LevelTaptics::Connect(*taptics);
         return *taptics;
     }
     // The ball's, coin's and stage's own occurrences need a whole pitch; these raise them directly.

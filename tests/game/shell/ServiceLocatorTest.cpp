@@ -1,4 +1,4 @@
-#include "shell/ServiceLocator.h"
+#include "common/ServiceLocator.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -9,6 +9,7 @@
 #include "services/RemoteConfigManager.h"
 #include "shell/AvailableItemsHighlightManager.h"
 #include "shell/DataModelManager.h"
+#include "shell/GameServices.h"
 #include "shop/IGoodsInventory.h"
 #include "shop/IShop.h"
 #include "shop/IUnlockManager.h"
@@ -38,7 +39,7 @@ protected:
             testing_shop::Entry("zombie", Category::BuyWithCoins, 250.0f, Currency::Coin),
             testing_shop::Entry("santa", Category::BuyWithKeys, 3.0f, Currency::Key)});
         locatorObject = &engine::GameObject::Create("Services");
-        locator = &locatorObject->AddComponent<ServiceLocator>(catalogue);
+        locator = &locatorObject->AddComponent<ServiceLocator>(GameServices::Registration(catalogue));
     }
     ~ServiceLocatorTest() override { engine::GameObject::DestroyImmediate(*locatorObject); }
 
@@ -117,7 +118,7 @@ TEST(ServiceLocatorLifetimeTest, WithoutALocatorLazyDependenciesAnswerNothingAnd
     EXPECT_TRUE(h.log.HasError("No service locator"));
     engine::Engine engine;
     auto& object = engine::GameObject::Create("Services");
-    object.AddComponent<ServiceLocator>();
+    object.AddComponent<ServiceLocator>(GameServices::Registration());
     EXPECT_EQ(ServiceLocator::Instance()->Get<Shop::TamroShopGoods>()->Goods.size(), 23u);
     engine::GameObject::DestroyImmediate(object);
     EXPECT_EQ(ServiceLocator::Instance(), nullptr);

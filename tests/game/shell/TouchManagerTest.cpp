@@ -4,7 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/render/Input.h"
+#include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
 
 #include <gtest/gtest.h>

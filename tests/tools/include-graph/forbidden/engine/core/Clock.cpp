@@ -1,0 +1,5 @@
+#include "engine/core/Clock.h"
+
+#include <vector>
+
+#include "levels/Stage.h"

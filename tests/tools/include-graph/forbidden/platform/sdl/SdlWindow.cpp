@@ -1,0 +1,3 @@
+#include "platform/sdl/SdlWindow.h"
+
+#include "app/App.h"

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "profile/ICurrency.h"
+#include "shop/TamroShop.h"
