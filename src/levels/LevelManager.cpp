@@ -11,6 +11,7 @@
 #include "levels/Stage.h"
 #include "platform/IKeyValueStore.h"
 #include "platform/PlatformServices.h"
+#include "platform/StoredCounter.h"
 #include "profile/CoinCurrency.h"
 #include "profile/IUserProfileModel.h"
 #include "profile/KeyCurrency.h"
@@ -19,8 +20,6 @@
 #include "services/AnalyticsManager.h"
 #include "services/RemoteConfigManager.h"
 #include "shop/IShop.h"
-
-#include <limits>
 
 namespace {
 
@@ -142,9 +141,7 @@ void LevelManager::CreateNewLevel() {
     } else {
         Managers::AnalyticsManager::LogEvent(Keys::ParameterNames::LEVEL_START, {}, false);
     }
-    OnLevelCreated.Raise(stages,
-                         levelNumber == std::numeric_limits<int>::max() ? levelNumber : levelNumber + 1,
-                         isCurrentLevelBonus);
+    OnLevelCreated.Raise(stages, platform::StoredCounter::SaturatingAdd(levelNumber, 1), isCurrentLevelBonus);
 }
 
 int LevelManager::CalcProgressPercent() const {
@@ -310,8 +307,7 @@ int LevelManager::LastCompletedLevel() const {
 
 void LevelManager::AddCompletedLevel() {
     // Saturates: the level number never wraps round to a negative or earlier level.
-    const int value = LastCompletedLevel();
-    SetLastCompletedLevel(value == std::numeric_limits<int>::max() ? value : value + 1);
+    SetLastCompletedLevel(platform::StoredCounter::SaturatingAdd(LastCompletedLevel(), 1));
 }
 
 void LevelManager::SetLastCompletedLevel(int value) {
