@@ -3,7 +3,6 @@
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -57,7 +56,7 @@ void RunSteps(benchmark::State& state, bool flying) {
             ball.Shot(curve);
             state.ResumeTiming();
         }
-        eng.Tick(engine::Time::FixedDeltaTime());
+        eng.RunPhysicsSteps(1);
     }
 }
 

@@ -12,7 +12,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -102,11 +101,9 @@ void StepFrames(benchmark::State& state, bool limp) {
         }
     }
     // Past the fall, so the limp case measures bodies lying at rest, not the fall.
-    for (int i = 0; i < 400; ++i) {
-        pitch.engine.Tick(engine::Time::FixedDeltaTime());
-    }
+    pitch.engine.RunPhysicsSteps(400);
     for (auto _ : state) {
-        pitch.engine.Tick(engine::Time::FixedDeltaTime());
+        pitch.engine.RunPhysicsSteps(1);
     }
 }
 
@@ -135,7 +132,7 @@ void BM_HitReaction(benchmark::State& state) {
         state.PauseTiming();
         {
             auto pitch = std::make_unique<Pitch>(*settings);
-            pitch->engine.Tick(engine::Time::FixedDeltaTime());
+            pitch->engine.RunPhysicsSteps(1);
             state.ResumeTiming();
             for (const Defender& d : pitch->defenders) {
                 pitch->Hit(d);

@@ -53,6 +53,13 @@ Generator::Generator(std::optional<Config> configuration, ILevelInstantiation* l
     }
 }
 
+void Generator::ConnectEvents(engine::EventSink<> onGameKeyCollected,
+                              engine::EventSink<bool, int> onLevelComplete) {
+    gameKeyCollectedConnection = onGameKeyCollected.Subscribe([this] { Stage_OnGameKeyCollected(); });
+    levelCompleteConnection = onLevelComplete.Subscribe(
+        [this](bool isBonusLevel, int coinsCount) { Level_OnLevelComplete(isBonusLevel, coinsCount); });
+}
+
 const std::vector<engine::Ref<Stage>>& Generator::GenerateAndInstantiateLevel(int levelNumber,
                                                                               bool& isBonus) {
     if (!config) {

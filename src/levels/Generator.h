@@ -4,6 +4,7 @@
 #include "common/StageType.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/EventSink.h"
 #include "engine/core/Object.h"
 #include "engine/core/StaticEvent.h"
 #include "levels/StagesPathsByType.h"
@@ -121,12 +122,7 @@ public:
     /// Subscribes the key-collected (`Stage::OnGameKeyCollected`) and level-completed
     /// (`Level::OnLevelComplete(isBonusLevel, coinsCount)`) handlers; they stay until the generator
     /// is destroyed. A second call replaces the first subscriptions.
-    template <typename GameKeyCollected, typename LevelComplete>
-    void ConnectEvents(GameKeyCollected& onGameKeyCollected, LevelComplete& onLevelComplete) {
-        gameKeyCollectedConnection = onGameKeyCollected.Subscribe([this] { Stage_OnGameKeyCollected(); });
-        levelCompleteConnection = onLevelComplete.Subscribe(
-            [this](bool isBonusLevel, int coinsCount) { Level_OnLevelComplete(isBonusLevel, coinsCount); });
-    }
+    void ConnectEvents(engine::EventSink<> onGameKeyCollected, engine::EventSink<bool, int> onLevelComplete);
 
     /// Builds the level of `levelNumber` and sets `isBonus`: test mode, else the held pre-generated
     /// level when it is this number, else a fresh selection; then pre-generates the next level

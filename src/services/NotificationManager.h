@@ -56,8 +56,9 @@ public:
 
     /// Subscribes `StartSendNotification` to the level manager's level-created event
     /// (stages, shown level number, bonus flag); the subscription ends when this manager is destroyed.
-    template <typename LevelCreated>
-    void ConnectLevelCreated(LevelCreated& onLevelCreated) {
+    /// Takes an `Event` or a `StaticEvent`.
+    template <typename LevelCreatedEvent>
+    void ConnectLevelCreated(LevelCreatedEvent& onLevelCreated) {
         connections += onLevelCreated.Subscribe([this](const auto&, int levelNumber, bool isBonusLevel) {
             StartSendNotification(levelNumber, isBonusLevel);
         });

@@ -1,16 +1,14 @@
 #include "app/AppGameScene.h"
 
 #include "engine/core/Engine.h"
-#include "engine/gfx/GfxSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "platform/MemoryKeyValueStore.h"
-#include "platform/sdl/SdlWindow.h"
+#include "support/OffscreenGlTest.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 using namespace engine;
 
@@ -46,21 +44,16 @@ long Difference(const gfx::Image& a, const gfx::Image& b, Probe centre, int radi
     return sum;
 }
 
+using AppGameSceneTest = test_support::OffscreenGlTest;
+
 }
 
-TEST(AppGameSceneTest, ThePlayersStandOnThePitchAndMoveThroughTheirClips) {
-    Engine engine;
-    auto window = platform::SdlWindow::Create(platform::WindowOptions::OffscreenCapture());
-    if (!window) {
-        GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
-    }
-    auto& gfx = engine.AddSystem<gfx::GfxSystem>(std::move(window));
-    gfx.SetCaptureFrames(true);
+TEST_F(AppGameSceneTest, ThePlayersStandOnThePitchAndMoveThroughTheirClips) {
     platform::MemoryKeyValueStore store;
     app::GameScene scene(store);
     scene.Build();
     engine.RunFrames(2);
-    const gfx::Image first = gfx.CapturedFrame();
+    const gfx::Image first = gfx->CapturedFrame();
     ASSERT_GT(first.width, 0);
     // The middle player's chest, between the ball and the goal.
     const Probe chest = Project({0.0f, 1.25f, 12.5f}, first);
@@ -69,9 +62,7 @@ TEST(AppGameSceneTest, ThePlayersStandOnThePitchAndMoveThroughTheirClips) {
     EXPECT_TRUE(IsGrass(first, grassBeside));
 
     engine.RunFrames(45);
-    const gfx::Image later = gfx.CapturedFrame();
-    if (const char* dir = std::getenv("SWERVE_SCREENSHOT_DIR")) {
-        gfx::WritePng(later, (std::filesystem::path(dir) / "game_scene.png").string());
-    }
+    const gfx::Image later = gfx->CapturedFrame();
+    KeepScreenshot(later, "game_scene.png");
     EXPECT_GT(Difference(first, later, Project({0.0f, 0.9f, 12.5f}, first), 40), 0) << "the rigs animate";
 }

@@ -1,16 +1,12 @@
 #include "app/AppPitchScene.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/gfx/GfxSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Screen.h"
-#include "platform/sdl/SdlWindow.h"
+#include "support/OffscreenGlTest.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 
 using namespace engine;
 
@@ -38,27 +34,20 @@ TEST(AppPitchSceneTest, FramingPutsGoalHighAndBallLowInFewDraws) {
     EXPECT_EQ(list.Shadows().size(), 1u);
 }
 
-TEST(AppPitchSceneTest, DrawsUnderTheOffscreenDriver) {
-    Engine engine;
-    auto window = platform::SdlWindow::Create(platform::WindowOptions::OffscreenCapture());
-    if (!window) {
-        GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
-    }
-    auto& gfx = engine.AddSystem<gfx::GfxSystem>(std::move(window));
-    gfx.SetCaptureFrames(true);
+using AppPitchSceneDrawTest = test_support::OffscreenGlTest;
+
+TEST_F(AppPitchSceneDrawTest, DrawsUnderTheOffscreenDriver) {
     app::AppPitchScene scene;
     engine.RunFrames(2);
-    const gfx::Image& image = gfx.CapturedFrame();
+    const gfx::Image& image = gfx->CapturedFrame();
     ASSERT_EQ(image.width, 720);
-    if (const char* dir = std::getenv("SWERVE_SCREENSHOT_DIR")) {
-        gfx::WritePng(image, (std::filesystem::path(dir) / "pitch_scene.png").string());
-    }
+    KeepScreenshot(image, "pitch_scene.png");
     // Sky at the top, grass in the middle below the goal, the white ball where it projects.
     EXPECT_GT(image.At(360, 5, 2), 200);
     const Vector3 grass = scene.GetCamera()->WorldToScreenPoint({-3.0f, 0, 14.0f});
-    EXPECT_GT(image.At(int(grass.x), image.height - 1 - int(grass.y), 1), 140);
-    EXPECT_LT(image.At(int(grass.x), image.height - 1 - int(grass.y), 2), 120);
-    EXPECT_LE(gfx.GetRenderer()->DrawCount(), 40);
+    EXPECT_GT(test_support::PixelAt(image, grass).g, 140);
+    EXPECT_LT(test_support::PixelAt(image, grass).b, 120);
+    EXPECT_LE(gfx->GetRenderer()->DrawCount(), 40);
 }
 
 }

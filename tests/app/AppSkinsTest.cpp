@@ -4,34 +4,26 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
-#include "engine/gfx/GfxSystem.h"
 #include "engine/gfx/Screenshot.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
-#include "platform/sdl/SdlWindow.h"
+#include "support/OffscreenGlTest.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 using namespace engine;
 
+using AppSkinsTest = test_support::OffscreenGlTest;
+
 // A line-up of skins facing the camera: the kicker's look in front, the opponents' look behind.
-TEST(AppSkinsTest, SkinsLineUpInBothLooks) {
-    Engine engine;
-    auto window = platform::SdlWindow::Create(platform::WindowOptions::OffscreenCapture());
-    if (!window) {
-        GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
-    }
-    auto& gfx = engine.AddSystem<gfx::GfxSystem>(std::move(window));
+TEST_F(AppSkinsTest, SkinsLineUpInBothLooks) {
     auto& resources = engine.AddSystem<Resources>();
-    gfx.SetCaptureFrames(true);
     HumanComponents::Register();
 
     GameObject& ground = GameObject::Create("Ground");
@@ -62,14 +54,11 @@ TEST(AppSkinsTest, SkinsLineUpInBothLooks) {
     cam.GetTransform().SetEulerAngles({32.0f, 0.0f, 0.0f});
 
     engine.RunFrames(2);
-    const gfx::Image frame = gfx.CapturedFrame();
+    const gfx::Image frame = gfx->CapturedFrame();
     ASSERT_GT(frame.width, 0);
-    if (const char* dir = std::getenv("SWERVE_SCREENSHOT_DIR")) {
-        gfx::WritePng(frame, (std::filesystem::path(dir) / "skins.png").string());
-    }
+    KeepScreenshot(frame, "skins.png");
     // The front row's first chest is drawn over the grass.
     const Vector3 chest = Camera::Main()->WorldToScreenPoint({-1.5f * spacing, 1.25f, 4.0f});
-    const int x = static_cast<int>(chest.x);
-    const int y = frame.height - 1 - static_cast<int>(chest.y);
-    EXPECT_FALSE(frame.At(x, y, 1) > frame.At(x, y, 0) + 30 && frame.At(x, y, 1) > frame.At(x, y, 2) + 30);
+    const test_support::Rgb drawn = test_support::PixelAt(frame, chest);
+    EXPECT_FALSE(drawn.g > drawn.r + 30 && drawn.g > drawn.b + 30);
 }

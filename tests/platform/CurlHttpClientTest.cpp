@@ -1,6 +1,8 @@
 #include "platform/CurlHttpClient.h"
 #include "platform/CurlTransfer.h"
 
+#include "engine/core/Time.h"
+
 #include "LocalHttpServer.h"
 #include "ServiceTestSupport.h"
 
@@ -15,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -27,16 +30,26 @@ namespace {
 
 class CurlHttpClientTest : public ::testing::Test {
 protected:
+    // Sends `request` and runs frames until its answer arrives, which must come on the main thread,
+    // never inside `Send`, and in a frame run after the send; `framesWaited` counts the frames it took.
     std::optional<HttpResponse> Run(HttpRequest request, double waitSeconds = 5.0) {
         std::optional<HttpResponse> result;
         const auto mainThread = std::this_thread::get_id();
         bool onMainThread = false;
+        const std::uint64_t sentFrame = engine::Time::FrameCount();
+        std::uint64_t arrivedFrame = sentFrame;
         client.Send(std::move(request), [&](const HttpResponse& r) {
             result = r;
             onMainThread = std::this_thread::get_id() == mainThread;
+            arrivedFrame = engine::Time::FrameCount();
         });
+        EXPECT_FALSE(result.has_value()) << "answered inside Send";
         engine.RunUntil([&] { return result.has_value(); }, waitSeconds);
-        EXPECT_TRUE(!result || onMainThread);
+        if (result) {
+            EXPECT_TRUE(onMainThread);
+            EXPECT_GT(arrivedFrame, sentFrame);
+        }
+        framesWaited = arrivedFrame - sentFrame;
         return result;
     }
     HttpRequest Get(const std::string& path, double timeout = 5.0, std::size_t cap = 1 << 20) {
@@ -50,6 +63,7 @@ protected:
     LocalHttpServer server;
     PumpedEngine engine;
     CurlHttpClient client{engine.Queue()};
+    std::uint64_t framesWaited = 0;
 };
 
 TEST_F(CurlHttpClientTest, GetAnswersTheBodyOnTheMainThread) {
@@ -83,7 +97,7 @@ struct FailureCase {
     const char* errorPart;
 };
 
-TEST_F(CurlHttpClientTest, FailuresEndInAnErrorWithinTheTimeoutWithoutStallingFrames) {
+TEST_F(CurlHttpClientTest, FailuresEndInAnErrorWhileFramesGoOn) {
     const FailureCase cases[] = {
         {"server error", {500, "boom"}, 5.0, 1 << 20, 500, "status 500"},
         {"not found", {404, "nope"}, 5.0, 1 << 20, 404, "status 404"},
@@ -94,20 +108,16 @@ TEST_F(CurlHttpClientTest, FailuresEndInAnErrorWithinTheTimeoutWithoutStallingFr
         SCOPED_TRACE(c.name);
         const std::string path = std::string("/") + std::to_string(&c - cases);
         server.SetRoute(path, c.route);
-        engine.longestFrameMs = 0.0;
-        const auto start = std::chrono::steady_clock::now();
         auto r = Run(Get(path, c.timeout, c.cap), c.timeout + 2.0);
         ASSERT_TRUE(r);
         EXPECT_FALSE(r->ok);
         EXPECT_EQ(r->status, c.status);
         EXPECT_NE(r->error.find(c.errorPart), std::string::npos) << r->error;
         EXPECT_NE(r->error.find("127.0.0.1"), std::string::npos) << r->error;
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-                  c.timeout + 1.0);
-        // Loose: the point is that no frame waits for the transfer.
-        EXPECT_LT(engine.longestFrameMs, 50.0);
-        RecordProperty(std::string("longest_frame_ms_") + std::to_string(&c - cases),
-                       std::to_string(engine.longestFrameMs));
+        if (c.route.delayMs > 0) {
+            // A frame that waited for the transfer would have seen its end; these frames ran on.
+            EXPECT_GT(framesWaited, 1u);
+        }
     }
 }
 
@@ -201,12 +211,11 @@ TEST_F(CurlHttpClientTest, AnUntrustedCertificateIsRefused) {
     EXPECT_NE(r->error.find("certificate"), std::string::npos) << r->error;
 }
 
-TEST(CurlHttpClientLifetime, DestroyingTheClientCancelsARunningRequestQuickly) {
+TEST(CurlHttpClientLifetime, DestroyingTheClientCancelsARunningRequest) {
     LocalHttpServer server;
     server.SetRoute("/hang", {200, "never", 10000});
     PumpedEngine engine;
     bool called = false;
-    const auto start = std::chrono::steady_clock::now();
     {
         CurlHttpClient client(engine.Queue());
         HttpRequest r;
@@ -215,9 +224,10 @@ TEST(CurlHttpClientLifetime, DestroyingTheClientCancelsARunningRequestQuickly) {
         client.Send(r, [&](const HttpResponse&) { called = true; });
         server.WaitForRequests(1, 5.0);
     }
+    // The client is gone while the server still holds its answer: the destructor did not wait for it.
+    EXPECT_EQ(server.Answered(), 0u);
     engine.RunUntil([] { return false; }, 0.05);
     EXPECT_FALSE(called);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
 }
 
 }

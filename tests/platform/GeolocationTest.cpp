@@ -2,11 +2,14 @@
 #include "platform/HttpGeolocationClient.h"
 #include "platform/ScriptedGeolocationClient.h"
 
+#include "engine/core/Time.h"
+
 #include "LocalHttpServer.h"
 #include "ServiceTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 
 namespace platform::test {
@@ -17,9 +20,15 @@ protected:
     GeoResult Lookup(const std::string& host) {
         HttpGeolocationClient client(http, engine.Queue(), {host, 0.5});
         std::optional<GeoResult> result;
-        client.Lookup([&](const GeoResult& r) { result = r; });
+        const std::uint64_t sentFrame = engine::Time::FrameCount();
+        std::uint64_t arrivedFrame = sentFrame;
+        client.Lookup([&](const GeoResult& r) {
+            result = r;
+            arrivedFrame = engine::Time::FrameCount();
+        });
         EXPECT_FALSE(result.has_value());
         EXPECT_TRUE(engine.RunUntil([&] { return result.has_value(); }, 5.0));
+        EXPECT_GT(arrivedFrame, sentFrame) << "the answer comes in a later frame";
         return result.value_or(GeoResult{});
     }
 
@@ -49,11 +58,9 @@ TEST_F(GeolocationTest, BadAnswersAndFailuresAreErrors) {
     for (const auto& [route, errorPart] : cases) {
         SCOPED_TRACE(errorPart);
         server.SetRoute("/json/", route);
-        engine.longestFrameMs = 0.0;
         const GeoResult r = Lookup(server.BaseUrl());
         EXPECT_FALSE(r.ok);
         EXPECT_NE(r.error.find(errorPart), std::string::npos) << r.error;
-        EXPECT_LT(engine.longestFrameMs, 50.0);
     }
     EXPECT_NE(Lookup("").error.find("no geolocation host"), std::string::npos);
     EXPECT_NE(Lookup("http://geo.example.org").error.find("not an https host"), std::string::npos);

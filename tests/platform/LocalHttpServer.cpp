@@ -160,6 +160,9 @@ void LocalHttpServer::Serve(int fd) {
         std::unique_lock lock(mutex);
         changed.wait_for(lock, std::chrono::milliseconds(route.delayMs), [this] { return stopping.load(); });
     }
+    if (!stopping) {
+        ++answered;
+    }
     std::string answer = "HTTP/1.1 " + std::to_string(route.status) + " " + Reason(route.status) + "\r\n";
     answer += "Content-Type: " + route.contentType + "\r\n";
     answer += "Content-Length: " + std::to_string(route.body.size()) + "\r\n";

@@ -41,6 +41,8 @@ public:
     std::vector<Received> Requests() const;
     /// Waits up to `seconds` for at least `count` recorded requests.
     bool WaitForRequests(std::size_t count, double seconds) const;
+    /// How many answers have gone out (a delayed answer counts once its delay is over).
+    std::size_t Answered() const { return answered; }
 
 private:
     void AcceptLoop();
@@ -49,6 +51,7 @@ private:
     int listenFd = -1;
     int port = 0;
     std::atomic<bool> stopping{false};
+    std::atomic<std::size_t> answered{0};
     mutable std::mutex mutex;
     mutable std::condition_variable changed;
     std::map<std::string, Route> routes;

@@ -11,7 +11,7 @@
 namespace platform::test {
 
 /// An engine with the service pump, stepped in real time so worker threads get to finish: each frame
-/// sleeps a millisecond and the longest frame is kept.
+/// sleeps a millisecond.
 struct PumpedEngine {
     PumpedEngine() : pump(engine.AddSystem<ServicePump>()) { engine::Log::SetConsole(false); }
     ~PumpedEngine() { engine::Log::SetConsole(true); }
@@ -23,12 +23,7 @@ struct PumpedEngine {
             if (std::chrono::steady_clock::now() - start > std::chrono::duration<double>(seconds)) {
                 return false;
             }
-            const auto frameStart = std::chrono::steady_clock::now();
             engine.Tick(1.0f / 60.0f);
-            const double ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - frameStart)
-                    .count();
-            longestFrameMs = ms > longestFrameMs ? ms : longestFrameMs;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
@@ -37,7 +32,6 @@ struct PumpedEngine {
 
     engine::Engine engine;
     ServicePump& pump;
-    double longestFrameMs = 0.0;
 };
 
 }

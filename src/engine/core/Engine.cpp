@@ -99,7 +99,7 @@ void Engine::RunPendingStarts() {
     pendingStart.clear();
 }
 
-void Engine::RunPhysicsSteps() {
+void Engine::RunDueFixedSteps() {
     const double step = Time::fixedDeltaTime;
     Time::fixedAccumulator += Time::deltaTime;
     int steps = 0;
@@ -152,7 +152,7 @@ void Engine::Tick(float unscaledDt) {
         s.system->OnInput();
     }
     RunPendingStarts();
-    RunPhysicsSteps();
+    RunDueFixedSteps();
     RunPendingStarts();
 
     const std::size_t n = updateLoop.size();
@@ -193,6 +193,10 @@ void Engine::RunFrames(int frames, float dt) {
     for (int i = 0; i < frames && !quitRequested; ++i) {
         Tick(dt);
     }
+}
+
+void Engine::RunPhysicsSteps(int steps) {
+    RunFrames(steps, Time::FixedDeltaTime());
 }
 
 bool Engine::RunUntil(const std::function<bool()>& condition, float maxSeconds, float dt) {

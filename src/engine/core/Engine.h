@@ -53,6 +53,9 @@ public:
     void Tick(float unscaledDt);
     /// Runs `frames` frames of `dt` seconds each (1/60 s by default, the headless step).
     void RunFrames(int frames, float dt = 1.0f / 60.0f);
+    /// Runs `steps` frames that each last one physics step (`Time::FixedDeltaTime()`): at a time scale of
+    /// 1 every frame runs exactly one physics step, so tests and benchmarks step physics by hand.
+    void RunPhysicsSteps(int steps);
     /// Runs frames until `condition` holds or `maxSeconds` of unscaled time pass; true when it held.
     bool RunUntil(const std::function<bool()>& condition, float maxSeconds, float dt = 1.0f / 60.0f);
     /// True while a frame is being run.
@@ -106,7 +109,7 @@ private:
     void QueueStart(Component& c);
     void AddToLoops(Component& c);
     void RunPendingStarts();
-    void RunPhysicsSteps();
+    void RunDueFixedSteps();
     void RunDestruction();
     void CompactLoops();
     void QueueDestroy(GameObject& object);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Event.h"
+#include "engine/core/EventSink.h"
 
 #include <utility>
 
@@ -23,6 +24,7 @@ struct EventTestHook;
 ///     // in Ball.cpp: OnShot.Raise();
 ///     // anywhere:    connections += Ball::OnShot.Subscribe([this] { ... });
 ///
+/// Code that is handed an event to listen to takes an `EventSink<Args...>`, which this converts to.
 /// Listeners and connections behave exactly as with `Event<Args...>`: raising with no listener does
 /// nothing, subscribing or unsubscribing during a raise is safe, a connection may outlive the event.
 /// Main thread only.
@@ -43,6 +45,8 @@ public:
     std::size_t ListenerCount() const { return event.ListenerCount(); }
     /// Drops every listener (scene teardown); their connections become disconnected no-ops.
     void Clear() { event.Clear(); }
+    /// The subscribe side, for code that takes an `EventSink` to listen to.
+    operator EventSink<Args...>() { return EventSink<Args...>(event); }
 
 private:
     friend Owner;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -188,4 +189,13 @@ TEST_F(LifecycleTest, RoutinesWaitOnGameTimeAndStopWithTheirOwner) {
     engine.RunFrames(1);
     EXPECT_FALSE(h2.IsRunning());
     EXPECT_EQ(engine.GetSystem<RoutineScheduler>()->Count(), 0u);
+}
+
+TEST_F(LifecycleTest, RunPhysicsStepsRunsOneFixedUpdatePerFrameWithoutDrift) {
+    MakeRecorder("r");
+    // Enough steps for a float accumulator to drift by a whole step if it rounded badly.
+    const int steps = 3000;
+    engine.RunPhysicsSteps(steps);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "r:FixedUpdate"), steps);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "r:Update"), steps);
 }

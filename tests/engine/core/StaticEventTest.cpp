@@ -1,5 +1,7 @@
 #include "engine/core/StaticEvent.h"
 
+#include "engine/core/EventSink.h"
+
 #include "support/EventTestHook.h"
 
 #include <gtest/gtest.h>
@@ -70,4 +72,20 @@ TEST_F(StaticEventTest, KeepsTheConnectionRulesOfAnEvent) {
     EXPECT_FALSE(Kicker::OnKick.HasListeners());
     kicker.Kick(2);
     EXPECT_EQ(calls, std::vector<std::string>{"first1"});
+}
+
+TEST_F(StaticEventTest, HandsOutASubscribeOnlySink) {
+    static_assert(!RaisableFromOutside<engine::EventSink<int>, int>, "a sink cannot raise");
+    int heard = 0;
+    engine::Event<int> plain;
+    const auto listen = [&](engine::EventSink<int> sink) {
+        return sink.Subscribe([&](int power) { heard += power; });
+    };
+    engine::Connection fromStatic = listen(Kicker::OnKick);
+    engine::Connection fromPlain = listen(plain);
+    Kicker().Kick(2);
+    plain.Raise(5);
+    EXPECT_EQ(heard, 7);
+    fromStatic.Disconnect();
+    EXPECT_FALSE(Kicker::OnKick.HasListeners());
 }

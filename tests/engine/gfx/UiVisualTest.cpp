@@ -1,6 +1,5 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/gfx/GfxSystem.h"
 #include "engine/gfx/Screenshot.h"
 #include "engine/gfx/UiOverlay.h"
 #include "engine/gfx/UiRenderer.h"
@@ -16,7 +15,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/UiFactory.h"
-#include "platform/sdl/SdlWindow.h"
+#include "support/OffscreenGlTest.h"
 
 #include <gtest/gtest.h>
 
@@ -32,15 +31,8 @@ using engine::ui::UiFactory;
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb PixelAt(const gfx::Image& image, const Vector2& screen) {
-    const int x = std::clamp(int(screen.x), 0, image.width - 1);
-    const int y = std::clamp(image.height - 1 - int(screen.y), 0, image.height - 1);
-    return {image.At(x, y, 0), image.At(x, y, 1), image.At(x, y, 2)};
-}
+using test_support::PixelAt;
+using test_support::Rgb;
 
 Vector2 Center(GameObject& go) {
     return ui::EventSystem::CenterOf(go);
@@ -66,28 +58,17 @@ GameObject& Place(GameObject& go, const Vector2& position) {
     return go;
 }
 
-class UiVisualTest : public ::testing::Test {
+class UiVisualTest : public test_support::OffscreenGlTest {
 protected:
     void SetUp() override {
-        platform::WindowOptions options;
-        options.hidden = true;
-        options.allowOffscreen = true;
-        options.vsync = false;
-        options.resizable = false;
-        options.highDpi = false;
-        options.samples = 0;
-        auto window = platform::SdlWindow::Create(options);
-        if (!window) {
-            GTEST_SKIP() << "no OpenGL 3.3 context can be made here (no display and no off-screen EGL)";
+        OffscreenGlTest::SetUp();
+        if (IsSkipped()) {
+            return;
         }
-        gfxSystem = &eng.AddSystem<gfx::GfxSystem>(std::move(window));
-        gfxSystem->SetCaptureFrames(true);
-        eng.AddSystem<ui::EventSystem>();
-        overlay = &eng.AddSystem<gfx::UiOverlay>(*gfxSystem);
+        engine.AddSystem<ui::EventSystem>();
+        overlay = &engine.AddSystem<gfx::UiOverlay>(*gfx);
     }
 
-    Engine eng;
-    gfx::GfxSystem* gfxSystem = nullptr;
     gfx::UiOverlay* overlay = nullptr;
 };
 
@@ -220,20 +201,18 @@ TEST_F(UiVisualTest, PopupWithButtonsTextAndEveryIconLooksLikeTheGame) {
     int clicks = 0;
     Connection clickConnection = next.OnClick.Subscribe([&] { ++clicks; });
 
-    eng.RunFrames(2);
+    engine.RunFrames(2);
     ASSERT_NE(overlay->GetRenderer(), nullptr);
     ASSERT_TRUE(overlay->GetRenderer()->Ready());
     EXPECT_GT(overlay->GetRenderer()->DrawCount(), 0);
     // Shapes and glyphs share batches: a whole screen takes only a few draws.
     EXPECT_LT(overlay->GetRenderer()->DrawCount(), 8);
 
-    const gfx::Image& image = gfxSystem->CapturedFrame();
+    const gfx::Image& image = gfx->CapturedFrame();
     ASSERT_EQ(image.width, Screen::Width());
     const auto path = std::filesystem::temp_directory_path() / "swerve_ui_visual_test.png";
     ASSERT_TRUE(gfx::WritePng(image, path.string()));
-    if (const char* keep = std::getenv("SWERVE_SCREENSHOT_DIR")) {
-        gfx::WritePng(image, (std::filesystem::path(keep) / "ui_visual_test.png").string());
-    }
+    KeepScreenshot(image, "ui_visual_test.png");
 
     // The reward coin is gold.
     Rgb gold = PixelAt(image, Center(coin) + Vector2(0, 4));
@@ -278,7 +257,7 @@ TEST_F(UiVisualTest, PopupWithButtonsTextAndEveryIconLooksLikeTheGame) {
     }
 
     // The drawn button also works: a click through the event system reaches it.
-    EXPECT_TRUE(eng.GetSystem<ui::EventSystem>()->Click(nextGo));
+    EXPECT_TRUE(engine.GetSystem<ui::EventSystem>()->Click(nextGo));
     EXPECT_EQ(clicks, 1);
 }
 

@@ -1,6 +1,5 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/gfx/GfxSystem.h"
 #include "engine/gfx/Screenshot.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -9,7 +8,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Screen.h"
 #include "engine/render/TrailRenderer.h"
-#include "platform/sdl/SdlWindow.h"
+#include "support/OffscreenGlTest.h"
 
 #include <gtest/gtest.h>
 
@@ -24,15 +23,8 @@ using namespace engine::gfx;
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-};
-
-Rgb PixelAt(const Image& image, const Vector3& screen) {
-    const int x = std::clamp(int(screen.x), 0, image.width - 1);
-    const int y = std::clamp(image.height - 1 - int(screen.y), 0, image.height - 1);
-    return {image.At(x, y, 0), image.At(x, y, 1), image.At(x, y, 2)};
-}
+using test_support::PixelAt;
+using test_support::Rgb;
 
 MeshRenderer& Spawn(const char* name, Mesh mesh, const Color& color, const Vector3& position) {
     GameObject& go = GameObject::Create(name);
@@ -41,27 +33,12 @@ MeshRenderer& Spawn(const char* name, Mesh mesh, const Color& color, const Vecto
                                          std::make_shared<Material>(color));
 }
 
-class VisualTest : public ::testing::Test {
+class VisualTest : public test_support::OffscreenGlTest {
 protected:
     void SetUp() override {
-        platform::WindowOptions options;
-        options.hidden = true;
-        options.allowOffscreen = true;
-        options.vsync = false;
-        options.resizable = false;
-        options.highDpi = false;
-        options.samples = 0;
-        auto window = platform::SdlWindow::Create(options);
-        if (!window) {
-            GTEST_SKIP() << "no OpenGL 3.3 context can be made here (no display and no off-screen EGL)";
-        }
-        gfx = &engine.AddSystem<GfxSystem>(std::move(window));
-        gfx->SetCaptureFrames(true);
+        OffscreenGlTest::SetUp();
         RenderSettings::Current() = RenderSettings{};
     }
-
-    Engine engine;
-    GfxSystem* gfx = nullptr;
 };
 
 TEST_F(VisualTest, LitPrimitivesParticlesAndTrailShowExpectedColours) {
@@ -139,9 +116,7 @@ TEST_F(VisualTest, LitPrimitivesParticlesAndTrailShowExpectedColours) {
     const Image& image = gfx->CapturedFrame();
     const auto path = std::filesystem::temp_directory_path() / "swerve_visual_test.png";
     ASSERT_TRUE(WritePng(image, path.string()));
-    if (const char* keep = std::getenv("SWERVE_SCREENSHOT_DIR")) {
-        WritePng(image, (std::filesystem::path(keep) / "visual_test.png").string());
-    }
+    KeepScreenshot(image, "visual_test.png");
     EXPECT_GT(std::filesystem::file_size(path), 1000u);
 
     // Not blank: many distinct colours.
@@ -161,7 +136,7 @@ TEST_F(VisualTest, LitPrimitivesParticlesAndTrailShowExpectedColours) {
     const Rgb grass = PixelAt(image, camera.WorldToScreenPoint({-3.5f, 0.0f, 3.0f}));
     EXPECT_GT(grass.g, grass.r + 30);
     EXPECT_GT(grass.g, grass.b + 30);
-    const Rgb sky = PixelAt(image, {360, 1270, 0});
+    const Rgb sky = PixelAt(image, Vector2(360, 1270));
     EXPECT_GT(sky.b, 180);
     EXPECT_GT(sky.b, sky.r);
     // Near its head the trail is white.

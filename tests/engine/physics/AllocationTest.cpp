@@ -1,5 +1,7 @@
 #include "PhysicsFixture.h"
 
+#include "engine/core/Time.h"
+
 #include <LinearMath/btAlignedAllocator.h>
 
 #include <atomic>
@@ -62,7 +64,7 @@ TEST_F(AllocationTest, SteadyStepsDoNotAllocate) {
     rolling.GetGameObject().AddComponent<ContactRecorder>();
     GameObject& trigger = GameObject::Create("trigger");
     trigger.AddComponent<SphereCollider>().SetIsTrigger(true);
-    Step(100);
+    engine.RunPhysicsSteps(100);
 
     const float dt = Time::FixedDeltaTime();
     // Bullet allocates through its own hook, so both allocators are watched.

@@ -1,5 +1,6 @@
 #include "PhysicsFixture.h"
 
+#include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
 
 #include <cstring>
@@ -18,10 +19,10 @@ TEST_F(BodyTest, KinematicToDynamicKeepsPositionAndAppliesAnImpulseOnce) {
     Rigidbody& body = Ball("body", Vector3(1, 2, 3));
     body.SetIsKinematic(true);
     body.SetMass(2.0f);
-    Step(3);
+    engine.RunPhysicsSteps(3);
     EXPECT_EQ(body.Position(), Vector3(1, 2, 3)) << "a kinematic body ignores gravity";
     body.GetTransform().SetPosition(Vector3(0, 5, 0));
-    Step();
+    engine.RunPhysicsSteps(1);
     body.AddForce(Vector3(0, 0, 4), ForceMode::Impulse);
     EXPECT_EQ(body.Velocity(), Vector3(0.0f)) << "impulses do not move kinematic bodies";
 
@@ -31,7 +32,7 @@ TEST_F(BodyTest, KinematicToDynamicKeepsPositionAndAppliesAnImpulseOnce) {
     body.AddForce(Vector3(0, 0, 4), ForceMode::Impulse);
     EXPECT_NEAR(body.Velocity().z, 2.0f, 1e-5f) << "impulse / mass";
     const float dt = Time::FixedDeltaTime();
-    Step(10);
+    engine.RunPhysicsSteps(10);
     EXPECT_NEAR(body.Velocity().z, 2.0f, 1e-4f) << "applied once";
     EXPECT_NEAR(body.Velocity().y, -9.81f * 10 * dt, 1e-3f);
     EXPECT_NEAR(body.Position().z, 2.0f * 10 * dt, 1e-3f);
@@ -52,9 +53,9 @@ TEST_F(BodyTest, ForceModesChangeVelocityAsSpecified) {
         Rigidbody& body = Ball("body", Vector3(0));
         body.SetMass(4.0f);
         body.AddForce(Vector3(8, 0, 0), c.mode);
-        Step();
+        engine.RunPhysicsSteps(1);
         EXPECT_NEAR(body.Velocity().x, c.expectedVelocity, 1e-4f);
-        Step();
+        engine.RunPhysicsSteps(1);
         EXPECT_NEAR(body.Velocity().x, c.expectedVelocity, 1e-4f) << "nothing carries over to the next step";
         GameObject::DestroyImmediate(body.GetGameObject());
     }
@@ -75,7 +76,7 @@ TEST_F(BodyTest, ForceModesChangeVelocityAsSpecified) {
     Rigidbody& damped = Ball("damped", Vector3(-5, 0, 0));
     damped.SetDrag(2.0f);
     damped.SetVelocity(Vector3(10, 0, 0));
-    Step();
+    engine.RunPhysicsSteps(1);
     EXPECT_NEAR(damped.Velocity().x, 10.0f / (1.0f + 2.0f * dt), 1e-3f);
 }
 
@@ -94,7 +95,7 @@ TEST_F(BodyTest, ChildCollidersFormOneCompoundBodyThatReportsToTheBody) {
     EXPECT_EQ(body.AttachedColliders().size(), 2u);
     EXPECT_EQ(legBox.AttachedRigidbody(), &body);
 
-    Step(100);
+    engine.RunPhysicsSteps(100);
     ASSERT_GE(recorder.Contacts(), 1);
     EXPECT_EQ(recorder.entries.front().other, "ground");
     EXPECT_EQ(recorder.entries.front().collision.GetContact(0).thisCollider, &legBox);
@@ -104,7 +105,7 @@ TEST_F(BodyTest, ChildCollidersFormOneCompoundBodyThatReportsToTheBody) {
     GameObject::DestroyImmediate(body);
     EXPECT_EQ(legBox.AttachedRigidbody(), nullptr);
     const Vector3 before = leg.GetTransform().Position();
-    Step(10);
+    engine.RunPhysicsSteps(10);
     EXPECT_EQ(leg.GetTransform().Position(), before);
     const auto found = Physics::OverlapSphere(before, 0.1f);
     ASSERT_EQ(found.size(), 1u);

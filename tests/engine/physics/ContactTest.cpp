@@ -1,5 +1,6 @@
 #include "PhysicsFixture.h"
 
+#include "engine/core/Time.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Physics.h"
 
@@ -87,7 +88,7 @@ TEST_F(ContactTest, DroppedBallBouncesByItsMaterialAndComesToRest) {
         float rebound = 0.0f;
         float restAfter = -1.0f;
         for (int i = 0; i < 50 * 15 && restAfter < 0.0f; ++i) {
-            Step();
+            engine.RunPhysicsSteps(1);
             if (recorder.Contacts() >= 1 && recorder.Contacts() < 2) {
                 rebound = std::max(rebound, ball.Position().y - 0.5f);
             }
@@ -118,7 +119,7 @@ TEST_F(ContactTest, HeadOnContactReportsPointNormalAndRelativeVelocity) {
     b.SetVelocity(Vector3(-3, 0, 0));
     auto& ra = a.GetGameObject().AddComponent<ContactRecorder>();
     auto& rb = b.GetGameObject().AddComponent<ContactRecorder>();
-    Step(5);
+    engine.RunPhysicsSteps(5);
 
     ASSERT_EQ(ra.Contacts(), 1);
     ASSERT_EQ(rb.Contacts(), 1);
@@ -156,7 +157,7 @@ TEST_F(ContactTest, KinematicSphereFiresTriggerOnceAndPushesDynamicBox) {
     sphere.GetGameObject().AddComponent<Mover>();
     auto& sphereRecorder = sphere.GetGameObject().AddComponent<ContactRecorder>();
 
-    Step(50 * 3);
+    engine.RunPhysicsSteps(50 * 3);
 
     EXPECT_EQ(gateRecorder.Triggers(), 1);
     EXPECT_EQ(gateRecorder.entries.front().other, "sphere");
@@ -188,7 +189,7 @@ TEST_F(ContactTest, LayerMatrixFiltersContacts) {
     auto& recorder = ghost.GetGameObject().AddComponent<ContactRecorder>();
     Physics::IgnoreLayerCollision(8, 9);
     EXPECT_TRUE(Physics::GetIgnoreLayerCollision(9, 8));
-    Step(50);
+    engine.RunPhysicsSteps(50);
     EXPECT_EQ(recorder.Contacts(), 0);
     EXPECT_LT(ghost.Position().y, -1.0f) << "fell through the ignored ground";
 
@@ -196,14 +197,14 @@ TEST_F(ContactTest, LayerMatrixFiltersContacts) {
     Rigidbody& solid = Ball("solid", Vector3(3, 2, 0));
     solid.GetGameObject().SetLayer(8);
     auto& solidRecorder = solid.GetGameObject().AddComponent<ContactRecorder>();
-    Step(50);
+    engine.RunPhysicsSteps(50);
     EXPECT_EQ(solidRecorder.Contacts(), 1);
     EXPECT_NEAR(solid.Position().y, 0.5f, 0.05f);
 
     // Moving an object to an ignored layer ends its contacts at the next step.
     Physics::IgnoreLayerCollision(10, 9);
     solid.GetGameObject().SetLayer(10);
-    Step(25);
+    engine.RunPhysicsSteps(25);
     EXPECT_LT(solid.Position().y, 0.0f);
 }
 
@@ -216,10 +217,10 @@ TEST_F(ContactTest, DestroyingAnObjectMidContactIsSafe) {
     auto& bRecorder = b.GetGameObject().AddComponent<ContactRecorder>();
     Ref<GameObject> bRef(&b.GetGameObject());
     (void)bRecorder;
-    Step();
+    engine.RunPhysicsSteps(1);
     EXPECT_EQ(destroyer.calls, 1);
     EXPECT_FALSE(bRef.IsValid());
-    Step(10);
+    engine.RunPhysicsSteps(10);
     EXPECT_EQ(destroyer.calls, 1);
     GameObject::DestroyImmediate(a.GetGameObject());
 
@@ -228,11 +229,11 @@ TEST_F(ContactTest, DestroyingAnObjectMidContactIsSafe) {
     GameObject& ground = Ground();
     Rigidbody& resting = Box("resting", Vector3(0, 0.5f, 3), Vector3(1, 1, 1));
     Rigidbody& other = Box("other", Vector3(3, 0.5f, 3), Vector3(1, 1, 1));
-    Step(25);
+    engine.RunPhysicsSteps(25);
     GameObject::Destroy(resting.GetGameObject());
-    Step(5);
+    engine.RunPhysicsSteps(5);
     GameObject::Destroy(ground);
-    Step(25);
+    engine.RunPhysicsSteps(25);
     EXPECT_LT(other.Position().y, -0.5f) << "the box falls once the ground is gone";
 }
 
@@ -247,7 +248,7 @@ TEST_F(ContactTest, ContinuousCollisionStopsAFastBallAtAThinWall) {
         ball.SetContinuousCollision(continuous);
         ball.SetVelocity(Vector3(0, 0, 60));
         auto& recorder = ball.GetGameObject().AddComponent<ContactRecorder>();
-        Step(10);
+        engine.RunPhysicsSteps(10);
         // 1.2 m per step jumps over the wall unless the motion is swept.
         EXPECT_EQ(ball.Position().z < 5.0f, continuous);
         EXPECT_EQ(recorder.Contacts(), continuous ? 1 : 0);
@@ -268,7 +269,7 @@ TEST_F(ContactTest, BallRollsOnAMeshGroundAndABoxFittedToBounds) {
     Rigidbody& ball = Ball("ball", Vector3(0, 0.6f, 0));
     ball.SetVelocity(Vector3(6, 0, 0));
     auto& recorder = ball.GetGameObject().AddComponent<ContactRecorder>();
-    Step(100);
+    engine.RunPhysicsSteps(100);
     ASSERT_GE(recorder.Contacts(), 2);
     EXPECT_EQ(recorder.entries[0].other, "meshGround");
     int blockHits = 0;
@@ -294,7 +295,7 @@ TEST_F(ContactTest, BallHandedOverBeforeAKinematicBoneHitsItAtItsFlightSpeed) {
     ball.SetIsKinematic(true);
     auto& flight = ball.GetGameObject().AddComponent<Flight>();
     auto& ballRecorder = ball.GetGameObject().AddComponent<ContactRecorder>();
-    Step(40);
+    engine.RunPhysicsSteps(40);
 
     EXPECT_TRUE(flight.handedOver);
     ASSERT_EQ(boneRecorder.Contacts(), 1);

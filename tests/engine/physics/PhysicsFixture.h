@@ -2,7 +2,6 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collision.h"
@@ -17,25 +16,25 @@
 
 namespace physics_test {
 
-using namespace engine;
-
 /// Records every contact and trigger notification its object receives.
-class ContactRecorder : public Component {
+class ContactRecorder : public engine::Component {
 public:
     struct Entry {
         bool trigger = false;
         std::string other;
-        Collision collision;
+        engine::Collision collision;
         int step = 0;
     };
     std::vector<Entry> entries;
 
     int Contacts() const { return Count(false); }
     int Triggers() const { return Count(true); }
-    void OnCollisionEnter(const Collision& collision) override {
-        entries.push_back({false, collision.collider->Name(), collision, Step()});
+    void OnCollisionEnter(const engine::Collision& collision) override {
+        entries.push_back({false, collision.collider->Name(), collision, StepNumber()});
     }
-    void OnTriggerEnter(Collider& other) override { entries.push_back({true, other.Name(), {}, Step()}); }
+    void OnTriggerEnter(engine::Collider& other) override {
+        entries.push_back({true, other.Name(), {}, StepNumber()});
+    }
 
 private:
     int Count(bool trigger) const {
@@ -45,40 +44,37 @@ private:
         }
         return n;
     }
-    static int Step() { return static_cast<int>(Engine::System<PhysicsWorld>()->StepCount()); }
+    static int StepNumber() {
+        return static_cast<int>(engine::Engine::System<engine::PhysicsWorld>()->StepCount());
+    }
 };
 
-/// An engine with a physics world, stepped one physics step per `Step()`.
+/// An engine with a physics world, stepped by hand with `engine.RunPhysicsSteps(n)`.
 class PhysicsFixture : public ::testing::Test {
 protected:
-    Engine engine;
-    PhysicsWorld& world = engine.AddSystem<PhysicsWorld>();
+    engine::Engine engine;
+    engine::PhysicsWorld& world = engine.AddSystem<engine::PhysicsWorld>();
 
-    void Step(int steps = 1) {
-        for (int i = 0; i < steps; ++i) {
-            engine.Tick(Time::FixedDeltaTime());
-        }
-    }
-
-    GameObject& Ground(float top = 0.0f) {
-        GameObject& go = GameObject::Create("ground");
-        go.GetTransform().SetPosition(Vector3(0, top - 0.5f, 0));
-        go.AddComponent<BoxCollider>().SetSize(Vector3(40, 1, 40));
+    engine::GameObject& Ground(float top = 0.0f) {
+        engine::GameObject& go = engine::GameObject::Create("ground");
+        go.GetTransform().SetPosition(engine::Vector3(0, top - 0.5f, 0));
+        go.AddComponent<engine::BoxCollider>().SetSize(engine::Vector3(40, 1, 40));
         return go;
     }
 
-    Rigidbody& Ball(const std::string& name, const Vector3& position, float radius = 0.5f) {
-        GameObject& go = GameObject::Create(name);
+    engine::Rigidbody& Ball(const std::string& name, const engine::Vector3& position, float radius = 0.5f) {
+        engine::GameObject& go = engine::GameObject::Create(name);
         go.GetTransform().SetPosition(position);
-        go.AddComponent<SphereCollider>().SetRadius(radius);
-        return go.AddComponent<Rigidbody>();
+        go.AddComponent<engine::SphereCollider>().SetRadius(radius);
+        return go.AddComponent<engine::Rigidbody>();
     }
 
-    Rigidbody& Box(const std::string& name, const Vector3& position, const Vector3& size) {
-        GameObject& go = GameObject::Create(name);
+    engine::Rigidbody& Box(const std::string& name, const engine::Vector3& position,
+                           const engine::Vector3& size) {
+        engine::GameObject& go = engine::GameObject::Create(name);
         go.GetTransform().SetPosition(position);
-        go.AddComponent<BoxCollider>().SetSize(size);
-        return go.AddComponent<Rigidbody>();
+        go.AddComponent<engine::BoxCollider>().SetSize(size);
+        return go.AddComponent<engine::Rigidbody>();
     }
 };
 

@@ -104,7 +104,7 @@ TEST_F(RagdollTest, RagdollFallsStaysInItsLimitsAndComesToRestWithoutExploding) 
     float restingSwing = 0.0f;
     float restingTwist = 0.0f;
     for (int step = 0; step < 50 * 8; ++step) {
-        Step();
+        engine.RunPhysicsSteps(1);
         for (std::size_t i = 0; i < bones.size(); ++i) {
             const Bone& bone = bones[i];
             fastest = std::max(fastest, glm::length(bone.body->Velocity()));

@@ -3,18 +3,15 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "support/ExpectNear.h"
 
 using namespace engine;
 using namespace engine::ui;
+using test_support::ExpectNear;
 
 namespace {
 
 class LayoutTest : public UiFixture {};
-
-void ExpectNear(const Vector2& actual, const Vector2& expected, float tol = 0.01f) {
-    EXPECT_NEAR(actual.x, expected.x, tol);
-    EXPECT_NEAR(actual.y, expected.y, tol);
-}
 
 struct ScreenCase {
     const char* label;

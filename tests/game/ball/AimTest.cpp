@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderComponentTypes.h"
+#include "support/SettingsMutations.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -171,39 +172,20 @@ TEST(AimSettingsTest, BadValuesAreNamedWithTheirField) {
     const nlohmann::json good = R"({"beginScale": 0.1, "countByDistance": 0.5, "circlePrefab": "Aim/Dot",
         "aimMaterial": {"color": [1, 1, 1], "lit": false},
         "transparentCurve": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]})"_json;
-    std::vector<std::string> errors;
-    ASSERT_TRUE(AimSettings::Parse(good, "camera.json", errors));
-    EXPECT_TRUE(errors.empty());
-
-    struct Case {
-        const char* pointer;
-        nlohmann::json value;
-        const char* field;
-    };
-    const std::vector<Case> cases = {
-        {"/countByDistance", 0, "aim.countByDistance"},
-        {"/beginScale", -1, "aim.beginScale"},
-        {"/circlePrefab", "", "aim.circlePrefab"},
-        {"/aimMaterial/color", nlohmann::json::array({1, 2, 0}), "aim.aimMaterial.color"},
-        {"/aimMaterial/lit", "no", "aim.aimMaterial.lit"},
-        {"/transparentCurve", nlohmann::json::array(), "aim.transparentCurve"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.pointer);
-        nlohmann::json bad = good;
-        bad[nlohmann::json::json_pointer(c.pointer)] = c.value;
-        errors.clear();
-        EXPECT_FALSE(AimSettings::Parse(bad, "camera.json", errors));
-        ASSERT_FALSE(errors.empty());
-        EXPECT_NE(errors[0].find("camera.json"), std::string::npos) << errors[0];
-        EXPECT_NE(errors[0].find(c.field), std::string::npos) << errors[0];
-    }
-    nlohmann::json missing = good;
-    missing.erase("countByDistance");
-    errors.clear();
-    EXPECT_FALSE(AimSettings::Parse(missing, "camera.json", errors));
-    ASSERT_FALSE(errors.empty());
-    EXPECT_NE(errors[0].find("countByDistance"), std::string::npos) << errors[0];
+    test_support::ExpectEachMutationRefused(
+        good, "camera.json",
+        {
+            {"/countByDistance", 0, "aim.countByDistance"},
+            {"/beginScale", -1, "aim.beginScale"},
+            {"/circlePrefab", "", "aim.circlePrefab"},
+            {"/aimMaterial/color", nlohmann::json::array({1, 2, 0}), "aim.aimMaterial.color"},
+            {"/aimMaterial/lit", "no", "aim.aimMaterial.lit"},
+            {"/transparentCurve", nlohmann::json::array(), "aim.transparentCurve"},
+            {"/countByDistance", test_support::SettingsMutation::Removed(), "countByDistance"},
+        },
+        [](const nlohmann::json& document, std::vector<std::string>& errors) {
+            return AimSettings::Parse(document, "camera.json", errors).has_value();
+        });
 }
 
 }

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Screen.h"
+#include "support/ExpectNear.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,14 +16,9 @@
 
 using engine::Vector2;
 using engine::Vector3;
+using test_support::ExpectNear;
 
 namespace {
-
-void ExpectNear(const Vector3& actual, const Vector3& expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
-}
 
 BallControllSettings TestSettings() {
     BallControllSettings s;

@@ -5,7 +5,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
-#include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -18,7 +17,8 @@
 
 namespace ball_test {
 
-/// An engine with physics and resources, stepped one physics step per `Step()`, and a bare flying ball.
+/// An engine with physics and resources, stepped by hand with `engine.RunPhysicsSteps(n)`, and a bare flying
+/// ball.
 class BallFixture : public ::testing::Test {
 protected:
     static constexpr float RADIUS = 0.1f;
@@ -62,12 +62,6 @@ protected:
         return box;
     }
 
-    void Step(int steps = 1) {
-        for (int i = 0; i < steps; ++i) {
-            engine.Tick(engine::Time::FixedDeltaTime());
-        }
-    }
-
     static BezieCurve Curve(const engine::Vector3& second, const engine::Vector3& third,
                             float height = 0.0f) {
         BezieCurve c;
@@ -77,12 +71,5 @@ protected:
         return c;
     }
 };
-
-inline void ExpectNear(const engine::Vector3& actual, const engine::Vector3& expected,
-                       float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
 
 }

@@ -1,14 +1,16 @@
 #include "BallFixture.h"
 
 #include "engine/core/Event.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
+#include "support/ExpectNear.h"
 
 #include <string>
 #include <vector>
 
 using ball_test::BallFixture;
-using ball_test::ExpectNear;
 using engine::Vector3;
+using test_support::ExpectNear;
 
 namespace {
 
@@ -30,7 +32,7 @@ protected:
     // Steps until the ball leaves the curve flight; false when it never does.
     bool StepUntilHandedOver(BallPhysics& ball, int maxSteps = 400) {
         for (int i = 0; i < maxSteps && ball.CurrentBallState() == BallState::BeziePhysicsUpdate; ++i) {
-            Step();
+            engine.RunPhysicsSteps(1);
         }
         return ball.CurrentBallState() == BallState::EnginePhysics;
     }
@@ -58,7 +60,7 @@ TEST_F(BallPhysicsTest, FlightFollowsTheCurveAtTheGroundSpeedWithTheHeightProfil
     const float h = engine::Time::FixedDeltaTime();
     Vector3 previous = p0;
     for (int n = 1; n <= 40; ++n) {
-        Step();
+        engine.RunPhysicsSteps(1);
         // The n-th step moves the ball to the curve point of the time elapsed before it.
         const float s = (n - 1) * h / ball.NeededTime();
         Vector3 expected = Bezier(p0, p1, p2, s);
@@ -80,7 +82,7 @@ TEST_F(BallPhysicsTest, CurveEndHandsOverAtTheEndPointWithTheLastStepAsImpulse) 
     Vector3 before = ball.MainRigidbody()->Position();
     for (int i = 0; i < 200 && ball.CurrentBallState() == BallState::BeziePhysicsUpdate; ++i) {
         before = ball.MainRigidbody()->Position();
-        Step();
+        engine.RunPhysicsSteps(1);
     }
     ASSERT_EQ(ball.CurrentBallState(), BallState::EnginePhysics);
     EXPECT_FLOAT_EQ(ball.CurrentTime(), ball.NeededTime());
@@ -92,7 +94,7 @@ TEST_F(BallPhysicsTest, CurveEndHandsOverAtTheEndPointWithTheLastStepAsImpulse) 
     EXPECT_GT(glm::length(velocity), 1.0f);
     ExpectNear(ball.Velocity(), velocity, 1e-3f);
     ExpectNear(ball.MainRigidbody()->Position(), p2 + velocity * h, 1e-3f);
-    Step(5);
+    engine.RunPhysicsSteps(5);
     ExpectNear(ball.MainRigidbody()->Position(), p2 + velocity * 6.0f * h, 1e-3f);
 }
 
@@ -100,7 +102,7 @@ TEST_F(BallPhysicsTest, ZeroLengthCurveHandsOverInTheFirstStep) {
     BallPhysics& ball = MakeBall(Vector3(0, 1, 0));
     ball.Shot(Curve(Vector3(0, 0, 0), Vector3(0, 3, 0)));
     EXPECT_EQ(ball.NeededTime(), 0.0f);
-    Step();
+    engine.RunPhysicsSteps(1);
     EXPECT_EQ(ball.CurrentBallState(), BallState::EnginePhysics);
     ExpectNear(ball.MainRigidbody()->Position(), Vector3(0, 1, 0), 1e-4f);
     ExpectNear(ball.Velocity(), Vector3(0.0f), 1e-4f);
@@ -117,7 +119,7 @@ TEST_F(BallPhysicsTest, SolidColliderAheadHandsOverEarlyWithoutMovingAndIsReport
     Vector3 before(0.0f);
     for (int i = 0; i < 200 && ball.CurrentBallState() == BallState::BeziePhysicsUpdate; ++i) {
         before = ball.MainRigidbody()->Position();
-        Step();
+        engine.RunPhysicsSteps(1);
     }
     ASSERT_EQ(ball.CurrentBallState(), BallState::EnginePhysics);
     // The sweep of the step from `before` met the wall, so the curve move was not made: the ball
@@ -130,7 +132,7 @@ TEST_F(BallPhysicsTest, SolidColliderAheadHandsOverEarlyWithoutMovingAndIsReport
     EXPECT_GT(target.z, 4.75f - RADIUS);
     ExpectNear(ball.Velocity(), (target - before) * 50.0f, 1e-3f);
 
-    Step(30);
+    engine.RunPhysicsSteps(30);
     ASSERT_EQ(contacts.size(), 1u);
     EXPECT_EQ(contacts[0], wall.Name());
 }
@@ -179,7 +181,7 @@ TEST_F(BallPhysicsTest, StatesSwitchTheBodyAndThePlacementEndsAnyFlight) {
     EXPECT_FALSE(ball.HasCustomStep());
 
     ball.Shot(Curve(Vector3(0, 0, 5), Vector3(0, 0, 10)));
-    Step(10);
+    engine.RunPhysicsSteps(10);
     const Vector3 flightVelocity = ball.Velocity();
     EXPECT_NEAR(flightVelocity.z, 10.0f, 0.1f) << "0.2 units per step x 50";
 
@@ -187,7 +189,7 @@ TEST_F(BallPhysicsTest, StatesSwitchTheBodyAndThePlacementEndsAnyFlight) {
     EXPECT_EQ(ball.CurrentBallState(), BallState::PrepareShot);
     EXPECT_TRUE(ball.MainRigidbody()->IsKinematic());
     EXPECT_FALSE(ball.HasCustomStep());
-    Step(3);
+    engine.RunPhysicsSteps(3);
     ExpectNear(ball.MainRigidbody()->Position(), Vector3(0, 1, 30));
 
     // The next kick starts where the ball was put, even without a step in between.
@@ -238,7 +240,7 @@ TEST_F(BallPhysicsTest, StopFiresOncePerFlightAndAStoppedBallMustMoveBeforeItsNe
     ball.SetBallOnNewStage(Vector3(0, RADIUS, 0));
     ball.Shot(Curve(Vector3(0, 0, 2), Vector3(0, 0, 4)));
     ASSERT_TRUE(StepUntilHandedOver(ball));
-    Step();
+    engine.RunPhysicsSteps(1);
     EXPECT_FALSE(ball.IsBallStopped());
     ASSERT_TRUE(engine.RunUntil([&] { return stops > 1; }, 10.0f));
     engine.RunFrames(30);

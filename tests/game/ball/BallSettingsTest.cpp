@@ -1,4 +1,5 @@
 #include "ball/BallSettings.h"
+#include "support/SettingsMutations.h"
 
 #include <gtest/gtest.h>
 
@@ -44,34 +45,24 @@ TEST(BallSettingsTest, ReadsEveryField) {
 }
 
 TEST(BallSettingsTest, BadValuesAreRefusedNamingFileFieldAndValue) {
-    struct Case {
-        const char* pointer;
-        nlohmann::json value;
-        const char* field;
-    };
-    const std::vector<Case> cases = {
-        {"/flight/speed", 0, "flight.speed"},
-        {"/flight/speedCoefficient", -1, "flight.speedCoefficient"},
-        {"/flight/bezieLayer", 32, "flight.bezieLayer"},
-        {"/flight/maxXRotationCoefficient", 100, "flight.maxXRotationCoefficient"},
-        {"/flight/movingAnimationCurve", nlohmann::json::array(), "flight.movingAnimationCurve"},
-        {"/body/mass", 0, "body.mass"},
-        {"/body/bounciness", 1.5, "body.bounciness"},
-        {"/body/continuousCollision", 1, "body.continuousCollision"},
-        {"/trails/minStagesForFireTrail", -1, "trails.minStagesForFireTrail"},
-        {"/trails/trail", "", "trails.trail"},
-        {"/body/spin", 3, "body.spin"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.pointer);
-        nlohmann::json doc = ValidDocument();
-        doc[nlohmann::json::json_pointer(c.pointer)] = c.value;
-        std::vector<std::string> errors;
-        EXPECT_FALSE(BallSettings::Parse(doc, "ball.json", errors).has_value());
-        ASSERT_EQ(errors.size(), 1u);
-        EXPECT_NE(errors[0].find("ball.json"), std::string::npos) << errors[0];
-        EXPECT_NE(errors[0].find(c.field), std::string::npos) << errors[0];
-    }
+    test_support::ExpectEachMutationRefused(
+        ValidDocument(), "ball.json",
+        {
+            {"/flight/speed", 0, "flight.speed"},
+            {"/flight/speedCoefficient", -1, "flight.speedCoefficient"},
+            {"/flight/bezieLayer", 32, "flight.bezieLayer"},
+            {"/flight/maxXRotationCoefficient", 100, "flight.maxXRotationCoefficient"},
+            {"/flight/movingAnimationCurve", nlohmann::json::array(), "flight.movingAnimationCurve"},
+            {"/body/mass", 0, "body.mass"},
+            {"/body/bounciness", 1.5, "body.bounciness"},
+            {"/body/continuousCollision", 1, "body.continuousCollision"},
+            {"/trails/minStagesForFireTrail", -1, "trails.minStagesForFireTrail"},
+            {"/trails/trail", "", "trails.trail"},
+            {"/body/spin", 3, "body.spin"},
+        },
+        [](const nlohmann::json& document, std::vector<std::string>& errors) {
+            return BallSettings::Parse(document, "ball.json", errors).has_value();
+        });
 }
 
 TEST(BallSettingsTest, MissingSectionsAndSyntaxErrorsAreRefused) {

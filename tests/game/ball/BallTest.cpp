@@ -9,13 +9,14 @@
 #include "levels/FootballGoal.h"
 #include "levels/Stage.h"
 #include "levels/StageComponents.h"
+#include "support/ExpectNear.h"
 
 #include <vector>
 
 using ball_test::BallFixture;
-using ball_test::ExpectNear;
 using engine::GameObject;
 using engine::Vector3;
+using test_support::ExpectNear;
 
 namespace {
 
@@ -68,7 +69,7 @@ TEST_F(BallTest, PlacingOnANewStageEndsTheFlightAndClearsTheTrail) {
     ball.Shot(Curve(Vector3(1, 0, 4), Vector3(0, 0, 8), 1.0f));
     EXPECT_EQ(shotCount, 1);
     EXPECT_EQ(ball.BallPhysics()->CurrentBallState(), BallState::BeziePhysicsUpdate);
-    Step(20);
+    engine.RunPhysicsSteps(20);
     EXPECT_GT(trail->TrailsRenderer()[0]->PointCount(), 2u);
 
     const Vector3 start(0, settings.radius, 30);
@@ -78,7 +79,7 @@ TEST_F(BallTest, PlacingOnANewStageEndsTheFlightAndClearsTheTrail) {
     ExpectNear(ball.GetTransform().Position(), start);
     EXPECT_EQ(trail->TrailsRenderer()[0]->PointCount(), 0u);
     EXPECT_EQ(ball.CurrentTrail(), trail) << "the same trail, cleaned";
-    Step(5);
+    engine.RunPhysicsSteps(5);
     ExpectNear(ball.BallPhysics()->MainRigidbody()->Position(), start);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "shell/TouchManager.h"
+#include "support/ExpectNear.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,9 @@
 
 using engine::Vector2;
 using engine::Vector3;
+using test_support::ExpectNear;
 
 namespace {
-
-void ExpectNear(const Vector3& actual, const Vector3& expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
-}
 
 PointCoordinateAddiction Linear(float maxOffset) {
     PointCoordinateAddiction a;

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Tweens.h"
 #include "engine/render/Camera.h"
+#include "support/SettingsMutations.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -221,24 +222,18 @@ TEST(CameraFollowerSettingsTest, TheShippedFileLoadsAndBadValuesAreNamed) {
 
     const nlohmann::json good = R"({"offset": [0, 2, -3], "bonusLevelOffset": [0, 3, -4],
         "newLevelDuration": 0.8, "newLevelCurve": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]})"_json;
-    std::vector<std::string> errors;
-    ASSERT_TRUE(CameraFollowerSettings::Parse(good, "camera.json", errors));
-    struct Case {
-        const char* key;
-        nlohmann::json value;
-    };
-    for (const Case& c : {Case{"offset", nlohmann::json::array({0, 1})}, Case{"bonusLevelOffset", "up"},
-                          Case{"newLevelDuration", -0.5}, Case{"newLevelCurve", nlohmann::json::array()},
-                          Case{"unknownField", 1}}) {
-        SCOPED_TRACE(c.key);
-        nlohmann::json bad = good;
-        bad[c.key] = c.value;
-        errors.clear();
-        EXPECT_FALSE(CameraFollowerSettings::Parse(bad, "camera.json", errors));
-        ASSERT_FALSE(errors.empty());
-        EXPECT_NE(errors[0].find("camera.json"), std::string::npos) << errors[0];
-        EXPECT_NE(errors[0].find(c.key), std::string::npos) << errors[0];
-    }
+    test_support::ExpectEachMutationRefused(
+        good, "camera.json",
+        {
+            {"/offset", nlohmann::json::array({0, 1}), "offset"},
+            {"/bonusLevelOffset", "up", "bonusLevelOffset"},
+            {"/newLevelDuration", -0.5, "newLevelDuration"},
+            {"/newLevelCurve", nlohmann::json::array(), "newLevelCurve"},
+            {"/unknownField", 1, "unknownField"},
+        },
+        [](const nlohmann::json& document, std::vector<std::string>& errors) {
+            return CameraFollowerSettings::Parse(document, "camera.json", errors).has_value();
+        });
 }
 
 }

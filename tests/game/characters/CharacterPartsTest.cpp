@@ -9,7 +9,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
-#include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collision.h"
@@ -30,12 +29,6 @@ class CharacterPartsTest : public ::testing::Test {
 protected:
     engine::Engine engine;
     engine::PhysicsWorld& world = engine.AddSystem<engine::PhysicsWorld>();
-
-    void Step(int steps = 1) {
-        for (int i = 0; i < steps; ++i) {
-            engine.Tick(engine::Time::FixedDeltaTime());
-        }
-    }
 
     engine::Rigidbody& Body(const std::string& name, const Vector3& position, bool kinematic) {
         engine::GameObject& go = engine::GameObject::Create(name);
@@ -100,12 +93,12 @@ TEST_F(CharacterPartsTest, DestroyBoneLeavesThePartWithoutPhysics) {
     Bone& bone = arm.AddComponent<Bone>();
     EXPECT_TRUE(arm.GetComponent<engine::Rigidbody>()->IsKinematic()) << "a new bone stands kinematic";
     bone.DestroyBone();
-    Step();
+    engine.RunPhysicsSteps(1);
     EXPECT_EQ(arm.GetComponent<Bone>(), nullptr);
     EXPECT_EQ(arm.GetComponent<engine::CharacterJoint>(), nullptr);
     EXPECT_EQ(arm.GetComponent<engine::Rigidbody>(), nullptr);
     EXPECT_EQ(arm.GetComponent<engine::Collider>(), nullptr);
-    Step(5);
+    engine.RunPhysicsSteps(5);
     EXPECT_NEAR(arm.GetTransform().Position().x, 0.4f, 1e-5f);
 }
 
@@ -127,7 +120,7 @@ TEST_F(CharacterPartsTest, PhysicsPartForwardsContactsAndTriggerEntries) {
 
     engine::Rigidbody& ball = Body("ball", Vector3(0, 0, 6), false);
     ball.SetVelocity(Vector3(0, 0, -10));
-    Step(50);
+    engine.RunPhysicsSteps(50);
     EXPECT_EQ(entries, std::vector<std::string>{"ball"});
     ASSERT_FALSE(contacts.empty());
     EXPECT_EQ(contacts.front(), "ball");

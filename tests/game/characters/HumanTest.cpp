@@ -15,7 +15,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
-#include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
@@ -72,7 +71,6 @@ protected:
     Profile::IUserProfileModel& Model() {
         return *Managers::StatisticsManager::Instance()->UserProfileModel();
     }
-    void Frame() { engine.Tick(engine::Time::FixedDeltaTime()); }
 
     /// A defender holder as a stage template has it: ragdoll, animation and the holder itself.
     Enemy& MakeEnemy() {
@@ -177,7 +175,7 @@ TEST_F(HumanTest, SelectedSkinMissingFromTheCatalogueGivesTheFirstEntry) {
 
 TEST_F(HumanTest, DefenderIsBuiltInTheOpponentsLookWithAnArmedRagdollAndAnimator) {
     Enemy& enemy = MakeEnemy();
-    Frame();
+    engine.RunPhysicsSteps(1);
     HumanInfo* human = enemy.CurrentHumanInfo();
     ASSERT_NE(human, nullptr);
     EXPECT_FALSE(human->IsPlayerLook());
@@ -198,13 +196,13 @@ TEST_F(HumanTest, SkinChangeRebuildsEachHolderOnceStandingWithFreshBones) {
     Enemy& enemy = MakeEnemy();
     GameObject& kicker = GameObject::Create("Kicker");
     Player& player = kicker.AddComponent<Player>();
-    Frame();
+    engine.RunPhysicsSteps(1);
     ASSERT_NE(enemy.Ragdoll(), nullptr);
     ASSERT_FALSE(enemy.Ragdoll()->Bones().empty());
     enemy.Ragdoll()->EnableRagdoll();
     const engine::Ref<Bone> oldBone(enemy.Ragdoll()->Bones().front().Get());
     Model().SetCurrentSkinId("skin_zombie");
-    Frame();
+    engine.RunPhysicsSteps(1);
     const std::vector<HumanInfo*> enemyHumans = HumansUnder(enemy.GetGameObject());
     ASSERT_EQ(enemyHumans.size(), 1u);
     EXPECT_EQ(enemyHumans.front()->Type(), HumanType::Zombie);
@@ -259,7 +257,7 @@ TEST_P(HumanSeasonTest, ThemeDecidesTheFloatAndTheHatAndOnlyTheHatIsLoose) {
     bare.SetIsChristmasHatAvailable(false);
     GameObject& kicker = GameObject::Create("Kicker");
     kicker.AddComponent<Player>();
-    Frame();
+    engine.RunPhysicsSteps(1);
     const auto has = [](GameObject& holder, const std::string& name) {
         std::vector<engine::Transform*> open{&holder.GetTransform()};
         while (!open.empty()) {

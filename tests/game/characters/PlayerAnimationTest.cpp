@@ -14,6 +14,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/Tweens.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "support/SettingsMutations.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -283,38 +284,19 @@ TEST(PlayerAnimationSettingsTest, BadValuesAreRefusedNamingFileFieldAndValue) {
         "playerMoveAnimationCurve": [{"time": 0, "value": 0}, {"time": 1, "value": 1}], "curveScale": 1,
         "moveOnStartPlaceAnimationInfo": {"duration": 0.5, "curve": [{"time": 0, "value": 0}, {"time": 1, "value": 1}]}
     })");
-    {
-        std::vector<std::string> errors;
-        EXPECT_TRUE(PlayerAnimationSettings::Parse(good, "kicker.json", errors).has_value());
-        EXPECT_TRUE(errors.empty());
-    }
-    struct Case {
-        const char* pointer;
-        nlohmann::json value;
-        const char* field;
-    };
-    const std::vector<Case> cases = {
-        {"/moveTime", 0, "playerAnimation.moveTime"},
-        {"/moveTime", "fast", "playerAnimation.moveTime"},
-        {"/curveScale", nullptr, "playerAnimation.curveScale"},
-        {"/playerMoveAnimationCurve", nlohmann::json::array({{{"time", 0}, {"value", 0}}}),
-         "playerAnimation.playerMoveAnimationCurve"},
-        {"/moveOnStartPlaceAnimationInfo/duration", -1,
-         "playerAnimation.moveOnStartPlaceAnimationInfo.duration"},
-        {"/runSpeed", 3, "playerAnimation.runSpeed"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.field);
-        nlohmann::json section = good;
-        if (c.value.is_null()) {
-            section.erase("curveScale");
-        } else {
-            section[nlohmann::json::json_pointer(c.pointer)] = c.value;
-        }
-        std::vector<std::string> errors;
-        EXPECT_FALSE(PlayerAnimationSettings::Parse(section, "kicker.json", errors).has_value());
-        ASSERT_FALSE(errors.empty());
-        EXPECT_NE(errors[0].find("kicker.json"), std::string::npos) << errors[0];
-        EXPECT_NE(errors[0].find(c.field), std::string::npos) << errors[0];
-    }
+    test_support::ExpectEachMutationRefused(
+        good, "kicker.json",
+        {
+            {"/moveTime", 0, "playerAnimation.moveTime"},
+            {"/moveTime", "fast", "playerAnimation.moveTime"},
+            {"/curveScale", test_support::SettingsMutation::Removed(), "playerAnimation.curveScale"},
+            {"/playerMoveAnimationCurve", nlohmann::json::array({{{"time", 0}, {"value", 0}}}),
+             "playerAnimation.playerMoveAnimationCurve"},
+            {"/moveOnStartPlaceAnimationInfo/duration", -1,
+             "playerAnimation.moveOnStartPlaceAnimationInfo.duration"},
+            {"/runSpeed", 3, "playerAnimation.runSpeed"},
+        },
+        [](const nlohmann::json& document, std::vector<std::string>& errors) {
+            return PlayerAnimationSettings::Parse(document, "kicker.json", errors).has_value();
+        });
 }

@@ -7,6 +7,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "support/ExpectNear.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,14 @@
 #include <string>
 
 using engine::Vector3;
+using test_support::ExpectNear;
 
 namespace {
 
 constexpr float MASS = 2.0f;
 const Vector3 GRAVITY(0, -9.81f, 0);
+// Pushes are read back through one step of float velocities.
+constexpr float PUSH_TOLERANCE = 0.05f;
 
 // Loose box bones floating in the air, so that one step after the hit each bone's change of velocity
 // is exactly its push over its mass, plus gravity: pushes can be read back one by one.
@@ -74,15 +78,7 @@ protected:
         const float dt = engine::Time::FixedDeltaTime();
         return (bone.GetRigidbody()->Velocity() / dt - GRAVITY) * MASS;
     }
-
-    void Step() { engine.Tick(engine::Time::FixedDeltaTime()); }
 };
-
-void ExpectNear(const Vector3& actual, const Vector3& expected) {
-    EXPECT_NEAR(actual.x, expected.x, 0.05f);
-    EXPECT_NEAR(actual.y, expected.y, 0.05f);
-    EXPECT_NEAR(actual.z, expected.z, 0.05f);
-}
 
 struct PushCase {
     const char* name;
@@ -101,11 +97,11 @@ TEST_P(RagdollPushTest, PushesMatchTheHandComputation) {
     const PushCase& c = GetParam();
     touched->OnBoneCollision.Raise(Vector3(0, 0, 0), c.velocity, c.ballCollision);
     ASSERT_TRUE(ragdoll->InRagdoll());
-    Step();
-    ExpectNear(PushOf(*touched), Vector3(0, 0, 0));
-    ExpectNear(PushOf(*near), c.nearPush);
-    ExpectNear(PushOf(*far), c.farPush);
-    ExpectNear(PushOf(*stranger), Vector3(0, 0, 0));
+    engine.RunPhysicsSteps(1);
+    ExpectNear(PushOf(*touched), Vector3(0, 0, 0), PUSH_TOLERANCE);
+    ExpectNear(PushOf(*near), c.nearPush, PUSH_TOLERANCE);
+    ExpectNear(PushOf(*far), c.farPush, PUSH_TOLERANCE);
+    ExpectNear(PushOf(*stranger), Vector3(0, 0, 0), PUSH_TOLERANCE);
     EXPECT_FALSE(neighbour->InRagdoll());
 }
 

@@ -12,7 +12,6 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -52,9 +51,9 @@ public:
     void SetAnimator(engine::Animator* value) override { animator = value; }
 };
 
-/// An engine with physics, one physics step per `Step()`, and a defender: a holder object with a
-/// `Ragdoll` and an animation component, and under it a humanoid rig whose parts are bones built
-/// from the shipped tuning file, animated by the defender controller and wearing a hat.
+/// An engine with physics stepped by hand with `engine.RunPhysicsSteps(n)`, and a defender: a holder object
+/// with a `Ragdoll` and an animation component, and under it a humanoid rig whose parts are bones built from
+/// the shipped tuning file, animated by the defender controller and wearing a hat.
 class RagdollScene : public ::testing::Test {
 protected:
     engine::Engine engine;
@@ -106,12 +105,6 @@ protected:
         ragdoll->Play({hat});
     }
 
-    void Step(int steps = 1) {
-        for (int i = 0; i < steps; ++i) {
-            engine.Tick(engine::Time::FixedDeltaTime());
-        }
-    }
-
     Bone& BoneOf(BoneType type) { return *bones[static_cast<std::size_t>(type)]; }
     Vector3 PositionOf(BoneType type) { return BoneOf(type).GetTransform().Position(); }
 
@@ -132,7 +125,7 @@ protected:
     /// Steps until `bone` reports its contact, at most `maxSteps`; true when it did.
     bool StepUntilReported(Bone& bone, int maxSteps = 100) {
         for (int i = 0; i < maxSteps && !bone.OnRagdoll(); ++i) {
-            Step();
+            engine.RunPhysicsSteps(1);
         }
         return bone.OnRagdoll();
     }

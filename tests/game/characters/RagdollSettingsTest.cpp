@@ -1,5 +1,7 @@
 #include "characters/RagdollSettings.h"
 
+#include "support/SettingsMutations.h"
+
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
@@ -67,13 +69,7 @@ TEST(RagdollSettingsTest, SyntaxErrorNamesTheFile) {
 
 TEST_P(RagdollSettingsBadTest, IsRefusedWithTheFileFieldAndValue) {
     const BadCase& c = GetParam();
-    nlohmann::json root = Shipped();
-    const nlohmann::json::json_pointer at(c.pointer);
-    if (c.value.is_discarded()) {
-        root.at(at.parent_pointer()).erase(at.back());
-    } else {
-        root[at] = c.value;
-    }
+    const nlohmann::json root = test_support::Mutated(Shipped(), c.pointer, c.value);
     std::vector<std::string> errors;
     EXPECT_FALSE(RagdollSettings::Parse(root, FILE_NAME, errors).has_value());
     ASSERT_FALSE(errors.empty());
@@ -90,8 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadCase{"NegativeStartVelocity", "/velocityForStart", -1, "velocityForStart"},
         BadCase{"ZeroHitRadius", "/radiusHit", 0, "radiusHit"},
-        BadCase{"MissingCoefficients", "/forceCoefficientsBall",
-                nlohmann::json(nlohmann::json::value_t::discarded), "forceCoefficientsBall"},
+        BadCase{"MissingCoefficients", "/forceCoefficientsBall", test_support::SettingsMutation::Removed(),
+                "forceCoefficientsBall"},
         BadCase{"ShortVector", "/forceCoefficientsHuman", nlohmann::json::array({1, 2}),
                 "forceCoefficientsHuman"},
         BadCase{"NegativeLimit", "/maxAdditionalForce", nlohmann::json::array({1, -2, 3}),
@@ -99,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"FlagNotBool", "/startRagdollOnStart", "yes", "startRagdollOnStart"},
         BadCase{"UnknownField", "/radiusHits", 1, "radiusHits"},
         BadCase{"UnknownBone", "/bones/Tail", nlohmann::json::object(), "bones.Tail"},
-        BadCase{"MissingBone", "/bones/leftKnee", nlohmann::json(nlohmann::json::value_t::discarded),
+        BadCase{"MissingBone", "/bones/leftKnee", test_support::SettingsMutation::Removed(),
                 "bones.leftKnee"},
         BadCase{"ZeroMass", "/bones/Head/mass", 0, "bones.Head.mass"},
         BadCase{"UnknownShape", "/bones/Head/collider/shape", "cone", "bones.Head.collider.shape"},
@@ -109,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"FlatBox", "/bones/Pelvis/collider/size", nlohmann::json::array({0.3, 0, 0.2}),
                 "bones.Pelvis.collider.size"},
         BadCase{"PelvisWithJoint", "/bones/Pelvis/joint", nlohmann::json::object(), "bones.Pelvis.joint"},
-        BadCase{"MissingJoint", "/bones/Head/joint", nlohmann::json(nlohmann::json::value_t::discarded),
+        BadCase{"MissingJoint", "/bones/Head/joint", test_support::SettingsMutation::Removed(),
                 "bones.Head.joint"},
         BadCase{"ParallelSwingAxis", "/bones/Head/joint/swingAxis", nlohmann::json::array({0, 2, 0}),
                 "bones.Head.joint.swingAxis"},

@@ -40,7 +40,7 @@ TEST_F(RagdollHitTest, ArmedCharacterStandsKinematicAndListensToEveryBone) {
     EXPECT_EQ(animation->enabled, 1) << "arming turns the animations on";
     EXPECT_FALSE(ragdoll->InRagdoll());
     // Standing through a few steps of animation leaves him standing.
-    Step(25);
+    engine.RunPhysicsSteps(25);
     EXPECT_EQ(DynamicBones(), 0);
     EXPECT_NEAR(PositionOf(BoneType::Pelvis).y, HumanoidRig::PELVIS_HEIGHT, 0.1f);
 }
@@ -50,14 +50,14 @@ TEST_F(RagdollHitTest, SlowTouchUsesUpTheBoneOnlyAndAHardHitElsewhereStillWorks)
     const Vector3 shinAt = PositionOf(BoneType::leftKnee) + Vector3(0, -0.2f, 0);
     engine::Rigidbody& slow = Throw(TagManager::BALL, shinAt + Vector3(0, 0, 0.6f), Vector3(0, 0, -2.0f));
     ASSERT_TRUE(StepUntilReported(shin));
-    Step(5);
+    engine.RunPhysicsSteps(5);
     EXPECT_FALSE(ragdoll->InRagdoll()) << "2 m/s is below the start velocity";
     EXPECT_EQ(DynamicBones(), 0);
     EXPECT_TRUE(shin.BallCollision());
     engine::GameObject::DestroyImmediate(slow.GetGameObject());
 
     Throw(TagManager::BALL, shinAt + Vector3(0, 0, 0.6f), Vector3(0, 0, -15.0f));
-    Step(20);
+    engine.RunPhysicsSteps(20);
     for (Bone* bone : bones) {
         EXPECT_EQ(bone->OnRagdoll(), bone == &shin) << BoneTypeName(bone->GetBoneType());
     }
@@ -76,7 +76,7 @@ TEST_F(RagdollHitTest, OnlyTheBallAndCharactersCountAndOthersDoNotUseTheBoneUp) 
     Bone& chest = BoneOf(BoneType::MiddleSpine);
     const Vector3 chestAt = PositionOf(BoneType::MiddleSpine) + Vector3(0, 0.2f, 0);
     engine::Rigidbody& post = Throw("Untagged", chestAt + Vector3(0, 0, 1.0f), Vector3(0, 0, -15.0f), 0.15f);
-    Step(30);
+    engine.RunPhysicsSteps(30);
     EXPECT_FALSE(chest.OnRagdoll()) << "an untagged body is ignored";
     EXPECT_FALSE(ragdoll->InRagdoll());
     engine::GameObject::DestroyImmediate(post.GetGameObject());
@@ -97,7 +97,7 @@ TEST_F(RagdollHitTest, DisabledRagdollStopsListeningAndLeavesTheBonesUnused) {
     Bone& chest = BoneOf(BoneType::MiddleSpine);
     Throw(TagManager::BALL, PositionOf(BoneType::MiddleSpine) + Vector3(0, 0.2f, 1.0f),
           Vector3(0, 0, -15.0f));
-    Step(30);
+    engine.RunPhysicsSteps(30);
     EXPECT_FALSE(chest.OnRagdoll()) << "a contact nobody hears does not use the bone up";
     EXPECT_FALSE(ragdoll->InRagdoll());
     EXPECT_EQ(DynamicBones(), 0);
@@ -125,7 +125,7 @@ TEST_F(RagdollHitTest, HardHitSwitchesOnceAndKnocksTheHatOff) {
 
     // A second ball on another bone while he falls changes nothing.
     Throw(TagManager::BALL, PositionOf(BoneType::Head) + Vector3(0, 0.15f, 1.0f), Vector3(0, 0, -15.0f));
-    Step(30);
+    engine.RunPhysicsSteps(30);
     EXPECT_EQ(enables, 1);
     EXPECT_EQ(animation->disabled, 1);
 }
@@ -136,7 +136,7 @@ TEST_F(RagdollHitTest, HitRagdollFallsAndComesToRestWithoutExploding) {
     ASSERT_TRUE(StepUntilReported(BoneOf(BoneType::MiddleSpine)));
     float fastest = 0.0f;
     for (int step = 0; step < 50 * 6; ++step) {
-        Step();
+        engine.RunPhysicsSteps(1);
         for (Bone* bone : bones) {
             fastest = std::max(fastest, glm::length(bone->GetRigidbody()->Velocity()));
         }
@@ -158,9 +158,9 @@ TEST_F(RagdollHitTest, DestroyingTheHumanOrTheHolderMidFallIsSafe) {
     Throw(TagManager::BALL, PositionOf(BoneType::MiddleSpine) + Vector3(0, 0.2f, 1.0f),
           Vector3(0, 0, -15.0f));
     ASSERT_TRUE(StepUntilReported(BoneOf(BoneType::MiddleSpine)));
-    Step(10);
+    engine.RunPhysicsSteps(10);
     engine::GameObject::Destroy(*human);
-    Step(10);
+    engine.RunPhysicsSteps(10);
     for (const engine::Ref<Bone>& bone : ragdoll->Bones()) {
         EXPECT_FALSE(bone.IsValid());
     }
@@ -172,11 +172,11 @@ TEST_F(RagdollHitTest, DestroyingTheHumanOrTheHolderMidFallIsSafe) {
     BuildHuman();
     ragdoll->SetStartRagdollOnStart(true);
     ragdoll->Play({});
-    Step(10);
+    engine.RunPhysicsSteps(10);
     const engine::Ref<engine::GameObject> gone(holder);
     const engine::Ref<Bone> fallingBone(bones.front());
     engine::GameObject::Destroy(*holder);
-    Step(50);
+    engine.RunPhysicsSteps(50);
     EXPECT_FALSE(gone.IsValid());
     EXPECT_FALSE(fallingBone.IsValid()) << "the human went with its holder";
 }
@@ -185,9 +185,9 @@ TEST_F(RagdollHitTest, RebuiltLimpCharacterStandsAgainAndNeverFallsAgain) {
     Throw(TagManager::BALL, PositionOf(BoneType::MiddleSpine) + Vector3(0, 0.2f, 1.0f),
           Vector3(0, 0, -15.0f));
     ASSERT_TRUE(StepUntilReported(BoneOf(BoneType::MiddleSpine)));
-    Step(20);
+    engine.RunPhysicsSteps(20);
     engine::GameObject::Destroy(*human);
-    Step();
+    engine.RunPhysicsSteps(1);
     BuildHuman();
     EXPECT_TRUE(ragdoll->InRagdoll());
     EXPECT_EQ(DynamicBones(), 0) << "the new human stands";
@@ -196,14 +196,14 @@ TEST_F(RagdollHitTest, RebuiltLimpCharacterStandsAgainAndNeverFallsAgain) {
     Throw(TagManager::BALL, PositionOf(BoneType::MiddleSpine) + Vector3(0, 0.2f, 1.0f),
           Vector3(0, 0, -15.0f));
     ASSERT_TRUE(StepUntilReported(chest));
-    Step(5);
+    engine.RunPhysicsSteps(5);
     EXPECT_EQ(DynamicBones(), 0);
     EXPECT_EQ(enables, 1);
 }
 
 TEST_F(RagdollHitTest, StartRagdollOnStartLiesLimpAtOnceAndIgnoresHits) {
     engine::GameObject::Destroy(*human);
-    Step();
+    engine.RunPhysicsSteps(1);
     ragdoll->SetStartRagdollOnStart(true);
     BuildHuman();
     EXPECT_EQ(DynamicBones(), 11);
@@ -212,7 +212,7 @@ TEST_F(RagdollHitTest, StartRagdollOnStartLiesLimpAtOnceAndIgnoresHits) {
     for (Bone* bone : bones) {
         EXPECT_FALSE(bone->OnBoneCollision.HasListeners());
     }
-    Step(100);
+    engine.RunPhysicsSteps(100);
     EXPECT_LT(PositionOf(BoneType::MiddleSpine).y, 0.6f);
     EXPECT_FALSE(ragdoll->InRagdoll());
 }

@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
+#include "support/ExpectNear.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 
 using engine::GameObject;
 using engine::Vector3;
+using test_support::ExpectNear;
 
 namespace {
 
@@ -26,12 +28,6 @@ std::shared_ptr<const engine::Template> MakeTemplate(const std::string& text) {
     auto parsed = engine::Template::ParseText(text, "test.prefab", errors);
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
     return parsed;
-}
-
-void ExpectNear(const Vector3& actual, const Vector3& expected) {
-    EXPECT_NEAR(actual.x, expected.x, 1e-4f);
-    EXPECT_NEAR(actual.y, expected.y, 1e-4f);
-    EXPECT_NEAR(actual.z, expected.z, 1e-4f);
 }
 
 class PoolManagerTest : public ::testing::Test {

@@ -5,7 +5,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "levels/ILevelInstantiation.h"
+#include "levels/Stage.h"
 #include "platform/MemoryKeyValueStore.h"
+#include "support/EventTestHook.h"
 
 #include <gtest/gtest.h>
 
@@ -132,14 +134,13 @@ protected:
         }
         object = &engine::GameObject::Create("Generator");
         Generator& g = object->AddComponent<Generator>(std::move(config), &fake, &store);
-        g.ConnectEvents(keyCollected, levelComplete);
+        g.ConnectEvents(Stage::OnGameKeyCollected, levelComplete);
         return g;
     }
 
     engine::Engine engine;
     platform::MemoryKeyValueStore store;
     FakeInstantiation fake;
-    engine::Event<> keyCollected;
     engine::Event<bool, int> levelComplete;
     engine::GameObject* object = nullptr;
     engine::Log::Observer previous;
@@ -514,7 +515,7 @@ TEST_F(GeneratorTest, KeyComesBackUntilCollectedThenWaits) {
         if (fake.keyStages.size() > before) {
             keyed.push_back(level);
             if (level == 4) {
-                keyCollected.Raise();
+                engine::EventTestHook::Raise(Stage::OnGameKeyCollected);
             }
         }
     }

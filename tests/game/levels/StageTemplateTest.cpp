@@ -9,7 +9,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
-#include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -74,7 +73,7 @@ protected:
             for (int i = 1; i <= steps; ++i) {
                 ball.SetPosition(from +
                                  (target - from) * (static_cast<float>(i) / static_cast<float>(steps)));
-                engine.Tick(engine::Time::FixedDeltaTime());
+                engine.RunPhysicsSteps(1);
             }
         }
     }
