@@ -106,9 +106,6 @@ public:
         std::vector<std::string> TESTPATHS;
     };
 
-    /// Raised by `ResetStage` with the rebuilt stage.
-    static inline engine::StaticEvent<Generator, Stage&> OnStageReset;
-
     /// Uses `configuration` (nullopt when the content could not be loaded: every level then logs an
     /// error and comes out empty), builds through `levelInstantiation` and persists in `keyValueStore`
     /// (nullptr: the process's store). Neither pointer is owned; both must outlive the generator.
@@ -124,16 +121,24 @@ public:
     /// is destroyed. A second call replaces the first subscriptions.
     void ConnectEvents(engine::EventSink<> onGameKeyCollected, engine::EventSink<bool, int> onLevelComplete);
 
+    /// Raised by `ResetStage` with the stage built in place of the old one, once it stands in the
+    /// generator's stage list; the level puts it in its own list at the current stage index.
+    static inline engine::StaticEvent<Generator, Stage&> OnStageReset;
+
+    /// Tears the current level down: its stages and stands go (at the end of the frame), the combined
+    /// ground is emptied and the next level starts at z = 0. Called by the level manager before every
+    /// new level.
+    void ResetGenerator();
+    /// Rebuilds stage `stageNumber` of the current level in place from its template, with the key
+    /// again only when one lay on it uncollected, and raises `OnStageReset` with the new stage. Called
+    /// by the level manager when the player continues after a loss. A number outside the level is
+    /// logged and ignored.
+    void ResetStage(int stageNumber);
+
     /// Builds the level of `levelNumber` and sets `isBonus`: test mode, else the held pre-generated
     /// level when it is this number, else a fresh selection; then pre-generates the next level
     /// (unless one is held), saves the paths, builds the ground and places the key. Returns the stages.
     const std::vector<engine::Ref<Stage>>& GenerateAndInstantiateLevel(int levelNumber, bool& isBonus);
-
-    /// Tears the current level down (its stages, stands and ground); called before every new level.
-    void ResetGenerator();
-    /// Rebuilds stage `stageNumber` of the current level in place and raises `OnStageReset` with it;
-    /// called when the player continues after a loss. An index outside the level logs an error.
-    void ResetStage(int stageNumber);
 
     /// The template paths of level `levelNumber`: a fixed level, the saved paths of a level built
     /// before, or a fresh draw; replaced by one bonus path (and `isBonus` set) when `canGenerateBonus`

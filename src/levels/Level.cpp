@@ -118,6 +118,7 @@ void Level::SetNewStages(const std::vector<engine::Ref<Stage>>& stages, bool isB
 
     rewardedCoinsCount = 0;
     creditedCoinsCount = 0;
+    bonusStageMissingReported = false;
     for (const engine::Ref<Stage>& stage : currentStages) {
         if (Stage* s = stage.Get()) {
             s->SetBall(ball);
@@ -300,7 +301,11 @@ void Level::Ball_OnBallStopped() {
 }
 
 void Level::CheckBonusStage() {
-    engine::Log::Error("Bonus stage not FIRST");
+    // Reported once per level: the check runs every frame while the ball is out.
+    if (!bonusStageMissingReported) {
+        bonusStageMissingReported = true;
+        engine::Log::Error("Bonus stage not FIRST");
+    }
 }
 
 void Level::DeadScreen_OnReborn() {

@@ -120,6 +120,7 @@ private:
     bool isBonusLevel = true;
     int rewardedCoinsCount = 0;
     int creditedCoinsCount = 0;
+    bool bonusStageMissingReported = false;
     bool isPlayerOnBegin = false;
     bool isCameraReady = false;
     // Kept beside the level manager's own copy so the level plays without one (tests, tools).

@@ -264,3 +264,17 @@ TEST_F(LevelManagerTest, TheLevelsEventsReachTheCountersTheHapticsAndTheReminder
     EXPECT_EQ(scene.localNotifications.Calls().size(), 14u) << "not from the second level on";
     EXPECT_EQ(scene.statistics->LevelAttemptsCount(), 0) << "a won level clears its counters";
 }
+
+TEST_F(LevelManagerTest, NoLevelEventKeepsAListenerOnceTheSceneIsTornDown) {
+    scene.Build(testing_levels::TestConfig(2), true, true);
+    scene.WinLevel();
+    scene.Teardown();
+    EXPECT_FALSE(Level::OnStageCompleted.HasListeners());
+    EXPECT_FALSE(Level::OnNextStageReady.HasListeners());
+    EXPECT_FALSE(Level::OnBallCreated.HasListeners());
+    EXPECT_FALSE(Level::OnLevelComplete.HasListeners());
+    EXPECT_FALSE(Level::OnLevelLosed.HasListeners());
+    EXPECT_FALSE(LevelManager::OnLevelCreated.HasListeners());
+    EXPECT_FALSE(Generator::OnStageReset.HasListeners());
+    EXPECT_EQ(LevelManager::Instance(), nullptr);
+}

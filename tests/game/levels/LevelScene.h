@@ -108,7 +108,7 @@ public:
     std::string StagePath(std::size_t i) const override { return builtPaths.at(i); }
     bool IsGameKeyAvailable(std::size_t i) const override { return stages.at(i)->IsGameKeyAvailable(); }
     void CreateGameKey(std::size_t i) override { stages.at(i)->CreateGameKey(); }
-    void DestroyLevel() override {
+    void ResetGenerator() override {
         for (const engine::Ref<Stage>& stage : stages) {
             if (Stage* s = stage.Get()) {
                 engine::GameObject::Destroy(s->GetGameObject());
@@ -117,7 +117,7 @@ public:
         stages.clear();
         builtPaths.clear();
     }
-    Stage* RebuildStage(std::size_t i) override {
+    Stage* ResetStage(std::size_t i) override {
         Stage* old = stages.at(i).Get();
         if (!old) {
             return nullptr;
@@ -245,7 +245,7 @@ public:
 
     /// Builds the scene; with `withPopups` the manager opens `popups`; with `autoContinue` the level's
     /// end is answered as without screens; with `withSkins` the people are built from the real skins.
-    void Build(Generator::Config config = TestConfig(), bool withPopups = true, bool autoContinue = false,
+    void Build(Generator::Config config = TestConfig(), bool withPopups = true, bool answerByItself = false,
                std::vector<Shop::TamroShopGood> goods = Goods(), bool withSkins = false) {
         root = &engine::GameObject::Create("Game");
         auto catalogue = std::make_shared<Shop::TamroShopGoods>(std::move(goods));
@@ -278,9 +278,9 @@ public:
             notifications = &root->AddComponent<NotificationManager>(*tuning);
             LevelListeners::Connect(*notifications);
         }
-        if (autoContinue) {
-            auto& answer = engine::GameObject::Create("AutoContinue").AddComponent<LevelAutoContinue>();
-            answer.SetDelay(managerSettings.delayWithoutScreens);
+        if (answerByItself) {
+            autoContinue = &engine::GameObject::Create("AutoContinue").AddComponent<LevelAutoContinue>();
+            autoContinue->SetDelay(managerSettings.delayWithoutScreens);
         }
 
         engine::GameObject& managerObject = engine::GameObject::Create("LevelManager");
@@ -299,7 +299,8 @@ public:
     }
     /// Destroys the scene at once, the level manager first (it closes the registry's shop).
     void Teardown() {
-        for (engine::Component* c : std::vector<engine::Component*>{manager, level, generator, camera}) {
+        for (engine::Component* c :
+             std::vector<engine::Component*>{manager, level, generator, camera, autoContinue}) {
             if (c) {
                 engine::GameObject::DestroyImmediate(c->GetGameObject());
             }
@@ -308,6 +309,7 @@ public:
         level = nullptr;
         generator = nullptr;
         camera = nullptr;
+        autoContinue = nullptr;
         Quit();
     }
 
@@ -354,6 +356,7 @@ public:
     Level* level = nullptr;
     Generator* generator = nullptr;
     LevelManager* manager = nullptr;
+    LevelAutoContinue* autoContinue = nullptr;
 };
 
 /// Counts a static or instance event's raises while alive and keeps the arguments of each.
