@@ -4,6 +4,8 @@
 #include "characters/HumanContent.h"
 #include "common/ServiceLocator.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "levels/Generator.h"
 #include "levels/ILevelPopups.h"
@@ -67,6 +69,17 @@ void LevelManager::Awake() {
     if (!Managers::RemoteConfigManager::Instance()) {
         ownRemoteConfig = std::make_unique<Managers::RemoteConfigManager>();
         ownRemoteConfig->Init();
+    }
+    if (!gameKeyPrefab && !settings.gameKeyPrefab.empty()) {
+        engine::Resources* resources = engine::Resources::Instance();
+        engine::TemplateResult key =
+            resources ? resources->Load(settings.gameKeyPrefab) : engine::TemplateResult{};
+        if (key) {
+            gameKeyPrefab = key.asset;
+        } else {
+            engine::Log::Error("LevelManager: the key template \"{}\" did not load; no key is placed",
+                               settings.gameKeyPrefab);
+        }
     }
     HumanContent::SetCurrent(humanContent);
     Stage::SetGameKeyPrefab(gameKeyPrefab);

@@ -63,8 +63,8 @@ public:
     /// The manager of the game scene, or nullptr; set when it is created, cleared when destroyed.
     static LevelManager* Instance() { return instance; }
 
-    /// The level session, the generator, the people's skin content and the key template; set before
-    /// the object wakes. None is owned.
+    /// The level session, the generator, the people's skin content and the key template (loaded from
+    /// the settings' path when none is given); set before the object wakes. None is owned.
     void SetLevel(Level* value) { level = value; }
     void SetGenerator(Generator* value) { generator = value; }
     void SetHumanContent(HumanContent* value) { humanContent = value; }

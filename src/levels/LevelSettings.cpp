@@ -41,9 +41,16 @@ std::optional<LevelManagerSettings> LevelManagerSettings::Parse(const nlohmann::
     TuningReader reader(file, found);
     LevelManagerSettings settings;
     const std::string& path = SECTION;
-    if (reader.Object(section, path, {"minLevelsForGift", "delayWithoutScreens"})) {
+    if (reader.Object(section, path, {"minLevelsForGift", "delayWithoutScreens", "gameKeyPrefab"})) {
         reader.Integer(section, path, "minLevelsForGift", settings.minLevelsForGift, true, 0);
         reader.Number(section, path, "delayWithoutScreens", settings.delayWithoutScreens, true, 0.0f);
+        if (const nlohmann::json* prefab = reader.Field(section, path, "gameKeyPrefab", true)) {
+            if (prefab->is_string() && !prefab->get<std::string>().empty()) {
+                settings.gameKeyPrefab = prefab->get<std::string>();
+            } else {
+                reader.Fail(TuningReader::Join(path, "gameKeyPrefab"), *prefab, "must be a resource path");
+            }
+        }
     }
     if (!found.empty()) {
         errors.insert(errors.end(), found.begin(), found.end());

@@ -36,7 +36,8 @@ struct LevelSettings {
 };
 
 /// The tuned values of the level manager, the "levelManager" section of content/tuning/level.json:
-///   {"minLevelsForGift": i (at least 0), "delayWithoutScreens": f (at least 0)}
+///   {"minLevelsForGift": i (at least 0), "delayWithoutScreens": f (at least 0),
+///    "gameKeyPrefab": resource path of the key template}
 /// Every field is required.
 struct LevelManagerSettings {
     /// Name of the section in the file.
@@ -47,6 +48,8 @@ struct LevelManagerSettings {
     /// Seconds a finished level stays on screen before the game goes on by itself while no screens
     /// answer the level's end (`LevelAutoContinue`).
     float delayWithoutScreens = 1.5f;
+    /// The key template every stage places, loaded through the resource system.
+    std::string gameKeyPrefab = "Pickups/GameKey";
 
     /// Reads the section; on any problem returns nothing and appends one line per problem to `errors`.
     static std::optional<LevelManagerSettings> Parse(const nlohmann::json& section, const std::string& file,
