@@ -23,6 +23,7 @@ foreach(var GRAPH ROOT NODES)
   endif()
 endforeach()
 include("${GRAPH}")
+get_filename_component(ROOT "${ROOT}" ABSOLUTE)
 
 # The node a path (relative to ROOT, or an include) belongs to: the longest matching node, or "".
 function(swerve_node_of path out)

@@ -1,3 +1,4 @@
+#include "common/CommonComponentTypes.h"
 #include "common/PoolManager.h"
 #include "common/PoolObject.h"
 #include "engine/core/ComponentRegistry.h"
@@ -17,7 +18,7 @@ class Sparkle : public engine::Component {};
 
 // An effect shaped like the game's: a root with a marker and a handful of emitter children.
 std::shared_ptr<const engine::Template> Effect() {
-    PoolObject::Register();
+    CommonComponentTypes::Register();
     engine::ComponentRegistry::Instance().Register<Sparkle>("BenchSparkle");
     std::string children;
     for (int i = 0; i < 6; ++i) {

@@ -1,6 +1,6 @@
 #include "app/App.h"
 
-#include "app/AppGameScene.h"
+#include "app/GameScene.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -23,6 +23,7 @@
 #include "platform/HttpRemoteConfigClient.h"
 #include "platform/JsonLinesFileSink.h"
 #include "platform/PlatformServices.h"
+#include "platform/SaveFolderLock.h"
 #include "platform/ServicePump.h"
 #include "platform/SqliteKeyValueStore.h"
 #include "platform/StoredLocalNotifications.h"
@@ -129,7 +130,7 @@ int App::Main(int argc, const char* const* argv) {
     return Run(parsed.options);
 }
 
-int App::Run(const AppOptions& options) {
+int App::Run(const Options& options) {
     StopSignals signals;
     engine::Log::SetFile(engine::Paths::LogFile());
     engine::Log::Info("swerve {} starting", SWERVE_VERSION);
@@ -147,6 +148,18 @@ int App::Run(const AppOptions& options) {
     engine::Time::SetFixedDeltaTime(settings.Float(engine::Settings::PHYSICS_FIXED_STEP));
 
     const std::string saveFolder = options.saveDir.empty() ? engine::Paths::DataFolder() : options.saveDir;
+    // A second copy on the same folder would overwrite the first one's progress with its own.
+    platform::SaveFolderLock folderLock(saveFolder);
+    if (folderLock.GetState() == platform::SaveFolderLock::State::InUse) {
+        engine::Log::Error("Save folder {}: {}; this copy stops and leaves it alone", saveFolder,
+                           folderLock.Failure());
+        engine::Log::SetFile({});
+        return SAVE_FOLDER_IN_USE;
+    }
+    if (!folderLock.IsHeld()) {
+        engine::Log::Error("Save folder {}: {}; a second copy of the game would not be kept off it",
+                           saveFolder, folderLock.Failure());
+    }
     platform::SqliteKeyValueStore store(saveFolder + "/" + platform::SqliteKeyValueStore::FILE_NAME);
 
     if (options.listNotifications) {

@@ -25,7 +25,7 @@ CommandLine::Result CommandLine::Parse(int argc, const char* const* argv) {
 
 CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
     Result result;
-    AppOptions& o = result.options;
+    Options& o = result.options;
     for (std::size_t i = 0; i < args.size() && result.Ok(); ++i) {
         std::string flag = args[i];
         std::optional<std::string> inlineValue;

@@ -9,7 +9,7 @@
 namespace app {
 
 /// What the program was asked to do on its command line.
-struct AppOptions {
+struct Options {
     /// No window, even where a display exists.
     bool headless = false;
     /// Frames to run before exiting; none: until asked to stop.
@@ -37,7 +37,7 @@ public:
     /// The options, or the reason the arguments were refused.
     struct Result {
         /// The parsed options (partly filled when refused).
-        AppOptions options;
+        Options options;
         /// Why the arguments were refused; empty when they were accepted.
         std::string error;
         /// True when the arguments were accepted.

@@ -1,6 +1,7 @@
 #include "ball/Ball.h"
 
 #include "ball/BallSettings.h"
+#include "common/CommonComponentTypes.h"
 #include "common/PoolObject.h"
 #include "common/TagManager.h"
 #include "engine/core/GameObject.h"
@@ -35,8 +36,7 @@ std::shared_ptr<const engine::Template> LoadTrail(const std::string& path) {
 }
 
 Ball& Ball::Create(const BallSettings& settings, const engine::Vector3& position) {
-    EffectHandler::Register();
-    PoolObject::Register();
+    CommonComponentTypes::Register();
     std::shared_ptr<const engine::Template> normal = LoadTrail(settings.trail);
     std::shared_ptr<const engine::Template> fire = LoadTrail(settings.fireTrail);
 

@@ -7,6 +7,10 @@
 
 #include <vector>
 
+namespace engine {
+class FieldReader;
+}
+
 /// A visual effect made of particle systems and trail renderers (ball trails, goal bursts, pickups,
 /// popups). Templates name it "EffectHandler" with the reference lists "particleSystems" and
 /// "trailsRenderer"; entries whose object is gone are skipped.
@@ -15,9 +19,8 @@ public:
     using ParticleSystems = std::vector<engine::Ref<engine::ParticleSystem>>;
     using TrailRenderers = std::vector<engine::Ref<engine::TrailRenderer>>;
 
-    /// Makes "EffectHandler", "ParticleSystem" and "TrailRenderer" known to templates; safe to call
-    /// more than once.
-    static void Register();
+    /// Template fields: "particleSystems" and "trailsRenderer", references to the effect's parts.
+    static void ReadFields(EffectHandler& effect, engine::FieldReader& reader);
 
     /// Plays every particle system with its child systems; when `destroyTime` (seconds of game time)
     /// is not approximately 0, the effect's object goes back to the object pool after that long

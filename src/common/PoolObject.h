@@ -4,6 +4,10 @@
 
 #include <string>
 
+namespace engine {
+class FieldReader;
+}
+
 /// Marks a template and its copies as poolable: `PoolManager` keeps returned copies under `Name()`.
 /// Templates name it "PoolObject" with the string field "Name".
 class PoolObject : public engine::Component {
@@ -12,8 +16,8 @@ public:
     const std::string& Name() const { return name; }
     void SetName(std::string value) { name = std::move(value); }
 
-    /// Makes the type known to templates; safe to call more than once.
-    static void Register();
+    /// Template field: "Name", the pool the object returns to.
+    static void ReadFields(PoolObject& object, engine::FieldReader& reader);
 
 private:
     std::string name;

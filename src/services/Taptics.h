@@ -57,7 +57,8 @@ public:
 
     /// Events of the screens and popups: each raise plays the button kind (a button click, the skip
     /// video), the coin kind (a coin landing in the counter) or the gift kind (a prize or the chest
-    /// opened); a lost level stops the fire pulses. Subscriptions end when this object is destroyed.
+    /// opened); a lost level stops the fire pulses. Each takes an `Event` or a `StaticEvent`;
+    /// subscriptions end when this object is destroyed.
     template <typename Source>
     void ConnectButton(Source& source) {
         connections += source.Subscribe([this](auto&&...) { Play(settings.buttonTapticSettings); });

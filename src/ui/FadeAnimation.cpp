@@ -1,6 +1,5 @@
 #include "ui/FadeAnimation.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/FieldReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Graphic.h"
@@ -62,14 +61,11 @@ void FadeAnimation::FadeTo(float alpha, const UiAnimationInfo& info) {
     }
 }
 
-void FadeAnimation::Register() {
-    engine::ComponentRegistry::Instance().Register<FadeAnimation>(
-        "FadeAnimation", [](FadeAnimation& a, engine::FieldReader& r) {
-            ReadBaseFields(a, r);
-            r.Read("setInBegin", a.setInBegin);
-            ReadAlpha(r, "beginAlpha", a.beginAlpha);
-            ReadAlpha(r, "endAlpha", a.endAlpha);
-        });
+void FadeAnimation::ReadFields(FadeAnimation& a, engine::FieldReader& r) {
+    ReadBaseFields(a, r);
+    r.Read("setInBegin", a.setInBegin);
+    ReadAlpha(r, "beginAlpha", a.beginAlpha);
+    ReadAlpha(r, "endAlpha", a.endAlpha);
 }
 
 }

@@ -31,8 +31,8 @@ public:
     float EndAlpha() const { return endAlpha; }
     void SetEndAlpha(float value) { endAlpha = value; }
 
-    /// Makes the type known to templates; safe to call more than once.
-    static void Register();
+    /// Reads the template fields listed above into `a`.
+    static void ReadFields(FadeAnimation& a, engine::FieldReader& r);
 
 protected:
     void Awake() override;

@@ -1,6 +1,5 @@
 #include "ui/LocalMoveAnimation.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/FieldReader.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTweens.h"
@@ -38,13 +37,10 @@ void LocalMoveAnimation::Hide() {
             info);
 }
 
-void LocalMoveAnimation::Register() {
-    engine::ComponentRegistry::Instance().Register<LocalMoveAnimation>(
-        "LocalMoveAnimation", [](LocalMoveAnimation& a, engine::FieldReader& r) {
-            ReadBaseFields(a, r);
-            r.Read("setInBegin", a.setInBegin);
-            r.Read("offset", a.offset);
-        });
+void LocalMoveAnimation::ReadFields(LocalMoveAnimation& a, engine::FieldReader& r) {
+    ReadBaseFields(a, r);
+    r.Read("setInBegin", a.setInBegin);
+    r.Read("offset", a.offset);
 }
 
 }

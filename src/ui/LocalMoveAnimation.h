@@ -28,8 +28,8 @@ public:
     /// The hidden anchored position: `EndPosition()` + `Offset()`.
     engine::Vector2 BeginPosition() const { return endPosition + offset; }
 
-    /// Makes the type known to templates; safe to call more than once.
-    static void Register();
+    /// Reads the template fields listed above into `a`.
+    static void ReadFields(LocalMoveAnimation& a, engine::FieldReader& r);
 
 protected:
     void Awake() override;

@@ -1,7 +1,6 @@
 #include "ui/LoopScaleButtonAnimation.h"
 
 #include "common/UiAnimationInfo.h"
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/FieldReader.h"
 #include "engine/core/Tweens.h"
 
@@ -44,15 +43,12 @@ void LoopScaleButtonAnimation::OnDestroy() {
     engine::Tweens::Kill(*this);
 }
 
-void LoopScaleButtonAnimation::Register() {
-    engine::ComponentRegistry::Instance().Register<LoopScaleButtonAnimation>(
-        "LoopScaleButtonAnimation", [](LoopScaleButtonAnimation& a, engine::FieldReader& r) {
-            r.Read("beginOnStart", a.beginOnStart);
-            r.Read("beginScale", a.beginScale);
-            r.Read("endScale", a.endScale);
-            r.ReadRecord("animationInfo", a.animationInfo, &AnimationInfo::ReadFields);
-            UiAnimationInfo::ReadDuration(r, "delay", a.delay);
-        });
+void LoopScaleButtonAnimation::ReadFields(LoopScaleButtonAnimation& a, engine::FieldReader& r) {
+    r.Read("beginOnStart", a.beginOnStart);
+    r.Read("beginScale", a.beginScale);
+    r.Read("endScale", a.endScale);
+    r.ReadRecord("animationInfo", a.animationInfo, &AnimationInfo::ReadFields);
+    UiAnimationInfo::ReadDuration(r, "delay", a.delay);
 }
 
 }

@@ -36,8 +36,8 @@ public:
     float Delay() const { return delay; }
     void SetDelay(float value) { delay = value; }
 
-    /// Makes the type known to templates; safe to call more than once.
-    static void Register();
+    /// Reads the template fields listed above into `a`.
+    static void ReadFields(LoopScaleButtonAnimation& a, engine::FieldReader& r);
 
 protected:
     void Start() override;

@@ -1,6 +1,5 @@
 #include "ui/ScaleAnimation.h"
 
-#include "engine/core/ComponentRegistry.h"
 #include "engine/core/FieldReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Tweens.h"
@@ -44,14 +43,11 @@ void ScaleAnimation::Hide() {
     SetInfo(engine::Tweens::Scale(GetTransform(), beginScale, info.duration), info);
 }
 
-void ScaleAnimation::Register() {
-    engine::ComponentRegistry::Instance().Register<ScaleAnimation>(
-        "ScaleAnimation", [](ScaleAnimation& a, engine::FieldReader& r) {
-            ReadBaseFields(a, r);
-            r.Read("setInBegin", a.setInBegin);
-            r.Read("beginScale", a.beginScale);
-            r.Read("endScale", a.endScale);
-        });
+void ScaleAnimation::ReadFields(ScaleAnimation& a, engine::FieldReader& r) {
+    ReadBaseFields(a, r);
+    r.Read("setInBegin", a.setInBegin);
+    r.Read("beginScale", a.beginScale);
+    r.Read("endScale", a.endScale);
 }
 
 }

@@ -29,8 +29,8 @@ public:
     float EndScale() const { return endScale; }
     void SetEndScale(float value) { endScale = value; }
 
-    /// Makes the type known to templates; safe to call more than once.
-    static void Register();
+    /// Reads the template fields listed above into `a`.
+    static void ReadFields(ScaleAnimation& a, engine::FieldReader& r);
 
 protected:
     void Awake() override;

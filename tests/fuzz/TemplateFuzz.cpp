@@ -1,14 +1,14 @@
 // Feeds arbitrary text to the template parser with every component type of the game registered, and
 // builds and removes an instance of whatever parses.
 
-#include "characters/RagdollComponents.h"
+#include "characters/RagdollComponentTypes.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "levels/StageComponents.h"
+#include "levels/StageComponentTypes.h"
 #include "ui/UiAnimationComponentTypes.h"
 
 #include <cstddef>
@@ -25,8 +25,8 @@ struct FuzzWorld {
         engine::Log::SetConsole(false);
         engine.AddSystem<engine::PhysicsWorld>();
         engine.AddSystem<engine::Resources>();
-        StageComponents::Register();
-        RagdollComponents::Register();
+        StageComponentTypes::Register();
+        RagdollComponentTypes::Register();
         Ui::UiAnimationComponentTypes::Register();
     }
     engine::Engine engine;

@@ -15,7 +15,7 @@ class FieldReader;
 
 /// The component types templates may name: each registers its type name, a factory and a field
 /// reader. Process-wide; register at start-up, on the main thread, before loading templates:
-///   registry.Register<Goal>("Goal", [](Goal& g, FieldReader& r) { r.Read("radius", g.radius); });
+///   registry.Register<Marker>("Marker", [](Marker& m, FieldReader& r) { r.Read("radius", m.radius); });
 class ComponentRegistry {
 public:
     using Factory = std::function<std::unique_ptr<Component>()>;

@@ -16,13 +16,13 @@ struct EventTestHook;
 /// inside them) raises it, everyone else may only subscribe, ask `HasListeners()` or `Clear()` it. Use
 /// it for every static event, declared inside the class it belongs to:
 ///
-///     class Ball : public engine::Component {
+///     class Door : public engine::Component {
 ///     public:
-///         /// Raised once per kick, after the impulse.
-///         static inline engine::StaticEvent<Ball> OnShot;
+///         /// Raised once per opening, after the door has swung.
+///         static inline engine::StaticEvent<Door> OnOpened;
 ///     };
-///     // in Ball.cpp: OnShot.Raise();
-///     // anywhere:    connections += Ball::OnShot.Subscribe([this] { ... });
+///     // in Door.cpp: OnOpened.Raise();
+///     // anywhere:    connections += Door::OnOpened.Subscribe([this] { ... });
 ///
 /// Code that is handed an event to listen to takes an `EventSink<Args...>`, which this converts to.
 /// Listeners and connections behave exactly as with `Event<Args...>`: raising with no listener does

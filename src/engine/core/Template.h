@@ -23,7 +23,7 @@ class Transform;
 /// fresh, fully independent copy of the tree. Main thread only.
 ///
 /// File format (JSON), one object:
-///   {"name": "Goal", "tag": "Untagged", "layer": 0 or "Default", "active": true,
+///   {"name": "Marker", "tag": "Untagged", "layer": 0 or "Default", "active": true,
 ///    "transform": {"position": [x, y, z], "rotation": [x, y, z] (Euler degrees) or [x, y, z, w],
 ///                  "scale": [x, y, z]},
 ///    "components": [{"type": "TypeName", "field": value, ...}], "children": [objects]}

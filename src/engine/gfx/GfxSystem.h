@@ -2,8 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Event.h"
+#include "engine/gfx/Image.h"
 #include "engine/gfx/Renderer.h"
-#include "engine/gfx/Screenshot.h"
 #include "engine/gfx/Surface.h"
 #include "engine/render/DrawList.h"
 

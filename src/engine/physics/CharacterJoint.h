@@ -13,8 +13,8 @@ namespace engine {
 class PhysicsWorld;
 class Rigidbody;
 
-/// A ball-and-socket joint with limits, between this object's `Rigidbody` and a connected body (the
-/// ragdoll's joint). The twist turns about `Axis()`; the swing tilts it inside a cone whose half-angles
+/// A ball-and-socket joint with limits, between this object's `Rigidbody` and a connected body (a
+/// limb's joint). The twist turns about `Axis()`; the swing tilts it inside a cone whose half-angles
 /// are `Swing1Limit()` about `SwingAxis()` and `Swing2Limit()` about the axis at right angles to both.
 /// The anchor of the connected body is taken from the poses when the joint is made, so bodies keep
 /// their relative rest pose. The joint never breaks, and the two bodies do not collide with each other.

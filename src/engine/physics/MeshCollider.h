@@ -9,7 +9,7 @@ class btTriangleIndexVertexArray;
 
 namespace engine {
 
-/// A static triangle mesh (the ground of a level, combined from many meshes). Vertices are in the
+/// A static triangle mesh (a ground combined from many meshes). Vertices are in the
 /// object's space. A mesh collider on a rigid body is left out of the body (logged): only static
 /// meshes are supported.
 class MeshCollider : public Collider {

@@ -38,7 +38,7 @@ class Rigidbody;
 /// Deterministic for the same inputs; steps without allocating once the scene is steady.
 class PhysicsWorld : public EngineSystem {
 public:
-    /// Bodies at most this far apart count as touching (keeps a rolling ball from flickering).
+    /// Bodies at most this far apart count as touching (keeps a rolling sphere from flickering).
     static constexpr float CONTACT_SLOP = 0.01f;
 
     PhysicsWorld();

@@ -5,7 +5,9 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/render/Primitives.h"
+#include "engine/render/TrailRenderer.h"
 
 #include <algorithm>
 #include <array>
@@ -74,10 +76,89 @@ void ReadRenderer(MeshRenderer& renderer, FieldReader& reader) {
     }
 }
 
+constexpr std::array<EnumName<EmitShape>, 3> SHAPES{{
+    {"Sphere", EmitShape::Sphere},
+    {"Hemisphere", EmitShape::Hemisphere},
+    {"Cone", EmitShape::Cone},
+}};
+
+constexpr std::array<EnumName<SimulationSpace>, 2> SPACES{{
+    {"Local", SimulationSpace::Local},
+    {"World", SimulationSpace::World},
+}};
+
+void ReadRange(FieldReader& r, std::string_view name, FloatRange& out) {
+    Vector2 range(out.min, out.max);
+    if (r.Read(name, range)) {
+        out = {range.x, range.y};
+    }
+}
+
+void ReadParticles(ParticleSystem& system, FieldReader& r) {
+    ParticleSettings& s = system.Settings();
+    r.Read("duration", s.duration);
+    r.Read("looping", s.looping);
+    r.Read("playOnAwake", s.playOnAwake);
+    ReadRange(r, "lifetime", s.lifetime);
+    ReadRange(r, "speed", s.speed);
+    ReadRange(r, "size", s.size);
+    r.Read("sizeStart", s.sizeStart);
+    r.Read("sizeEnd", s.sizeEnd);
+    r.ReadColour("colorA", s.colorA);
+    r.ReadColour("colorB", s.colorB);
+    r.ReadColour("colorEnd", s.colorEnd);
+    r.Read("gravity", s.gravity);
+    r.Read("drag", s.drag);
+    r.ReadEnum("space", s.space, std::span<const EnumName<SimulationSpace>>(SPACES));
+    r.Read("rate", s.rate);
+    r.ReadRecords("bursts", s.bursts, [](ParticleBurst& burst, FieldReader& br) {
+        br.Read("time", burst.time);
+        br.Read("count", burst.count);
+    });
+    r.Read("maxParticles", s.maxParticles);
+    r.ReadEnum("shape", s.shape, std::span<const EnumName<EmitShape>>(SHAPES));
+    r.Read("shapeRadius", s.shapeRadius);
+    r.Read("coneAngle", s.coneAngle);
+    r.Read("spin", s.spin);
+    r.Read("additive", s.additive);
+}
+
+void ReadTrail(TrailRenderer& trail, FieldReader& r) {
+    float seconds = trail.Time();
+    if (r.Read("time", seconds)) {
+        trail.SetTime(seconds);
+    }
+    float distance = trail.MinVertexDistance();
+    if (r.Read("minVertexDistance", distance)) {
+        trail.SetMinVertexDistance(distance);
+    }
+    float head = trail.HeadWidth();
+    float tail = trail.TailWidth();
+    const bool headGiven = r.Read("widthHead", head);
+    const bool tailGiven = r.Read("widthTail", tail);
+    if (headGiven || tailGiven) {
+        trail.SetWidth(head, tail);
+    }
+    Vector4 headColor = trail.HeadColor();
+    Vector4 tailColor = trail.TailColor();
+    const bool headColorGiven = r.ReadColour("colorHead", headColor);
+    const bool tailColorGiven = r.ReadColour("colorTail", tailColor);
+    if (headColorGiven || tailColorGiven) {
+        trail.SetColors(headColor, tailColor);
+    }
+    bool emitting = trail.Emitting();
+    if (r.Read("emitting", emitting)) {
+        trail.SetEmitting(emitting);
+    }
+}
+
 }
 
 void RenderComponentTypes::Register() {
-    ComponentRegistry::Instance().Register<MeshRenderer>("MeshRenderer", &ReadRenderer);
+    ComponentRegistry& registry = ComponentRegistry::Instance();
+    registry.Register<MeshRenderer>("MeshRenderer", &ReadRenderer);
+    registry.Register<ParticleSystem>("ParticleSystem", &ReadParticles);
+    registry.Register<TrailRenderer>("TrailRenderer", &ReadTrail);
 }
 
 }

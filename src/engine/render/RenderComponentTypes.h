@@ -7,10 +7,13 @@ namespace engine {
 ///   "size": [x, y, z] for a box (x and z for a plane); "radius", "height" for the round shapes;
 ///   "color": the vertex colour; "materialColor" (an alpha below 1 blends), "lit", "doubleSided",
 ///   "blobShadowRadius".
-/// Safe to call more than once; main thread, before templates that name it are loaded.
+/// Makes "ParticleSystem" known to templates (its emission, shape, colour and size settings, as
+/// `ParticleSystem`'s fields are named) and "TrailRenderer" (its lifetime, widths, colours and
+/// "emitting").
+/// Safe to call more than once; main thread, before templates that name them are loaded.
 class RenderComponentTypes {
 public:
-    /// Registers the type with the process-wide component registry.
+    /// Registers the three types with the process-wide component registry.
     static void Register();
 };
 

@@ -42,7 +42,7 @@ public:
     bool Emitting() const { return emitting; }
     void SetEmitting(bool value) { emitting = value; }
 
-    /// Forgets the whole history (a ball put back on a stage starts a clean trail).
+    /// Forgets the whole history (an object moved back to its start leaves a clean trail).
     void Clear() { points.clear(); }
     /// Number of recorded points (the head included).
     std::size_t PointCount() const { return points.size(); }

@@ -1,6 +1,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
-#include "engine/gfx/Screenshot.h"
+#include "engine/gfx/Image.h"
 #include "engine/gfx/UiOverlay.h"
 #include "engine/gfx/UiRenderer.h"
 #include "engine/render/Screen.h"

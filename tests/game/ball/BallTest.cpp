@@ -8,7 +8,7 @@
 #include "engine/core/Transform.h"
 #include "levels/FootballGoal.h"
 #include "levels/Stage.h"
-#include "levels/StageComponents.h"
+#include "levels/StageComponentTypes.h"
 #include "support/ExpectNear.h"
 
 #include <vector>
@@ -127,7 +127,7 @@ TEST_F(BallTest, TheLastStageOfALongLevelGetsTheFireTrailForGood) {
 }
 
 TEST_F(BallTest, AKickFromTheExampleStagesBallStartScoresInItsGoal) {
-    StageComponents::Register();
+    StageComponentTypes::Register();
     GameObject::Create("Pool").AddComponent<PoolManager>();
     engine::TemplateResult stageTemplate = resources.Load("Stages/Field/Field_Example");
     ASSERT_TRUE(stageTemplate) << stageTemplate.error;

@@ -1,5 +1,6 @@
 #include "ball/BezieControll.h"
 
+#include "common/TouchManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -9,7 +10,6 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "shell/TouchManager.h"
 #include "support/ExpectNear.h"
 
 #include <gtest/gtest.h>

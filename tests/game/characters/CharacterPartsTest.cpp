@@ -3,7 +3,7 @@
 #include "characters/HumanoidRig.h"
 #include "characters/PhysicsPart.h"
 #include "characters/Ragdoll.h"
-#include "characters/RagdollComponents.h"
+#include "characters/RagdollComponentTypes.h"
 #include "characters/RagdollCopypaster.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -156,7 +156,7 @@ TEST(RagdollCopypasterTest, LogsEveryActiveSourceObjectMissingFromTheTarget) {
 }
 
 TEST_F(CharacterPartsTest, TemplatesSetTheRagdollFieldsAndItsBones) {
-    RagdollComponents::Register();
+    RagdollComponentTypes::Register();
     std::vector<std::string> errors;
     auto parsed = engine::Template::ParseText(R"({"name": "Enemy", "components": [
         {"type": "Ragdoll", "startRagdollOnStart": true, "bones": [{"ref": "Chest"}, {"ref": "Chest/Head"}]}],

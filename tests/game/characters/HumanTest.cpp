@@ -2,7 +2,7 @@
 #include "characters/Bone.h"
 #include "characters/Enemy.h"
 #include "characters/Equipment.h"
-#include "characters/HumanComponents.h"
+#include "characters/HumanComponentTypes.h"
 #include "characters/HumanContent.h"
 #include "characters/HumanInfo.h"
 #include "characters/Player.h"
@@ -42,7 +42,7 @@ namespace {
 class HumanTest : public ::testing::Test {
 protected:
     HumanTest() {
-        HumanComponents::Register();
+        HumanComponentTypes::Register();
         previousObserver = engine::Log::SetObserver([this](engine::Log::Kind kind, const std::string& line) {
             if (kind == engine::Log::Kind::Error) {
                 errors.push_back(line);

@@ -1,5 +1,6 @@
 #include "common/EffectHandler.h"
 
+#include "common/CommonComponentTypes.h"
 #include "common/PoolManager.h"
 #include "common/PoolObject.h"
 #include "engine/core/Engine.h"
@@ -21,8 +22,7 @@ namespace {
 class EffectHandlerTest : public ::testing::Test {
 protected:
     EffectHandlerTest() {
-        EffectHandler::Register();
-        PoolObject::Register();
+        CommonComponentTypes::Register();
         pool = &GameObject::Create("Pool").AddComponent<PoolManager>();
         std::vector<std::string> errors;
         burst = engine::Template::ParseText(R"({"name": "Burst",

@@ -1,5 +1,6 @@
 #include "common/PoolManager.h"
 
+#include "common/CommonComponentTypes.h"
 #include "common/PoolObject.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
@@ -33,7 +34,7 @@ std::shared_ptr<const engine::Template> MakeTemplate(const std::string& text) {
 class PoolManagerTest : public ::testing::Test {
 protected:
     PoolManagerTest() {
-        PoolObject::Register();
+        CommonComponentTypes::Register();
         engine::ComponentRegistry::Instance().Register<Spark>("TestSpark");
         pool = &GameObject::Create("Pool").AddComponent<PoolManager>();
         pool->GetTransform().SetPosition(Vector3(100.0f, 0.0f, 0.0f));

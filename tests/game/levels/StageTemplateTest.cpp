@@ -17,7 +17,7 @@
 #include "levels/Coin.h"
 #include "levels/FootballGoal.h"
 #include "levels/GameKey.h"
-#include "levels/StageComponents.h"
+#include "levels/StageComponentTypes.h"
 #include "profile/IUserProfileModel.h"
 #include "profile/KeyCurrency.h"
 #include "profile/StatisticsManager.h"
@@ -38,7 +38,7 @@ namespace {
 class StageTemplateTest : public ::testing::Test {
 protected:
     StageTemplateTest() {
-        StageComponents::Register();
+        StageComponentTypes::Register();
         GameObject::Create("Services").AddComponent<ServiceLocator>(GameServices::Registration());
         GameObject::Create("DataModel").AddComponent<Managers::DataModelManager>();
         GameObject::Create("Statistics").AddComponent<Managers::StatisticsManager>();

@@ -4,7 +4,7 @@
 /// "GameKey", the pool marker, effects with their particle systems and trails, and the engine's physics
 /// and mesh renderer components. Safe to call
 /// more than once; main thread, before stage templates are loaded.
-class StageComponents {
+class StageComponentTypes {
 public:
     /// Registers every type above with the process-wide component registry.
     static void Register();

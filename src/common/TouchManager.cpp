@@ -1,4 +1,4 @@
-#include "shell/TouchManager.h"
+#include "common/TouchManager.h"
 
 #include "engine/core/BuildInfo.h"
 #include "engine/input/Input.h"

@@ -9,8 +9,8 @@ class IKeyValueStore;
 
 namespace app {
 
-class AppPitchScene;
-class AppSandbox;
+class PitchScene;
+class Sandbox;
 
 /// What the game scene (build index 1) holds until the game's level cycle exists: the scene's
 /// services in their creation order (service registry first, then the profile binding, analytics,
@@ -26,16 +26,14 @@ public:
 
     /// Builds everything in the active scene; a second call does nothing.
     void Build();
-    /// Makes the game's component types known to templates (safe to call again).
-    static void RegisterComponentTypes();
     bool IsBuilt() const { return sandbox != nullptr; }
     /// One line about the run (the sandbox's summary), or a note that the scene never loaded.
     std::string Summary() const;
 
 private:
     platform::IKeyValueStore& store;
-    std::unique_ptr<AppPitchScene> pitch;
-    std::unique_ptr<AppSandbox> sandbox;
+    std::unique_ptr<PitchScene> pitch;
+    std::unique_ptr<Sandbox> sandbox;
 };
 
 }

@@ -1,20 +1,16 @@
-#include "levels/StageComponents.h"
+#include "levels/StageComponentTypes.h"
 
-#include "common/EffectHandler.h"
-#include "common/PoolObject.h"
+#include "common/CommonComponentTypes.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/physics/PhysicsComponentTypes.h"
-#include "engine/render/RenderComponentTypes.h"
 #include "levels/Coin.h"
 #include "levels/FootballGoal.h"
 #include "levels/GameKey.h"
 #include "levels/Stage.h"
 
-void StageComponents::Register() {
+void StageComponentTypes::Register() {
     engine::PhysicsComponentTypes::Register();
-    engine::RenderComponentTypes::Register();
-    PoolObject::Register();
-    EffectHandler::Register();
+    CommonComponentTypes::Register();
     engine::ComponentRegistry& registry = engine::ComponentRegistry::Instance();
     registry.Register<Stage>("Stage", &Stage::ReadFields);
     registry.Register<FootballGoal>("FootballGoal", &FootballGoal::ReadFields);

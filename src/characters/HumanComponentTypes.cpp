@@ -1,16 +1,16 @@
-#include "characters/HumanComponents.h"
+#include "characters/HumanComponentTypes.h"
 
 #include "characters/AnimatorSwitch.h"
 #include "characters/Enemy.h"
 #include "characters/HumanInfo.h"
 #include "characters/Player.h"
-#include "characters/RagdollComponents.h"
+#include "characters/RagdollComponentTypes.h"
 #include "characters/SkinAttachment.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/render/RenderComponentTypes.h"
 
-void HumanComponents::Register() {
-    RagdollComponents::Register();
+void HumanComponentTypes::Register() {
+    RagdollComponentTypes::Register();
     engine::RenderComponentTypes::Register();
     engine::ComponentRegistry& registry = engine::ComponentRegistry::Instance();
     registry.Register<HumanInfo>("HumanInfo", &HumanInfo::ReadFields);

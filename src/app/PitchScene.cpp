@@ -1,4 +1,4 @@
-#include "app/AppPitchScene.h"
+#include "app/PitchScene.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -56,18 +56,18 @@ GameObject& Part(GameObject& parent, const char* name, std::shared_ptr<Mesh> mes
 // into one mesh the way stages are merged into one ground.
 std::shared_ptr<Mesh> GroundMesh() {
     std::vector<engine::CombineInstance> pieces;
-    const int stripes = static_cast<int>(std::ceil((AppPitchScene::STAGE_LENGTH + 8.0f) / STRIPE_LENGTH));
+    const int stripes = static_cast<int>(std::ceil((PitchScene::STAGE_LENGTH + 8.0f) / STRIPE_LENGTH));
     auto light = std::make_shared<Mesh>(
-        Primitives::Plane(2.0f * AppPitchScene::HALF_WIDTH + 2.0f, STRIPE_LENGTH, 1, 1, GRASS_LIGHT));
+        Primitives::Plane(2.0f * PitchScene::HALF_WIDTH + 2.0f, STRIPE_LENGTH, 1, 1, GRASS_LIGHT));
     auto dark = std::make_shared<Mesh>(
-        Primitives::Plane(2.0f * AppPitchScene::HALF_WIDTH + 2.0f, STRIPE_LENGTH, 1, 1, GRASS_DARK));
+        Primitives::Plane(2.0f * PitchScene::HALF_WIDTH + 2.0f, STRIPE_LENGTH, 1, 1, GRASS_DARK));
     for (int i = 0; i < stripes; ++i) {
         const float z = -4.0f + STRIPE_LENGTH * (float(i) + 0.5f);
         pieces.push_back({i % 2 == 0 ? light : dark, At({0, 0, z})});
     }
     // One wide apron under everything reaches past the fog, so the ground meets the sky cleanly.
     auto apron = std::make_shared<Mesh>(Primitives::Plane(400.0f, 400.0f, 1, 1, APRON));
-    pieces.push_back({apron, At({0, -0.01f, AppPitchScene::STAGE_LENGTH * 0.5f})});
+    pieces.push_back({apron, At({0, -0.01f, PitchScene::STAGE_LENGTH * 0.5f})});
     auto ground = std::make_shared<Mesh>();
     ground->Combine(pieces);
     return ground;
@@ -76,7 +76,7 @@ std::shared_ptr<Mesh> GroundMesh() {
 // White markings: side lines, the goal line, the penalty and goal areas, the spot and an arc.
 std::shared_ptr<Mesh> LinesMesh() {
     const float y = LINE_HEIGHT * 0.5f;
-    const float goal = AppPitchScene::GOAL_LINE_Z;
+    const float goal = PitchScene::GOAL_LINE_Z;
     auto strip = std::make_shared<Mesh>(Primitives::Box({1, LINE_HEIGHT, 1}, LINE_WHITE));
     std::vector<engine::CombineInstance> lines;
     auto alongZ = [&](float x, float z0, float z1) {
@@ -85,7 +85,7 @@ std::shared_ptr<Mesh> LinesMesh() {
     auto alongX = [&](float z, float x0, float x1) {
         lines.push_back({strip, At({(x0 + x1) * 0.5f, y, z}, {x1 - x0 + LINE_WIDTH, 1, LINE_WIDTH})});
     };
-    const float hw = AppPitchScene::HALF_WIDTH;
+    const float hw = PitchScene::HALF_WIDTH;
     alongZ(-hw, -4.0f, goal);
     alongZ(hw, -4.0f, goal);
     alongX(goal, -hw, hw);
@@ -129,10 +129,10 @@ std::shared_ptr<Mesh> LinesMesh() {
 void BuildGoal(GameObject& root) {
     GameObject& goal = GameObject::Create("Goal");
     goal.GetTransform().SetParent(&root.GetTransform(), false);
-    goal.GetTransform().SetLocalPosition({0, 0, AppPitchScene::GOAL_LINE_Z});
+    goal.GetTransform().SetLocalPosition({0, 0, PitchScene::GOAL_LINE_Z});
 
-    const float w = AppPitchScene::GOAL_WIDTH;
-    const float h = AppPitchScene::GOAL_HEIGHT;
+    const float w = PitchScene::GOAL_WIDTH;
+    const float h = PitchScene::GOAL_HEIGHT;
     auto white = std::make_shared<Material>(ColorFromHex(0xffffff));
     white->SetOutlineWidth(0.015f);
     auto post = std::make_shared<Mesh>(Primitives::Cylinder(POST_RADIUS, h + POST_RADIUS, 12));
@@ -233,18 +233,18 @@ void BuildStands(GameObject& root) {
             }
         }
     };
-    const float length = AppPitchScene::STAGE_LENGTH + 8.0f;
+    const float length = PitchScene::STAGE_LENGTH + 8.0f;
     stand({-STAND_INNER_X, 0, -4.0f}, {0, 0, 1}, {-1, 0, 0}, length);
     stand({STAND_INNER_X, 0, -4.0f}, {0, 0, 1}, {1, 0, 0}, length);
     // Behind the goal, so the crowd shows above it in the portrait view.
-    const float backZ = AppPitchScene::GOAL_LINE_Z + 6.0f;
+    const float backZ = PitchScene::GOAL_LINE_Z + 6.0f;
     stand({-STAND_INNER_X + 0.5f, 0, backZ}, {1, 0, 0}, {0, 0, 1}, 2.0f * STAND_INNER_X - 1.0f);
 }
 
 std::shared_ptr<Mesh> BallMesh() {
     // A white ball with dark patches around the twelve corners of an icosahedron. Triangles get
     // their own corners so each is one clean colour, while the normals stay smooth.
-    const Mesh sphere = Primitives::Sphere(AppPitchScene::BALL_RADIUS, 24, 16);
+    const Mesh sphere = Primitives::Sphere(PitchScene::BALL_RADIUS, 24, 16);
     const float g = 1.618034f;
     const Vector3 corners[] = {{-1, g, 0},  {1, g, 0},  {-1, -g, 0}, {1, -g, 0}, {0, -1, g},  {0, 1, g},
                                {0, -1, -g}, {0, 1, -g}, {g, 0, -1},  {g, 0, 1},  {-g, 0, -1}, {-g, 0, 1}};
@@ -284,7 +284,7 @@ void ApplyFieldLook() {
 
 }
 
-AppPitchScene::AppPitchScene() {
+PitchScene::PitchScene() {
     ApplyFieldLook();
     GameObject& r = GameObject::Create("PitchScene");
     root = &r;
@@ -314,7 +314,7 @@ AppPitchScene::AppPitchScene() {
     camera = &c;
 }
 
-AppPitchScene::~AppPitchScene() {
+PitchScene::~PitchScene() {
     if (GameObject* r = root.Get()) {
         GameObject::Destroy(*r);
     }

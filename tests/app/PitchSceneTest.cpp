@@ -1,4 +1,4 @@
-#include "app/AppPitchScene.h"
+#include "app/PitchScene.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -12,16 +12,16 @@ using namespace engine;
 
 namespace {
 
-TEST(AppPitchSceneTest, FramingPutsGoalHighAndBallLowInFewDraws) {
+TEST(PitchSceneTest, FramingPutsGoalHighAndBallLowInFewDraws) {
     Engine engine;
     Screen::SetSize(720, 1280);
-    app::AppPitchScene scene;
+    app::PitchScene scene;
     ASSERT_EQ(Camera::Main(), scene.GetCamera());
     const Camera& cam = *scene.GetCamera();
     const Vector3 ball = cam.WorldToViewportPoint(scene.Ball()->GetTransform().Position());
     const Vector3 crossbar =
-        cam.WorldToViewportPoint({0, app::AppPitchScene::GOAL_HEIGHT, app::AppPitchScene::GOAL_LINE_Z});
-    const Vector3 goalFoot = cam.WorldToViewportPoint({0, 0, app::AppPitchScene::GOAL_LINE_Z});
+        cam.WorldToViewportPoint({0, app::PitchScene::GOAL_HEIGHT, app::PitchScene::GOAL_LINE_Z});
+    const Vector3 goalFoot = cam.WorldToViewportPoint({0, 0, app::PitchScene::GOAL_LINE_Z});
     EXPECT_LT(ball.y, 1.0f / 3.0f);
     EXPECT_GT(ball.y, 0.0f);
     EXPECT_NEAR(ball.x, 0.5f, 1e-3f);
@@ -34,10 +34,10 @@ TEST(AppPitchSceneTest, FramingPutsGoalHighAndBallLowInFewDraws) {
     EXPECT_EQ(list.Shadows().size(), 1u);
 }
 
-using AppPitchSceneDrawTest = test_support::OffscreenGlTest;
+using PitchSceneDrawTest = test_support::OffscreenGlTest;
 
-TEST_F(AppPitchSceneDrawTest, DrawsUnderTheOffscreenDriver) {
-    app::AppPitchScene scene;
+TEST_F(PitchSceneDrawTest, DrawsUnderTheOffscreenDriver) {
+    app::PitchScene scene;
     engine.RunFrames(2);
     const gfx::Image& image = gfx->CapturedFrame();
     ASSERT_EQ(image.width, 720);

@@ -18,7 +18,7 @@ namespace app {
 /// and breathe by tweens, a few of them replaced every quarter second, so a run exercises creation,
 /// updates, routines, tweens and deferred destruction. It lives in the running engine's active scene under
 /// one root object; a windowed run draws the same objects. Main thread only.
-class AppSandbox {
+class Sandbox {
 public:
     /// Objects built by default.
     static constexpr int DEFAULT_OBJECT_COUNT = 300;
@@ -28,11 +28,11 @@ public:
     static constexpr float FIELD_HALF_SIZE = 20.0f;
 
     /// Builds `objectCount` objects and counts this run in `store`. An engine must be running.
-    explicit AppSandbox(platform::IKeyValueStore& store, int objectCount = DEFAULT_OBJECT_COUNT);
-    AppSandbox(const AppSandbox&) = delete;
-    AppSandbox& operator=(const AppSandbox&) = delete;
+    explicit Sandbox(platform::IKeyValueStore& store, int objectCount = DEFAULT_OBJECT_COUNT);
+    Sandbox(const Sandbox&) = delete;
+    Sandbox& operator=(const Sandbox&) = delete;
     /// Destroys the objects it built.
-    ~AppSandbox();
+    ~Sandbox();
 
     /// The object every sandbox object is a child of (nullptr once the scene took it down).
     engine::GameObject* Root() const { return root.Get(); }

@@ -1,4 +1,4 @@
-#include "app/AppSandbox.h"
+#include "app/Sandbox.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
@@ -31,7 +31,7 @@ constexpr float REPLACE_INTERVAL = 0.25f;
 constexpr float GROW_SECONDS = 0.3f;
 
 Vector3 RandomPointInField() {
-    const float h = AppSandbox::FIELD_HALF_SIZE;
+    const float h = Sandbox::FIELD_HALF_SIZE;
     return {Random::Range(-h, h), 0.0f, Random::Range(-h, h)};
 }
 
@@ -47,8 +47,8 @@ protected:
         engine::Transform& t = GetTransform();
         Vector3 p = t.LocalPosition() + velocity * Time::DeltaTime();
         for (int axis : {0, 2}) {
-            if (std::abs(p[axis]) > AppSandbox::FIELD_HALF_SIZE) {
-                p[axis] = std::copysign(AppSandbox::FIELD_HALF_SIZE, p[axis]);
+            if (std::abs(p[axis]) > Sandbox::FIELD_HALF_SIZE) {
+                p[axis] = std::copysign(Sandbox::FIELD_HALF_SIZE, p[axis]);
                 velocity[axis] = -velocity[axis];
             }
         }
@@ -170,7 +170,7 @@ private:
 
 }
 
-AppSandbox::AppSandbox(platform::IKeyValueStore& store, int objectCount) {
+Sandbox::Sandbox(platform::IKeyValueStore& store, int objectCount) {
     if (std::int32_t runs = 0; platform::StoredCounter::Increment(store, RUNS_KEY, 0, runs)) {
         runNumber = runs;
     }
@@ -183,13 +183,13 @@ AppSandbox::AppSandbox(platform::IKeyValueStore& store, int objectCount) {
     root = &r;
 }
 
-AppSandbox::~AppSandbox() {
+Sandbox::~Sandbox() {
     if (GameObject* r = root.Get(); r && engine::Engine::Current()) {
         GameObject::DestroyImmediate(*r);
     }
 }
 
-int AppSandbox::ObjectsAlive() const {
+int Sandbox::ObjectsAlive() const {
     GameObject* r = root.Get();
     if (!r) {
         return 0;
@@ -201,13 +201,13 @@ int AppSandbox::ObjectsAlive() const {
     return alive;
 }
 
-int AppSandbox::Replaced() const {
+int Sandbox::Replaced() const {
     GameObject* r = root.Get();
     const Replacer* replacer = r ? r->GetComponent<Replacer>() : nullptr;
     return replacer ? replacer->replaced : 0;
 }
 
-std::uint64_t AppSandbox::StateHash() const {
+std::uint64_t Sandbox::StateHash() const {
     // FNV-1a over the positions' and scales' bits in sibling order.
     std::uint64_t hash = 1469598103934665603ull;
     auto mix = [&hash](std::uint32_t bits) {
@@ -227,7 +227,7 @@ std::uint64_t AppSandbox::StateHash() const {
     return hash;
 }
 
-std::string AppSandbox::Summary() const {
+std::string Sandbox::Summary() const {
     const auto* scheduler = engine::Engine::System<engine::RoutineScheduler>();
     return fmt::format(
         "sandbox: {} frames, {} objects alive, {} replaced, {} routines, {} tweens, run {}, state {:016x}",

@@ -1,24 +1,22 @@
-#include "app/AppGameScene.h"
+#include "app/GameScene.h"
 
-#include "app/AppPitchScene.h"
-#include "app/AppSandbox.h"
-#include "characters/RagdollComponents.h"
+#include "app/GameComponentTypes.h"
+#include "app/PitchScene.h"
+#include "app/Sandbox.h"
 #include "characters/RigShowcase.h"
 #include "common/PoolManager.h"
 #include "common/ServiceLocator.h"
+#include "common/TouchManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/EventSystem.h"
 #include "levels/LevelTaptics.h"
-#include "levels/StageComponents.h"
 #include "profile/StatisticsManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/NotificationManager.h"
 #include "services/Taptics.h"
 #include "shell/DataModelManager.h"
 #include "shell/GameServices.h"
-#include "shell/TouchManager.h"
-#include "ui/UiAnimationComponentTypes.h"
 
 #include <optional>
 
@@ -36,17 +34,11 @@ GameScene::GameScene(platform::IKeyValueStore& keyValueStore) : store(keyValueSt
 
 GameScene::~GameScene() = default;
 
-void GameScene::RegisterComponentTypes() {
-    StageComponents::Register();
-    RagdollComponents::Register();
-    Ui::UiAnimationComponentTypes::Register();
-}
-
 void GameScene::Build() {
     if (sandbox) {
         return;
     }
-    RegisterComponentTypes();
+    GameComponentTypes::Register();
     // The registry comes first: everything after it asks it for services when created.
     engine::GameObject& services = engine::GameObject::Create("ServiceLocator");
     services.AddComponent<ServiceLocator>(GameServices::Registration());
@@ -63,12 +55,12 @@ void GameScene::Build() {
         engine::GameObject::Create("NotificationManager").AddComponent<NotificationManager>(*tuning);
     }
 
-    pitch = std::make_unique<AppPitchScene>();
+    pitch = std::make_unique<PitchScene>();
     for (engine::GameObject* player :
          RigShowcase::Build(SHOWCASE_PLAYERS, engine::Vector3(0.0f, 0.0f, SHOWCASE_Z), SHOWCASE_SPACING)) {
         player->GetTransform().SetRotation(engine::EulerDegrees(0.0f, 180.0f, 0.0f));
     }
-    sandbox = std::make_unique<AppSandbox>(store);
+    sandbox = std::make_unique<Sandbox>(store);
     engine::Log::Info("Game scene built");
 }
 

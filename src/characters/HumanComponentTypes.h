@@ -3,7 +3,7 @@
 /// Makes the human components known to templates: "HumanInfo", "SkinAttachment", "Enemy", "Player"
 /// and "AnimatorSwitch" (fields as each type's `ReadFields` lists), with the ragdoll, physics and
 /// render components skins use. Safe to call more than once; main thread, before skins are loaded.
-class HumanComponents {
+class HumanComponentTypes {
 public:
     /// Registers every type above with the process-wide component registry.
     static void Register();

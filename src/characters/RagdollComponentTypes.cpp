@@ -1,4 +1,4 @@
-#include "characters/RagdollComponents.h"
+#include "characters/RagdollComponentTypes.h"
 
 #include "characters/Bone.h"
 #include "characters/Equipment.h"
@@ -8,7 +8,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/physics/PhysicsComponentTypes.h"
 
-void RagdollComponents::Register() {
+void RagdollComponentTypes::Register() {
     engine::PhysicsComponentTypes::Register();
     engine::ComponentRegistry& registry = engine::ComponentRegistry::Instance();
     registry.Register<Bone>("Bone", &Bone::ReadFields);

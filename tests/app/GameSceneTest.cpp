@@ -1,4 +1,4 @@
-#include "app/AppGameScene.h"
+#include "app/GameScene.h"
 
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
@@ -44,11 +44,11 @@ long Difference(const gfx::Image& a, const gfx::Image& b, Probe centre, int radi
     return sum;
 }
 
-using AppGameSceneTest = test_support::OffscreenGlTest;
+using GameSceneTest = test_support::OffscreenGlTest;
 
 }
 
-TEST_F(AppGameSceneTest, ThePlayersStandOnThePitchAndMoveThroughTheirClips) {
+TEST_F(GameSceneTest, ThePlayersStandOnThePitchAndMoveThroughTheirClips) {
     platform::MemoryKeyValueStore store;
     app::GameScene scene(store);
     scene.Build();

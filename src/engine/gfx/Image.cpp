@@ -1,4 +1,4 @@
-#include "engine/gfx/Screenshot.h"
+#include "engine/gfx/Image.h"
 
 #include "engine/core/Log.h"
 #include "engine/render/Screen.h"

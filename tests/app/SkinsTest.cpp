@@ -1,10 +1,10 @@
-#include "characters/HumanComponents.h"
+#include "characters/HumanComponentTypes.h"
 #include "characters/HumanInfo.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
-#include "engine/gfx/Screenshot.h"
+#include "engine/gfx/Image.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -19,12 +19,12 @@
 
 using namespace engine;
 
-using AppSkinsTest = test_support::OffscreenGlTest;
+using SkinsTest = test_support::OffscreenGlTest;
 
 // A line-up of skins facing the camera: the kicker's look in front, the opponents' look behind.
-TEST_F(AppSkinsTest, SkinsLineUpInBothLooks) {
+TEST_F(SkinsTest, SkinsLineUpInBothLooks) {
     auto& resources = engine.AddSystem<Resources>();
-    HumanComponents::Register();
+    HumanComponentTypes::Register();
 
     GameObject& ground = GameObject::Create("Ground");
     ground.AddComponent<MeshRenderer>(std::make_shared<Mesh>(Primitives::Plane(30.0f, 30.0f)),

@@ -13,7 +13,7 @@ namespace app {
 /// goal with white posts and crossbar and a see-through net, stands with a block crowd on both
 /// sides, a ball on its start spot and the game camera behind and above it. Sets the field look
 /// (sky, sun, fog). Everything lives under one root in the active scene. Main thread only.
-class AppPitchScene {
+class PitchScene {
 public:
     /// Length of the stage along +z, in metres.
     static constexpr float STAGE_LENGTH = 32.0f;
@@ -29,11 +29,11 @@ public:
     static constexpr float BALL_START_Z = 8.0f;
 
     /// Builds the scene in the running engine's active scene.
-    AppPitchScene();
-    AppPitchScene(const AppPitchScene&) = delete;
-    AppPitchScene& operator=(const AppPitchScene&) = delete;
+    PitchScene();
+    PitchScene(const PitchScene&) = delete;
+    PitchScene& operator=(const PitchScene&) = delete;
     /// Destroys what it built.
-    ~AppPitchScene();
+    ~PitchScene();
 
     engine::GameObject* Root() const { return root.Get(); }
     engine::GameObject* Ball() const { return ball.Get(); }
