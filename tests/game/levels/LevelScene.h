@@ -3,7 +3,7 @@
 #include "ball/Ball.h"
 #include "ball/BallPhysics.h"
 #include "ball/CameraFollower.h"
-#include "characters/HumanComponents.h"
+#include "characters/HumanComponentTypes.h"
 #include "characters/HumanContent.h"
 #include "common/PoolManager.h"
 #include "common/ServiceLocator.h"
@@ -26,7 +26,7 @@
 #include "levels/LevelManager.h"
 #include "levels/LevelTaptics.h"
 #include "levels/Stage.h"
-#include "levels/StageComponents.h"
+#include "levels/StageComponentTypes.h"
 #include "platform/RecordingHaptics.h"
 #include "platform/RecordingLocalNotifications.h"
 #include "profile/CoinCurrency.h"
@@ -88,8 +88,8 @@ inline std::shared_ptr<const engine::Template> ParseTemplate(const std::string& 
 class TestInstantiation : public ILevelInstantiation {
 public:
     TestInstantiation()
-        : field(
-              (StageComponents::Register(), ParseTemplate(StageText("FieldStage", "Field"), "field.prefab"))),
+        : field((StageComponentTypes::Register(),
+                 ParseTemplate(StageText("FieldStage", "Field"), "field.prefab"))),
           forest(ParseTemplate(StageText("ForestStage", "Forest"), "forest.prefab")) {}
 
     StageType TemplateStageType(const std::string& path) override { return ThemeOf(path); }
@@ -213,7 +213,7 @@ inline Generator::Config TestConfig(int stageCount = 3, int themeEvery = 1000, i
 class LevelScene : public testing_analytics::AnalyticsScene {
 public:
     LevelScene() {
-        StageComponents::Register();
+        StageComponentTypes::Register();
         engine::Random::InitState(7);
         levelSettings.delayForNexStage = 0.5f;
         levelSettings.levelReward = 20;
@@ -255,7 +255,7 @@ public:
         statistics = &root->AddComponent<Managers::StatisticsManager>();
         root->AddComponent<PoolManager>();
         if (withSkins) {
-            HumanComponents::Register();
+            HumanComponentTypes::Register();
             humanContent = HumanContent::Load(catalogue);
         }
         camera = &engine::GameObject::Create("Camera").AddComponent<CameraFollower>();
