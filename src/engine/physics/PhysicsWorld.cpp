@@ -806,6 +806,7 @@ void PhysicsWorld::OnSimulate(float fixedDt) {
     WriteBackAfterStep();
     CollectTouches();
     Dispatch();
+    OnAfterStep.Raise();
 }
 
 bool PhysicsWorld::Accepts(const Collider& collider, std::uint32_t layerMask, bool hitTriggers) const {
