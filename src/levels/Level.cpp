@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Tweens.h"
+#include "levels/BonusStage.h"
 #include "levels/Generator.h"
 #include "levels/LevelManager.h"
 #include "levels/Stage.h"
@@ -60,6 +61,8 @@ void Level::Awake() {
             CameraFollower_OnCameraStateChanged(last, current);
         });
     connections += Generator::OnStageReset.Subscribe([this](Stage& stage) { Generator_OnStageReset(stage); });
+    connections +=
+        BonusStage::OnNeedResetLevel.Subscribe([this](Stage& stage) { BonusStage_OnNeedResetLevel(stage); });
 }
 
 void Level::OnDestroy() {
@@ -301,6 +304,10 @@ void Level::Ball_OnBallStopped() {
 }
 
 void Level::CheckBonusStage() {
+    if (BonusStage* bonus = dynamic_cast<BonusStage*>(currentStages.front().Get())) {
+        bonus->CheckStage();
+        return;
+    }
     // Reported once per level: the check runs every frame while the ball is out.
     if (!bonusStageMissingReported) {
         bonusStageMissingReported = true;

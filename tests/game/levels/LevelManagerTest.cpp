@@ -238,7 +238,7 @@ TEST_F(LevelManagerTest, ABonusLevelRestartedBeforeItsEndComesAgainAndThenTheReg
     EXPECT_EQ(LevelNumber(), 1) << "a bonus level keeps the number of the level after it";
     scene.manager->RestartScreen_OnRestartNew();
     EXPECT_TRUE(scene.manager->IsCurrentLevelBonus()) << "its coins are still to be won";
-    scene.Score();
+    scene.PlayBonusLevel();
     scene.manager->EndScreen_OnNextLevel();
     EXPECT_FALSE(scene.manager->IsCurrentLevelBonus());
     EXPECT_EQ(LevelNumber(), 1);

@@ -48,11 +48,12 @@
 namespace testing_levels {
 
 /// A 30 m stage of `theme` with its ball start 2 m in, one goal at the far end with a key anchor, and
-/// one 3-coin coin half-way.
-inline std::string StageText(const std::string& name, const std::string& theme) {
+/// one 3-coin coin half-way; a `type` component (a stage or a bonus stage) with `extra` fields.
+inline std::string StageText(const std::string& name, const std::string& theme,
+                             const std::string& type = "Stage", const std::string& extra = "") {
     return R"({"name": ")" + name + R"(",
-  "components": [{"type": "Stage", "stageType": ")" +
-           theme + R"(", "stageComplexityType": "Easy",
+  "components": [{"type": ")" +
+           type + R"(", "stageType": ")" + theme + R"(", "stageComplexityType": "Easy",)" + extra + R"(
     "planeRenderer": {"ref": "Ground", "component": "MeshRenderer"},
     "planeMesh": {"ref": "Ground", "component": "MeshRenderer"},
     "ballPositionTransform": {"ref": "BallStart"},
@@ -83,14 +84,18 @@ inline std::shared_ptr<const engine::Template> ParseTemplate(const std::string& 
 }
 
 /// Stands in for the level building: every path names its theme ("Forest/..." is Forest, else
-/// Field); stages are laid 30 m apart along +z; a rebuilt stage is a fresh instance where the old one
-/// stood, with its key again only when it was placed and not taken.
+/// Field) and one naming "Bonus" is a bonus stage of three kicks paying 10 coins a goal; stages are laid 30 m
+/// apart along +z; a rebuilt stage is a fresh instance where the old one stood, with its key again only when
+/// it was placed and not taken.
 class TestInstantiation : public ILevelInstantiation {
 public:
     TestInstantiation()
         : field((StageComponentTypes::Register(),
                  ParseTemplate(StageText("FieldStage", "Field"), "field.prefab"))),
-          forest(ParseTemplate(StageText("ForestStage", "Forest"), "forest.prefab")) {}
+          forest(ParseTemplate(StageText("ForestStage", "Forest"), "forest.prefab")),
+          bonus(ParseTemplate(
+              StageText("BonusStage", "Field", "BonusStage", R"("shotsCount": 3, "coinsCountForGoal": 10,)"),
+              "bonus.prefab")) {}
 
     StageType TemplateStageType(const std::string& path) override { return ThemeOf(path); }
     void InstantiateLevel(const std::vector<std::string>& paths) override { Build(paths); }
@@ -145,7 +150,11 @@ public:
 
 private:
     Stage* Make(const std::string& path, const engine::Vector3& at) {
-        engine::GameObject& go = (ThemeOf(path) == StageType::Forest ? forest : field)->Instantiate();
+        const bool isBonus = path.find("Bonus") != std::string::npos;
+        engine::GameObject& go = (isBonus                              ? bonus
+                                  : ThemeOf(path) == StageType::Forest ? forest
+                                                                       : field)
+                                     ->Instantiate();
         go.GetTransform().SetPosition(at);
         return go.GetComponent<Stage>();
     }
@@ -160,6 +169,7 @@ private:
 
     std::shared_ptr<const engine::Template> field;
     std::shared_ptr<const engine::Template> forest;
+    std::shared_ptr<const engine::Template> bonus;
 };
 
 /// Records every popup opened and holds its closing callback until the test closes it.
@@ -335,6 +345,14 @@ public:
         for (int i = manager->CurrentStageNumber(); i < count; ++i) {
             Score();
         }
+    }
+    /// Plays the three kicks of a bonus level, each stopping short of the goal.
+    void PlayBonusLevel() {
+        for (int kick = 0; kick < 3; ++kick) {
+            manager->CurrentBall()->Shot(BezieCurve{{0.0f, 0.0f, 3.0f}, {0.0f, 0.0f, 6.0f}, 0.0f});
+            StopBall();
+        }
+        Wait(levelSettings.delayForNexStage);
     }
     /// The ball comes to rest short of the goal.
     void StopBall() { manager->CurrentBall()->BallPhysics()->OnBallStopped.Raise(); }

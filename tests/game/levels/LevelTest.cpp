@@ -8,6 +8,7 @@
 #include "common/BallState.h"
 #include "engine/anim/Animator.h"
 #include "game/levels/LevelScene.h"
+#include "levels/BonusStage.h"
 #include "services/AnalyticsKeys.h"
 #include "support/EventTestHook.h"
 
@@ -112,19 +113,32 @@ INSTANTIATE_TEST_SUITE_P(Losses, LevelLossTest,
                                            LossCase{"OffTheRight", {12.5f, 0.1f, 40.0f}, false}),
                          [](const ::testing::TestParamInfo<LossCase>& p) { return p.param.name; });
 
-TEST_F(LevelTest, ABonusLevelIsNeverLost) {
+TEST_F(LevelTest, ABonusLevelIsNeverLostAndEndsAfterItsKicks) {
     Recorder<> lost(Level::OnLevelLosed);
-    Recorder<bool, int> created(Level::OnLevelComplete);
+    Recorder<> resets(Level::OnNextStageReady);
+    Recorder<bool, int> completed(Level::OnLevelComplete);
     // Forest from level number 1: the first level built is the Field bonus level in between.
     scene.store.SetInt(LevelManager::LAST_COMPLETED_LEVEL, 1);
     scene.Build(testing_levels::TestConfig(3, 1));
     ASSERT_TRUE(scene.manager->IsCurrentLevelBonus());
-    EXPECT_EQ(scene.manager->CurrentStagesCount(), 1);
+    ASSERT_NE(dynamic_cast<BonusStage*>(&scene.StageAt(0)), nullptr);
+    const BezieCurve curve{{0.0f, 0.0f, 6.0f}, {0.0f, 0.0f, 12.0f}, 0.0f};
+    Ball& ball = *scene.manager->CurrentBall();
+    const engine::Vector3 start = scene.StageAt(0).BallPosition();
+
+    ball.Shot(curve);
+    scene.StageAt(0).FootballGoals().front()->OnTriggerEnter(scene.BallCollider());
+    EXPECT_EQ(resets.Count(), 1u) << "a goal on the first kick puts the ball back";
+    ball.Shot(BezieCurve{{8.0f, 0.0f, 3.0f}, {30.0f, 0.0f, 4.0f}, 0.0f});
+    EXPECT_TRUE(scene.engine.RunUntil([&] { return resets.Count() == 2u; }, 5.0f))
+        << "a kick off the side of the pitch puts it back";
+    EXPECT_NEAR(glm::length(ball.GetTransform().Position() - start), 0.0f, 1e-3f);
+    ball.Shot(curve);
     scene.StopBall();
-    scene.manager->CurrentBall()->GetTransform().SetPosition({20.0f, 0.1f, 5.0f});
-    scene.engine.RunFrames(3);
+    scene.Wait(scene.levelSettings.delayForNexStage);
     EXPECT_EQ(lost.Count(), 0u);
-    EXPECT_FALSE(scene.level->IsStageCompleted());
+    ASSERT_EQ(completed.Count(), 1u) << "the third kick ends the stage and the level";
+    EXPECT_EQ(completed.calls[0], std::make_tuple(true, 10)) << "the goal's coins, no level reward";
 }
 
 TEST_F(LevelTest, CoinsTakenBeforeLossesArePaidOnceWhenTheLevelIsFinallyWon) {
