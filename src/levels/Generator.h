@@ -104,6 +104,11 @@ public:
         bool isTestBonus = false;
         /// The paths of every level in test mode.
         std::vector<std::string> TESTPATHS;
+        /// Stored template path of the stand put beside every field stage but the level's last; empty
+        /// for none.
+        std::string fieldTribunePrefab;
+        /// Stored template path of the stand put beside a field stage that ends the level; empty for none.
+        std::string lastFieldTribunePrefab;
     };
 
     /// Uses `configuration` (nullopt when the content could not be loaded: every level then logs an

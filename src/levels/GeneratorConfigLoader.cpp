@@ -123,6 +123,18 @@ public:
         }
     }
 
+    void Path(const json& object, const char* key, std::string& out) {
+        const auto it = object.find(key);
+        if (it == object.end()) {
+            return;
+        }
+        if (!it->is_string()) {
+            Error(key, "must be a template path", *it);
+            return;
+        }
+        out = it->get<std::string>();
+    }
+
     void Types(const json& object, const std::string& parent, const char* key, std::vector<StageType>& out) {
         const json* list = Array(object, parent, key);
         if (!list) {
@@ -239,6 +251,11 @@ std::string Themes(const std::set<StageType>& types) {
     return text;
 }
 
+std::vector<std::pair<std::string, std::string>> TribunePaths(const Generator::Config& config) {
+    return {{"fieldTribunePrefab", config.fieldTribunePrefab},
+            {"lastFieldTribunePrefab", config.lastFieldTribunePrefab}};
+}
+
 json PathsJson(const std::vector<std::string>& paths) {
     return json(paths);
 }
@@ -292,8 +309,8 @@ std::optional<Generator::Config> GeneratorConfigLoader::Parse(std::string_view t
     if (parser.Object(root, "",
                       {"prefabPaths", "easyLevelsPaths", "mediumLevelsPaths", "hardLevelsPaths",
                        "bonusStagesPaths", "pregeneratedStages", "generationLevelInfos",
-                       "minLevelNumberForKeys", "minGamesCountForKey", "isTest", "isTestBonus",
-                       "TESTPATHS"})) {
+                       "minLevelNumberForKeys", "minGamesCountForKey", "isTest", "isTestBonus", "TESTPATHS",
+                       "fieldTribunePrefab", "lastFieldTribunePrefab"})) {
         parser.PathsByType(root, "prefabPaths", config.prefabPaths);
         parser.PathsByType(root, "easyLevelsPaths", config.easyLevelsPaths);
         parser.PathsByType(root, "mediumLevelsPaths", config.mediumLevelsPaths);
@@ -306,6 +323,8 @@ std::optional<Generator::Config> GeneratorConfigLoader::Parse(std::string_view t
         parser.Bool(root, "", "isTest", config.isTest);
         parser.Bool(root, "", "isTestBonus", config.isTestBonus);
         parser.Paths(root, "", "TESTPATHS", config.TESTPATHS);
+        parser.Path(root, "fieldTribunePrefab", config.fieldTribunePrefab);
+        parser.Path(root, "lastFieldTribunePrefab", config.lastFieldTribunePrefab);
     }
     if (errors.size() != before) {
         return std::nullopt;
@@ -323,13 +342,15 @@ std::vector<std::string> GeneratorConfigLoader::Validate(const Generator::Config
     std::vector<std::string> errors;
     ConfigParser report(file, errors);
 
+    const auto checkPath = [&](const std::string& field, const std::string& path) {
+        std::string problem;
+        if (!engine::TemplatePath::ToResourcePath(path, &problem)) {
+            report.Error(field, "not a stored template path: " + problem, path);
+        }
+    };
     const auto checkPaths = [&](const std::string& field, const std::vector<std::string>& paths) {
         for (std::size_t i = 0; i < paths.size(); ++i) {
-            std::string problem;
-            if (!engine::TemplatePath::ToResourcePath(paths[i], &problem)) {
-                report.Error(ConfigParser::Index(field, i), "not a stored template path: " + problem,
-                             paths[i]);
-            }
+            checkPath(ConfigParser::Index(field, i), paths[i]);
         }
     };
     const auto checkGroups = [&](const char* field, const std::vector<StagesPathsByType>& groups) {
@@ -343,6 +364,11 @@ std::vector<std::string> GeneratorConfigLoader::Validate(const Generator::Config
     checkGroups("hardLevelsPaths", config.hardLevelsPaths);
     checkGroups("bonusStagesPaths", config.bonusStagesPaths);
     checkPaths("TESTPATHS", config.TESTPATHS);
+    for (const auto& [field, path] : TribunePaths(config)) {
+        if (!path.empty()) {
+            checkPath(field, path);
+        }
+    }
 
     // Themes a level can have: every cycle's, and a fixed level's where prefabPaths tells it.
     std::set<StageType> levelThemes;
@@ -449,20 +475,21 @@ std::vector<std::string> GeneratorConfigLoader::MissingTemplates(const Generator
                                                                  const std::string& contentRoot) {
     std::vector<std::string> errors;
     ConfigParser report(file, errors);
+    const auto checkOne = [&](const std::string& field, const std::string& path) {
+        const std::optional<std::string> resource = engine::TemplatePath::ToResourcePath(path);
+        if (!resource) {
+            return;
+        }
+        const std::filesystem::path templateFile = std::filesystem::path(contentRoot) / "resources" /
+                                                   (*resource + std::string(engine::TemplatePath::EXTENSION));
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(templateFile, error)) {
+            report.Error(field, "no template file " + templateFile.string(), path);
+        }
+    };
     const auto check = [&](const std::string& field, const std::vector<std::string>& paths) {
         for (std::size_t i = 0; i < paths.size(); ++i) {
-            const std::optional<std::string> resource = engine::TemplatePath::ToResourcePath(paths[i]);
-            if (!resource) {
-                continue;
-            }
-            const std::filesystem::path templateFile =
-                std::filesystem::path(contentRoot) / "resources" /
-                (*resource + std::string(engine::TemplatePath::EXTENSION));
-            std::error_code error;
-            if (!std::filesystem::is_regular_file(templateFile, error)) {
-                report.Error(ConfigParser::Index(field, i), "no template file " + templateFile.string(),
-                             paths[i]);
-            }
+            checkOne(ConfigParser::Index(field, i), paths[i]);
         }
     };
     const std::pair<const char*, const std::vector<StagesPathsByType>*> lists[] = {
@@ -481,5 +508,10 @@ std::vector<std::string> GeneratorConfigLoader::MissingTemplates(const Generator
               config.pregeneratedStages[i].levelPaths);
     }
     check("TESTPATHS", config.TESTPATHS);
+    for (const auto& [field, path] : TribunePaths(config)) {
+        if (!path.empty()) {
+            checkOne(field, path);
+        }
+    }
     return errors;
 }

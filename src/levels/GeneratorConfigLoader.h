@@ -19,7 +19,9 @@
 ///                              "generationLevelInfos": [{"easyStageWeight": 5, "mediumStageWeight": 3,
 ///                                                        "hardStageWeight": 0}]}],
 ///    "minLevelNumberForKeys": 3, "minGamesCountForKey": 2,
-///    "isTest": false, "isTestBonus": false, "TESTPATHS": []}
+///    "isTest": false, "isTestBonus": false, "TESTPATHS": [],
+///    "fieldTribunePrefab": "Assets/Resources/Stands/FieldTribune.prefab",
+///    "lastFieldTribunePrefab": "Assets/Resources/Stands/LastFieldTribune.prefab"}
 /// Themes are written by name or by integer value; paths are stored template paths. Unknown fields
 /// are errors. Every error is one line naming the file, the field and the value.
 class GeneratorConfigLoader {

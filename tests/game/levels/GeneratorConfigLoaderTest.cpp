@@ -50,6 +50,8 @@ json ValidConfig() {
     c["isTest"] = false;
     c["isTestBonus"] = false;
     c["TESTPATHS"] = json::array();
+    c["fieldTribunePrefab"] = "Assets/Resources/Stands/Side.prefab";
+    c["lastFieldTribunePrefab"] = "Assets/Resources/Stands/End.prefab";
     return c;
 }
 
@@ -123,6 +125,8 @@ TEST_F(GeneratorConfigLoaderTest, CompleteFileLoadsEveryField) {
     EXPECT_EQ(range.generationLevelInfos[1].hardStageWeight, 5);
     EXPECT_EQ(config->minLevelNumberForKeys, 3);
     EXPECT_EQ(config->minGamesCountForKey, 2);
+    EXPECT_EQ(config->fieldTribunePrefab, "Assets/Resources/Stands/Side.prefab");
+    EXPECT_EQ(config->lastFieldTribunePrefab, "Assets/Resources/Stands/End.prefab");
 
     json minimal = ValidConfig();
     minimal["generationLevelInfos"][0].erase("changeTypeLevelsCount");
@@ -181,6 +185,12 @@ TEST_F(GeneratorConfigLoaderTest, EveryBrokenRequirementIsNamedWithFieldAndValue
          [](json& c) { c["minGamesCountForKey"] = "two"; },
          {"minGamesCountForKey:", "\"two\""}},
         {"unknown field", [](json& c) { c["minGamesForKey"] = 2; }, {"minGamesForKey:", "unknown field"}},
+        {"stand that is not a stored path",
+         [](json& c) { c["lastFieldTribunePrefab"] = "Stands/End"; },
+         {"lastFieldTribunePrefab:", "\"Stands/End\""}},
+        {"stand that is not a string",
+         [](json& c) { c["fieldTribunePrefab"] = 3; },
+         {"fieldTribunePrefab:", "(value 3)"}},
         {"not an object", [](json& c) { c = json::array(); }, {"(root)"}},
     };
     for (const Case& c : cases) {
@@ -227,6 +237,14 @@ TEST_F(GeneratorConfigLoaderTest, PathWithoutItsTemplateFileIsAnError) {
     EXPECT_NE(errors[0].find(file + ": bonusStagesPaths[1].paths[0]: no template file"), std::string::npos)
         << errors[0];
     EXPECT_NE(errors[0].find(P("Bonus/Forest")), std::string::npos) << errors[0];
+
+    errors.clear();
+    AddTemplates(ValidConfig());
+    std::filesystem::remove(folder / "resources/Stands/End.prefab");
+    EXPECT_FALSE(GeneratorConfigLoader::Load(file, folder.string()));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find(file + ": lastFieldTribunePrefab: no template file"), std::string::npos)
+        << errors[0];
 }
 
 TEST_F(GeneratorConfigLoaderTest, UnreadableOrMalformedFileKeepsRunningWithAnError) {
