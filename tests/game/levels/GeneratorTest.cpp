@@ -56,11 +56,6 @@ public:
         return built.at(i).find("Key") != std::string::npos;
     }
     void CreateGameKey(std::size_t i) override { keyStages.push_back(static_cast<int>(i)); }
-    void ResetGenerator() override {
-        built.clear();
-        stages.clear();
-    }
-    Stage* ResetStage(std::size_t) override { return nullptr; }
 
     std::vector<std::string> built;
     bool builtFromPreload = false;
