@@ -30,7 +30,7 @@ bool UnlockWithAdsService::Unlock(const std::shared_ptr<IGood>& good, UnlockCall
                            good->InventoryId());
         continuation(false);
     } else {
-        source->ShowRewardedVideo(PLACEMENT, good.get(), continuation);
+        source->ShowRewardedVideo(PLACEMENT, RewardedRequester::Good(good->InventoryId()), continuation);
     }
     return *outcome;
 }
