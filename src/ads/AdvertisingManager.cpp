@@ -8,7 +8,6 @@
 #include "platform/IAppInfo.h"
 #include "platform/PlatformServices.h"
 #include "services/AnalyticsKeys.h"
-#include "services/AnalyticsManager.h"
 
 namespace Managers {
 
@@ -118,14 +117,6 @@ void AdvertisingManager::CancelCloseCheck() {
     closeCheck = {};
 }
 
-void AdvertisingManager::Log(const std::string& name, std::vector<CustomParameter> parameters) {
-    if (eventLog) {
-        eventLog(name, std::move(parameters));
-    } else {
-        AnalyticsManager::LogEvent(name, std::move(parameters), false);
-    }
-}
-
 void AdvertisingManager::ShowRewardedVideo(const std::string& where, const Shop::RewardedRequester& who,
                                            std::function<void(bool)> callback) {
     CancelCloseCheck();
@@ -179,18 +170,19 @@ void AdvertisingManager::Update() {
     if (isInterstitialCallbackAvailable) {
         isInterstitialCallbackAvailable = false;
         if (interstitialState == InterstitialState::Success) {
-            Log(Keys::ParameterNames::INTERSTITIAL_FINISHED, {});
+            eventLog.Log(Keys::ParameterNames::INTERSTITIAL_FINISHED, {});
         } else if (interstitialState == InterstitialState::Failed) {
-            Log(Keys::ParameterNames::INTERSTITIAL_FAILED,
-                {CustomParameter(Keys::KeyNames::ERROR, interError)});
+            eventLog.Log(Keys::ParameterNames::INTERSTITIAL_FAILED,
+                         {CustomParameter(Keys::KeyNames::ERROR, interError)});
         }
     }
     if (isBannerCallbackAvailable) {
         isBannerCallbackAvailable = false;
         if (bannerState == BannerState::Success) {
-            Log(Keys::ParameterNames::BANNER_SHOW, {});
+            eventLog.Log(Keys::ParameterNames::BANNER_SHOW, {});
         } else if (bannerState == BannerState::Failed) {
-            Log(Keys::ParameterNames::BANNER_FAILED, {CustomParameter(Keys::KeyNames::ERROR, bannerError)});
+            eventLog.Log(Keys::ParameterNames::BANNER_FAILED,
+                         {CustomParameter(Keys::KeyNames::ERROR, bannerError)});
         }
     }
 }
@@ -198,14 +190,17 @@ void AdvertisingManager::Update() {
 void AdvertisingManager::ReportRewarded() {
     switch (rewardedState) {
     case RewardedState::Failed:
-        Log(Keys::ParameterNames::REWARDED_FAILED, {CustomParameter(Keys::KeyNames::PLACEMENT, placement),
-                                                    CustomParameter(Keys::KeyNames::ERROR, rewardError)});
+        eventLog.Log(Keys::ParameterNames::REWARDED_FAILED,
+                     {CustomParameter(Keys::KeyNames::PLACEMENT, placement),
+                      CustomParameter(Keys::KeyNames::ERROR, rewardError)});
         break;
     case RewardedState::Success:
-        Log(Keys::ParameterNames::REWARDED_SHOW, {CustomParameter(Keys::KeyNames::PLACEMENT, placement)});
+        eventLog.Log(Keys::ParameterNames::REWARDED_SHOW,
+                     {CustomParameter(Keys::KeyNames::PLACEMENT, placement)});
         break;
     case RewardedState::Closed:
-        Log(Keys::ParameterNames::REWARDED_CLOSED, {CustomParameter(Keys::KeyNames::PLACEMENT, placement)});
+        eventLog.Log(Keys::ParameterNames::REWARDED_CLOSED,
+                     {CustomParameter(Keys::KeyNames::PLACEMENT, placement)});
         break;
     case RewardedState::None:
         break;

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ads/AnalyticsEventLog.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/StaticEvent.h"
 #include "engine/core/Tween.h"
-#include "services/CustomParameter.h"
 #include "shop/IRewardedVideoSource.h"
 #include "shop/RewardedRequester.h"
 
@@ -40,9 +40,6 @@ public:
     static inline engine::StaticEvent<AdvertisingManager> OnAdsShow;
     /// Raised with the new value when the service reports a change of rewarded-video availability.
     static inline engine::StaticEvent<AdvertisingManager, bool> OnRewardedAvailable;
-
-    /// Where the outcome events go: `AnalyticsManager::LogEvent` unless replaced.
-    using EventLog = std::function<void(const std::string& name, std::vector<Integration::CustomParameter>)>;
 
     /// Over `mediation` (not owned; it must outlive this component), started with `appKey` (a setting,
     /// 8 lower-case hexadecimal digits for a real service; may be empty for the test network).
@@ -88,7 +85,7 @@ public:
     float BannerInset() const;
 
     /// Replaces where the outcome events go (tests record them).
-    void SetEventLog(EventLog log) { eventLog = std::move(log); }
+    void SetEventLog(Ui::AnalyticsEventLog::Sink sink) { eventLog.SetSink(std::move(sink)); }
     /// True when `who` has asked for a rewarded video in this run.
     bool HasRequested(const Shop::RewardedRequester& who) const {
         return rewardedObjects.contains(who.Key());
@@ -102,7 +99,6 @@ protected:
 private:
     bool IsConnected() const;
     void CancelCloseCheck();
-    void Log(const std::string& name, std::vector<Integration::CustomParameter> parameters);
     void ReportRewarded();
     void OnBannerLoaded();
 
@@ -110,7 +106,7 @@ private:
 
     platform::IAdMediation& mediation;
     std::string appKey;
-    EventLog eventLog;
+    Ui::AnalyticsEventLog eventLog;
     engine::Connections connections;
     engine::Tween closeCheck;
 

@@ -56,8 +56,8 @@ std::string GdprConsent::Open(const std::string& placement, const std::string& c
         used = countryCode == Managers::AnalyticsManager::NOT_AVAILABLE_YET ? PLACEMENT_NO_INTERNET
                                                                             : PLACEMENT_COUNTRY;
     }
-    Log(Keys::ParameterNames::GDPR_POPUP_SHOW,
-        {Integration::CustomParameter(Keys::KeyNames::PLACEMENT, used)});
+    eventLog.Log(Keys::ParameterNames::GDPR_POPUP_SHOW,
+                 {Integration::CustomParameter(Keys::KeyNames::PLACEMENT, used)});
     if (platform::IKeyValueStore* s = Store()) {
         s->SetInt(GDPR_ACCEPT, 0);
     } else {
@@ -68,19 +68,11 @@ std::string GdprConsent::Open(const std::string& placement, const std::string& c
 }
 
 void GdprConsent::Accept() {
-    Log(Keys::ParameterNames::GDPR_POPUP_OK, {});
+    eventLog.Log(Keys::ParameterNames::GDPR_POPUP_OK, {});
     if (platform::IKeyValueStore* s = Store()) {
         s->SetInt(GDPR_ACCEPT, 1);
     } else {
         engine::Log::Error("No key-value store: the consent flag \"{}\" is not stored", GDPR_ACCEPT);
-    }
-}
-
-void GdprConsent::Log(const std::string& name, std::vector<Integration::CustomParameter> parameters) {
-    if (eventLog) {
-        eventLog(name, std::move(parameters));
-    } else {
-        Managers::AnalyticsManager::LogEvent(name, std::move(parameters), false);
     }
 }
 

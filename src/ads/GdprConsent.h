@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/CustomParameter.h"
+#include "ads/AnalyticsEventLog.h"
 
 #include <functional>
 #include <string>
@@ -24,9 +24,6 @@ public:
     static constexpr const char* PLACEMENT_NO_INTERNET = "no_internet";
     /// Placement when the country asks for consent.
     static constexpr const char* PLACEMENT_COUNTRY = "country";
-
-    /// Where the popup's events go: `AnalyticsManager::LogEvent` unless replaced.
-    using EventLog = std::function<void(const std::string& name, std::vector<Integration::CustomParameter>)>;
 
     /// Over `store` (not owned); nullptr: the process's store.
     explicit GdprConsent(platform::IKeyValueStore* store = nullptr);
@@ -58,14 +55,13 @@ public:
     bool InGdpr() const { return inGDPR; }
 
     /// Replaces where the events go (tests record them).
-    void SetEventLog(EventLog log) { eventLog = std::move(log); }
+    void SetEventLog(AnalyticsEventLog::Sink sink) { eventLog.SetSink(std::move(sink)); }
 
 private:
     platform::IKeyValueStore* Store() const;
-    void Log(const std::string& name, std::vector<Integration::CustomParameter> parameters);
 
     platform::IKeyValueStore* store;
-    EventLog eventLog;
+    AnalyticsEventLog eventLog;
     bool inGDPR = false;
 };
 
