@@ -1,13 +1,13 @@
 #include "levels/LevelSettings.h"
 
-#include "common/TuningReader.h"
+#include "engine/core/DataReader.h"
 
 #include <nlohmann/json.hpp>
 
 std::optional<LevelSettings> LevelSettings::Parse(const nlohmann::json& section, const std::string& file,
                                                   std::vector<std::string>& errors) {
     std::vector<std::string> found;
-    TuningReader reader(file, found);
+    engine::DataReader reader(file, found);
     LevelSettings settings;
     const std::string& path = SECTION;
     if (reader.Object(section, path,
@@ -19,7 +19,7 @@ std::optional<LevelSettings> LevelSettings::Parse(const nlohmann::json& section,
         reader.Integer(section, path, "levelReward", settings.levelReward, true, 0);
         // An empty band would lose every level the moment its ball appears.
         if (!reader.Failed() && settings.maxXPosition <= settings.minXPosition) {
-            reader.Fail(TuningReader::Join(path, "maxXPosition"), section.at("maxXPosition"),
+            reader.Fail(engine::DataReader::Join(path, "maxXPosition"), section.at("maxXPosition"),
                         "must be above minXPosition (" + std::to_string(settings.minXPosition) + ")");
         }
     }
@@ -31,14 +31,14 @@ std::optional<LevelSettings> LevelSettings::Parse(const nlohmann::json& section,
 }
 
 std::optional<LevelSettings> LevelSettings::Load(const std::string& path) {
-    return TuningReader::LoadSection<LevelSettings>(path, SECTION);
+    return engine::DataReader::LoadSection<LevelSettings>(path, SECTION);
 }
 
 std::optional<LevelManagerSettings> LevelManagerSettings::Parse(const nlohmann::json& section,
                                                                 const std::string& file,
                                                                 std::vector<std::string>& errors) {
     std::vector<std::string> found;
-    TuningReader reader(file, found);
+    engine::DataReader reader(file, found);
     LevelManagerSettings settings;
     const std::string& path = SECTION;
     if (reader.Object(section, path, {"minLevelsForGift", "delayWithoutScreens", "gameKeyPrefab"})) {
@@ -48,7 +48,8 @@ std::optional<LevelManagerSettings> LevelManagerSettings::Parse(const nlohmann::
             if (prefab->is_string() && !prefab->get<std::string>().empty()) {
                 settings.gameKeyPrefab = prefab->get<std::string>();
             } else {
-                reader.Fail(TuningReader::Join(path, "gameKeyPrefab"), *prefab, "must be a resource path");
+                reader.Fail(engine::DataReader::Join(path, "gameKeyPrefab"), *prefab,
+                            "must be a resource path");
             }
         }
     }
@@ -60,5 +61,5 @@ std::optional<LevelManagerSettings> LevelManagerSettings::Parse(const nlohmann::
 }
 
 std::optional<LevelManagerSettings> LevelManagerSettings::Load(const std::string& path) {
-    return TuningReader::LoadSection<LevelManagerSettings>(path, SECTION);
+    return engine::DataReader::LoadSection<LevelManagerSettings>(path, SECTION);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Paths.h"
+
 #include <nlohmann/json_fwd.hpp>
 
 #include <optional>
@@ -12,7 +14,7 @@
 /// Every field is required.
 struct LevelSettings {
     /// Where the game reads its settings.
-    static inline const std::string DEFAULT_FILE = std::string(SWERVE_CONTENT_DIR) + "/tuning/level.json";
+    static std::string DefaultFile() { return engine::Paths::ContentFile("tuning/level.json"); }
     /// Name of the section in the file.
     static inline const std::string SECTION = "level";
 
@@ -32,7 +34,7 @@ struct LevelSettings {
     static std::optional<LevelSettings> Parse(const nlohmann::json& section, const std::string& file,
                                               std::vector<std::string>& errors);
     /// Reads the section from the file at `path`; every problem is logged as an error line.
-    static std::optional<LevelSettings> Load(const std::string& path = DEFAULT_FILE);
+    static std::optional<LevelSettings> Load(const std::string& path = DefaultFile());
 };
 
 /// The tuned values of the level manager, the "levelManager" section of content/tuning/level.json:
@@ -55,5 +57,5 @@ struct LevelManagerSettings {
     static std::optional<LevelManagerSettings> Parse(const nlohmann::json& section, const std::string& file,
                                                      std::vector<std::string>& errors);
     /// Reads the section from the file at `path`; every problem is logged as an error line.
-    static std::optional<LevelManagerSettings> Load(const std::string& path = LevelSettings::DEFAULT_FILE);
+    static std::optional<LevelManagerSettings> Load(const std::string& path = LevelSettings::DefaultFile());
 };
