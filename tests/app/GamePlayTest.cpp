@@ -11,6 +11,7 @@
 #include "engine/ui/EventSystem.h"
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
+#include "levels/Stage.h"
 #include "platform/MemoryKeyValueStore.h"
 #include "platform/PlatformServices.h"
 
@@ -57,7 +58,10 @@ protected:
 
 }
 
-TEST_F(GamePlayTest, AMouseDragOnThePitchKicksTheBallOfTheFirstLevel) {
+TEST_F(GamePlayTest, AMouseDragOnThePitchKicksTheBallAndTheGameGoesOnToTheNextLevel) {
+    int levelsCreated = 0;
+    engine::Connection created = LevelManager::OnLevelCreated.Subscribe(
+        [&](const std::vector<engine::Ref<Stage>>&, int, bool) { ++levelsCreated; });
     scene->Build();
     engine.RunFrames(60);
     LevelManager* manager = scene->GetLevelManager();
@@ -73,4 +77,9 @@ TEST_F(GamePlayTest, AMouseDragOnThePitchKicksTheBallOfTheFirstLevel) {
         [&] { return ball->BallPhysics()->CurrentBallState() != BallState::PrepareShot; }, 5.0f))
         << "the kicker's foot met the ball";
     EXPECT_NE(scene->Summary().find("game: level 1"), std::string::npos) << scene->Summary();
+
+    // Scored or missed, without screens the game answers by itself with the next level or the same.
+    EXPECT_TRUE(engine.RunUntil([&] { return levelsCreated == 2; }, 20.0f));
+    EXPECT_NE(manager->CurrentBall(), nullptr);
+    EXPECT_TRUE(scene->GetLevel()->IsShotAvailable());
 }
