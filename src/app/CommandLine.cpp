@@ -85,6 +85,8 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
             value(o.saveDir);
         } else if (flag == "--settings") {
             value(o.settingsFile);
+        } else if (flag == "--write-sounds") {
+            value(o.writeSoundsDir);
         } else if (flag == "--screenshot") {
             value(o.screenshotPath);
         } else if (flag == "--set") {
@@ -113,6 +115,7 @@ std::string CommandLine::Usage() {
            "  --set KEY=VALUE       set one setting (after the settings file)\n"
            "  --screenshot PATH     write the last frame to PATH as a PNG\n"
            "  --list-notifications  list the scheduled notifications\n"
+           "  --write-sounds DIR    write every sound the game makes to DIR as WAV files, then exit\n"
            "  --help                show this text\n";
 }
 

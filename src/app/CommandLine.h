@@ -24,6 +24,8 @@ struct Options {
     std::string screenshotPath;
     /// Lists the scheduled notifications.
     bool listNotifications = false;
+    /// Folder to write every sound effect and music loop to as WAV files, then exit; empty: none.
+    std::string writeSoundsDir;
     /// Prints the usage and exits.
     bool help = false;
     /// `--set KEY=VALUE` settings, in order.
