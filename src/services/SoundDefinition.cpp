@@ -188,14 +188,15 @@ float SoundDefinition::Seconds() const {
 
 platform::AudioClip SoundDefinition::Synthesize(const std::string& name) const {
     std::vector<float> mix;
+    const int rate = kind == Kind::Effect ? SAMPLE_RATE : MUSIC_SAMPLE_RATE;
     if (kind == Kind::Effect) {
         for (std::size_t i = 0; i < layers.size(); ++i) {
             SoundSynth::AddLayer(layers[i], SAMPLE_RATE, mix, 0, 1.0f, false,
                                  static_cast<std::uint32_t>(i + 1) * 0x9e3779b9u);
         }
     } else {
-        mix.assign(SoundSynth::SampleCount(Seconds(), SAMPLE_RATE), 0.0f);
-        const double stepSamples = 60.0 * SAMPLE_RATE / (double(bpm) * stepsPerBeat);
+        mix.assign(SoundSynth::SampleCount(Seconds(), rate), 0.0f);
+        const double stepSamples = 60.0 * rate / (double(bpm) * stepsPerBeat);
         for (std::size_t p = 0; p < parts.size(); ++p) {
             SoundLayer voice = parts[p].voice;
             voice.volume *= volume;
@@ -207,7 +208,7 @@ platform::AudioClip SoundDefinition::Synthesize(const std::string& name) const {
                 const auto start = static_cast<std::size_t>(std::llround(double(s) * stepSamples));
                 const auto seed = static_cast<std::uint32_t>((p + 1) * 0x9e3779b9u) ^
                                   static_cast<std::uint32_t>(s * 0x85ebca6bu);
-                SoundSynth::AddLayer(voice, SAMPLE_RATE, mix, start, 1.0f, true, seed);
+                SoundSynth::AddLayer(voice, rate, mix, start, 1.0f, true, seed);
             }
         }
     }
@@ -218,7 +219,7 @@ platform::AudioClip SoundDefinition::Synthesize(const std::string& name) const {
     const float gain = peak > MAX_PEAK ? MAX_PEAK / peak : 1.0f;
     platform::AudioClip clip;
     clip.name = name;
-    clip.sampleRate = SAMPLE_RATE;
+    clip.sampleRate = rate;
     clip.samples.resize(mix.size());
     std::transform(mix.begin(), mix.end(), clip.samples.begin(),
                    [gain](float s) { return static_cast<std::int16_t>(std::lround(s * gain * 32767.0f)); });

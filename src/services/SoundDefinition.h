@@ -59,8 +59,10 @@ struct SoundDefinition {
 
     /// The folder holding the game's sounds.
     static inline const std::string DEFAULT_FOLDER = std::string(SWERVE_CONTENT_DIR) + "/sounds";
-    /// Samples per second of every synthesized clip.
+    /// Samples per second of a synthesized effect, and of a music loop: the loops hold nothing near
+    /// the top of the hearing range, so half the rate serves them at half the start-up cost.
     static constexpr int SAMPLE_RATE = 44100;
+    static constexpr int MUSIC_SAMPLE_RATE = SAMPLE_RATE / 2;
     /// Highest level a clip reaches: a mix that would go above it is scaled down, so nothing clips.
     static constexpr float MAX_PEAK = 0.89f;
 

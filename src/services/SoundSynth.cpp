@@ -14,24 +14,21 @@ constexpr int SINE_TABLE_SIZE = 2048;
 constexpr float MIN_FREQUENCY = 10.0f;
 constexpr float MAX_FREQUENCY_SHARE = 0.45f;
 
-const std::array<float, SINE_TABLE_SIZE + 1>& SineTable() {
-    static const std::array<float, SINE_TABLE_SIZE + 1> table = [] {
-        std::array<float, SINE_TABLE_SIZE + 1> t{};
-        for (int i = 0; i <= SINE_TABLE_SIZE; ++i) {
-            t[i] = static_cast<float>(std::sin(2.0 * std::numbers::pi * i / SINE_TABLE_SIZE));
-        }
-        return t;
-    }();
-    return table;
-}
+// Built before main, so the per-sample lookup carries no first-use check.
+const std::array<float, SINE_TABLE_SIZE + 1> SINE_TABLE = [] {
+    std::array<float, SINE_TABLE_SIZE + 1> t{};
+    for (int i = 0; i <= SINE_TABLE_SIZE; ++i) {
+        t[i] = static_cast<float>(std::sin(2.0 * std::numbers::pi * i / SINE_TABLE_SIZE));
+    }
+    return t;
+}();
 
 // Phase in [0, 1).
 float Sine(float phase) {
     const float position = phase * SINE_TABLE_SIZE;
     const int index = static_cast<int>(position);
     const float fraction = position - static_cast<float>(index);
-    const auto& table = SineTable();
-    return table[index] + (table[index + 1] - table[index]) * fraction;
+    return SINE_TABLE[index] + (SINE_TABLE[index + 1] - SINE_TABLE[index]) * fraction;
 }
 
 // Smooths the jump of a square or saw wave over one sample on each side, which keeps the upper
@@ -95,6 +92,11 @@ void SoundSynth::AddLayer(const SoundLayer& layer, int sampleRate, std::vector<f
     const float lowPass = layer.lowPass > 0.0f ? OnePole(layer.lowPass, sampleRate) : 1.0f;
     const float highPass = layer.highPass > 0.0f ? OnePole(layer.highPass, sampleRate) : 0.0f;
     const float peak = 1.0f + layer.punch;
+    // Divisions are the slowest step of the loop, so every per-sample one is a product here.
+    const float invRate = 1.0f / rate;
+    const float attackStep = attack ? peak / static_cast<float>(attack) : 0.0f;
+    const float sustainStep = sustain ? layer.punch / static_cast<float>(sustain) : 0.0f;
+    const float decayStep = decay ? 1.0f / static_cast<float>(decay) : 0.0f;
     Noise noise(seed);
     float phase = 0.0f;
     float vibratoPhase = 0.0f;
@@ -108,10 +110,10 @@ void SoundSynth::AddLayer(const SoundLayer& layer, int sampleRate, std::vector<f
         if (layer.vibratoDepth > 0.0f) {
             f *= 1.0f + layer.vibratoDepth * Sine(vibratoPhase);
             vibratoPhase += vibratoStep;
-            vibratoPhase -= std::floor(vibratoPhase);
+            vibratoPhase -= vibratoPhase >= 1.0f ? 1.0f : 0.0f;
         }
         f = std::fmin(std::fmax(f, MIN_FREQUENCY), maxFrequency);
-        const float dt = f / rate;
+        const float dt = f * invRate;
 
         float wave = 0.0f;
         switch (layer.wave) {
@@ -122,8 +124,8 @@ void SoundSynth::AddLayer(const SoundLayer& layer, int sampleRate, std::vector<f
             wave = 4.0f * std::fabs(phase - 0.5f) - 1.0f;
             break;
         case Waveform::Square: {
-            float shifted = phase - layer.duty + 1.0f;
-            shifted -= std::floor(shifted);
+            float shifted = phase - layer.duty;
+            shifted += shifted < 0.0f ? 1.0f : 0.0f;
             wave = (phase < layer.duty ? 1.0f : -1.0f) + PolyBlep(phase, dt) - PolyBlep(shifted, dt);
             break;
         }
@@ -137,8 +139,10 @@ void SoundSynth::AddLayer(const SoundLayer& layer, int sampleRate, std::vector<f
         if (layer.noise > 0.0f) {
             wave += (noise.Next() - wave) * layer.noise;
         }
+        // Steps stay below half a period, so one subtraction keeps the phase in [0, 1) without the
+        // cost of a floor call per sample.
         phase += dt;
-        phase -= std::floor(phase);
+        phase -= phase >= 1.0f ? 1.0f : 0.0f;
         frequency *= glide;
 
         // Two poles roll the top off more gently than one; the high pass takes away the rumble a
@@ -153,11 +157,11 @@ void SoundSynth::AddLayer(const SoundLayer& layer, int sampleRate, std::vector<f
 
         float envelope = 0.0f;
         if (i < attack) {
-            envelope = peak * static_cast<float>(i + 1) / static_cast<float>(attack);
+            envelope = attackStep * static_cast<float>(i + 1);
         } else if (i < attack + sustain) {
-            envelope = peak - layer.punch * static_cast<float>(i - attack) / static_cast<float>(sustain);
+            envelope = peak - sustainStep * static_cast<float>(i - attack);
         } else {
-            const float u = static_cast<float>(i - attack - sustain + 1) / static_cast<float>(decay);
+            const float u = decayStep * static_cast<float>(i - attack - sustain + 1);
             envelope = (1.0f - u) * (1.0f - u);
         }
 
