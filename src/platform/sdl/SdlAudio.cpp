@@ -42,8 +42,9 @@ SdlAudio::SdlAudio(bool wanted) {
     } else {
         subsystem = true;
         const char* driver = SDL_GetCurrentAudioDriver();
-        // These drivers accept sound and send it nowhere (or to a file): as good as no device.
-        if (!driver || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0) {
+        // The dummy driver accepts sound and sends it nowhere: as good as no device. (The disk driver,
+        // which writes what it hears to a file, is a device.)
+        if (!driver || std::strcmp(driver, "dummy") == 0) {
             silentReason = std::string("audio driver \"") + (driver ? driver : "") + "\" has no device";
         } else if (Mix_OpenAudioDevice(WANTED_RATE, AUDIO_S16SYS, WANTED_CHANNELS, BUFFER_FRAMES, nullptr,
                                        SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) !=

@@ -12,8 +12,8 @@ struct Mix_Chunk;
 namespace platform {
 
 /// Desktop sound through SDL_mixer: effects on a pool of mixing channels, the music looping on a
-/// channel of its own. Without an audio device (no driver, SDL's "dummy" or "disk" driver, or sound
-/// switched off for a headless run) it logs one line and plays nothing.
+/// channel of its own. Without an audio device (no driver, SDL's "dummy" driver, or sound switched
+/// off for a headless run) it logs one line and plays nothing.
 class SdlAudio final : public IAudio {
 public:
     /// Mixing channels for effects; an effect asked for while all are busy is dropped.
