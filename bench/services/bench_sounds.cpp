@@ -12,7 +12,7 @@ namespace {
 // are read outside the loop, as parsing is not synthesis).
 void BM_SynthesizeAllSounds(benchmark::State& state) {
     std::vector<std::string> errors;
-    const auto definitions = SoundBank::ReadFolder(SoundDefinition::DEFAULT_FOLDER, errors);
+    const auto definitions = SoundBank::ReadFolder(SoundDefinition::DefaultFolder(), errors);
     double seconds = 0.0;
     for (auto _ : state) {
         SoundBank bank = SoundBank::Synthesize(definitions);

@@ -109,6 +109,18 @@ private:
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
 };
 
+// Points the content root at `--content-dir` for as long as it lives.
+struct ContentFolderScope {
+    explicit ContentFolderScope(const std::string& folder) {
+        if (!folder.empty()) {
+            engine::Paths::SetContentFolder(folder);
+        }
+    }
+    ~ContentFolderScope() { engine::Paths::SetContentFolder({}); }
+    ContentFolderScope(const ContentFolderScope&) = delete;
+    ContentFolderScope& operator=(const ContentFolderScope&) = delete;
+};
+
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -131,6 +143,7 @@ int App::Main(int argc, const char* const* argv) {
         return 0;
     }
     if (!parsed.options.writeSoundsDir.empty()) {
+        ContentFolderScope contentFolder(parsed.options.contentDir);
         return WriteSounds(parsed.options.writeSoundsDir);
     }
     return Run(parsed.options);
@@ -141,7 +154,7 @@ int App::WriteSounds(const std::string& folder) {
     std::filesystem::create_directories(folder, ec);
     std::vector<std::string> errors;
     const SoundBank bank =
-        SoundBank::Synthesize(SoundBank::ReadFolder(SoundDefinition::DEFAULT_FOLDER, errors));
+        SoundBank::Synthesize(SoundBank::ReadFolder(SoundDefinition::DefaultFolder(), errors));
     for (const std::string& line : errors) {
         std::fprintf(stderr, "swerve: %s\n", line.c_str());
     }
@@ -162,6 +175,8 @@ int App::WriteSounds(const std::string& folder) {
 
 int App::Run(const Options& options) {
     StopSignals signals;
+    // Every content file is found through this folder, so it is set before anything is loaded.
+    ContentFolderScope contentFolder(options.contentDir);
     engine::Log::SetFile(engine::Paths::LogFile());
     engine::Log::Info("swerve {} starting", SWERVE_VERSION);
 
@@ -278,7 +293,7 @@ int App::Run(const Options& options) {
     engine.AddSystem<engine::PhysicsWorld>();
     engine.AddSystem<engine::Resources>();
 
-    GameScene game(store);
+    GameScene game(store, options.sandbox);
     auto& scenes = engine.AddSystem<engine::SceneManager>();
     scenes.Register(SplashScene::BUILD_INDEX, "Splash", [&](engine::Scene&) {
         SplashScene::Options splash;

@@ -61,6 +61,8 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
             o.help = noValue();
         } else if (flag == "--list-notifications") {
             o.listNotifications = noValue();
+        } else if (flag == "--sandbox") {
+            o.sandbox = noValue();
         } else if (flag == "--frames") {
             int frames = 0;
             if (value(text)) {
@@ -83,6 +85,8 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
             }
         } else if (flag == "--save-dir") {
             value(o.saveDir);
+        } else if (flag == "--content-dir") {
+            value(o.contentDir);
         } else if (flag == "--settings") {
             value(o.settingsFile);
         } else if (flag == "--write-sounds") {
@@ -111,11 +115,13 @@ std::string CommandLine::Usage() {
            "  --frames N            run N frames, then exit\n"
            "  --seed N              seed the random generator so the run can be repeated\n"
            "  --save-dir DIR        keep the saved data in DIR instead of the user's data folder\n"
+           "  --content-dir DIR     read the game's content from DIR (also $SWERVE_CONTENT)\n"
            "  --settings FILE       read the settings from FILE instead of the user's config folder\n"
            "  --set KEY=VALUE       set one setting (after the settings file)\n"
            "  --screenshot PATH     write the last frame to PATH as a PNG\n"
            "  --list-notifications  list the scheduled notifications\n"
            "  --write-sounds DIR    write every sound the game makes to DIR as WAV files, then exit\n"
+           "  --sandbox             run the engine sandbox instead of the game\n"
            "  --help                show this text\n";
 }
 

@@ -18,6 +18,8 @@ struct Options {
     std::optional<std::uint64_t> seed;
     /// Folder of the store instead of the user's data folder.
     std::string saveDir;
+    /// Content folder (resources/, tuning/) instead of the build's; empty: `$SWERVE_CONTENT` or the build's.
+    std::string contentDir;
     /// Settings file instead of the user's config folder's.
     std::string settingsFile;
     /// Where the drawing layer writes the last frame as a PNG.
@@ -26,6 +28,9 @@ struct Options {
     bool listNotifications = false;
     /// Folder to write every sound effect and music loop to as WAV files, then exit; empty: none.
     std::string writeSoundsDir;
+    /// Runs the engine sandbox (objects made, moved and replaced by the engine's parts) instead of
+    /// the game.
+    bool sandbox = false;
     /// Prints the usage and exits.
     bool help = false;
     /// `--set KEY=VALUE` settings, in order.

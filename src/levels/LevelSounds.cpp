@@ -6,12 +6,18 @@
 #include "common/TagManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
+#include "levels/BonusStage.h"
 #include "levels/Coin.h"
 #include "levels/FootballGoal.h"
+#include "levels/Level.h"
 #include "levels/LevelInstantiation.h"
+#include "levels/LevelManager.h"
 #include "levels/Stage.h"
 
 #include <glm/geometric.hpp>
+
+#include <string>
+#include <vector>
 
 std::optional<SoundManager::Effect> LevelSounds::ContactSound(const engine::Collider& other) {
     const engine::GameObject& object = other.GetGameObject();
@@ -41,22 +47,21 @@ void LevelSounds::Connect(SoundManager& sounds) {
             sounds.SetKickReach(glm::length(curve->offsetForThird));
         }
     });
-    sounds.Listen(Ball::OnShot, [&sounds] {
-        sounds.PlayKick();
-        // The first kick ends the menu: the crowd takes over from the tune.
-        if (sounds.CurrentMusic() == SoundManager::Music::Menu) {
-            sounds.SetMusic(SoundManager::Music::Crowd);
-        }
-    });
-    sounds.Listen(Ball::OnTrailChanged, [&sounds](bool isFireTrail) {
-        // A normal trail is made only with a new ball, which comes with a new level.
-        if (!isFireTrail) {
-            sounds.ResetGoals();
-        }
-    });
+    sounds.Listen(Ball::OnShot, [&sounds] { sounds.PlayKick(); });
     sounds.Listen(BallPhysics::OnBallCollided,
                   [&sounds](engine::Collider& other) { sounds.PlayContact(ContactSound(other)); });
-    sounds.Listen(Stage::OnStageCompleted, [&sounds](Stage&) { sounds.PlayGoal(); });
+    sounds.Listen(Level::OnStageCompleted,
+                  [&sounds](int index, const std::string&) { sounds.PlayStageGoal(index); });
+    sounds.Listen(BonusStage::OnBonusGoal,
+                  [&sounds](const engine::Vector3&, int) { sounds.PlayBonusGoal(); });
+    sounds.ConnectEffect(Level::OnLevelLosed, SoundManager::Effect::Loss);
+    sounds.Listen(LevelManager::OnLevelCreated,
+                  [&sounds](const std::vector<engine::Ref<Stage>>&, int, bool isBonus) {
+                      sounds.BeginLevel(isBonus);
+                      // A new level opens on the menu.
+                      sounds.SetMusic(SoundManager::Music::Menu);
+                  });
+    sounds.ConnectMusic(Level::OnGameStart, SoundManager::Music::Crowd);
     sounds.ConnectEffect(Coin::OnCoinCollected, SoundManager::Effect::Coin);
     sounds.ConnectEffect(Stage::OnGameKeyCollected, SoundManager::Effect::Key);
 }

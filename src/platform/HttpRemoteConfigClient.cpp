@@ -1,10 +1,12 @@
 #include "platform/HttpRemoteConfigClient.h"
 
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 #include "platform/Url.h"
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 
 namespace platform {
 
@@ -33,21 +35,26 @@ const char* DependencyStatusName(DependencyStatus status) {
 HttpRemoteConfigClient::HttpRemoteConfigClient(IHttpClient& httpClient, IKeyValueStore& kvStore,
                                                MainThreadQueuePtr mainQueue, RemoteConfigSettings config)
     : http(httpClient), store(kvStore), queue(std::move(mainQueue)), settings(std::move(config)) {
-    values.SetActive(LoadObject(ACTIVE_KEY));
-    if (store.HasKey(FETCHED_KEY)) {
-        fetched = LoadObject(FETCHED_KEY);
+    values.SetActive(LoadObject(ACTIVE_KEY).value_or(nlohmann::json::object()));
+    // A pending fetch that cannot be read is dropped, so activating cannot wipe the active values.
+    if (std::optional<nlohmann::json> pending = LoadObject(FETCHED_KEY)) {
+        fetched = std::move(*pending);
         hasFetched = true;
     }
 }
 
-nlohmann::json HttpRemoteConfigClient::LoadObject(const char* key) const {
+std::optional<nlohmann::json> HttpRemoteConfigClient::LoadObject(const char* key) const {
     if (!store.HasKey(key)) {
-        return nlohmann::json::object();
+        return std::nullopt;
     }
-    auto parsed = nlohmann::json::parse(store.GetString(key), nullptr, false);
-    if (!parsed.is_object()) {
-        engine::Log::Error("Stored remote configuration '{}' is not a JSON object; it is ignored", key);
-        return nlohmann::json::object();
+    std::string error;
+    std::optional<nlohmann::json> parsed = engine::DataReader::Parse(
+        store.GetString(key), std::string("Stored remote configuration ") + key, error);
+    if (!parsed || !parsed->is_object()) {
+        engine::Log::Error("{}; it is ignored",
+                           parsed ? fmt::format("Stored remote configuration '{}' is not a JSON object", key)
+                                  : error);
+        return std::nullopt;
     }
     return parsed;
 }
@@ -139,11 +146,13 @@ void HttpRemoteConfigClient::OnAnswer(const HttpResponse& response, const FetchC
     if (!response.ok) {
         result.error = response.error;
     } else {
-        auto parsed = nlohmann::json::parse(response.body, nullptr, false);
-        if (!parsed.is_object()) {
+        // The reader bounds the nesting, so the stored copy below can be written out safely.
+        std::optional<nlohmann::json> parsed = engine::DataReader::Parse(
+            response.body, "the answer of " + Url::Shown(settings.address), result.error);
+        if (parsed && !parsed->is_object()) {
             result.error = "the answer of " + Url::Shown(settings.address) + " is not a JSON object";
-        } else {
-            fetched = std::move(parsed);
+        } else if (parsed) {
+            fetched = std::move(*parsed);
             hasFetched = true;
             store.SetString(FETCHED_KEY, fetched.dump());
             store.SetString(FETCH_TIME_KEY, std::to_string(NowSeconds()));

@@ -1,6 +1,6 @@
 #include "services/SoundBank.h"
 
-#include "common/TuningReader.h"
+#include "engine/core/DataReader.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -22,7 +22,7 @@ std::map<std::string, SoundDefinition> SoundBank::ReadFolder(const std::string& 
     }
     std::sort(files.begin(), files.end());
     for (const std::filesystem::path& path : files) {
-        TuningReader reader(path.string(), errors);
+        engine::DataReader reader(path.string(), errors);
         if (std::optional<nlohmann::json> root = reader.ReadFile()) {
             if (std::optional<SoundDefinition> definition =
                     SoundDefinition::Parse(*root, path.string(), errors)) {
@@ -44,7 +44,7 @@ SoundBank SoundBank::Synthesize(const std::map<std::string, SoundDefinition>& de
 SoundBank SoundBank::Load(const std::string& folder) {
     std::vector<std::string> errors;
     std::map<std::string, SoundDefinition> definitions = ReadFolder(folder, errors);
-    TuningReader::LogErrors(errors);
+    engine::DataReader::LogErrors(errors);
     return Synthesize(definitions);
 }
 

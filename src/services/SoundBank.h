@@ -20,7 +20,7 @@ public:
     };
 
     /// Reads and synthesizes every .json file of `folder`, in name order; problems are logged.
-    static SoundBank Load(const std::string& folder = SoundDefinition::DEFAULT_FOLDER);
+    static SoundBank Load(const std::string& folder = SoundDefinition::DefaultFolder());
     /// Reads every .json file of `folder` without synthesizing; problems go to `errors`.
     static std::map<std::string, SoundDefinition> ReadFolder(const std::string& folder,
                                                              std::vector<std::string>& errors);

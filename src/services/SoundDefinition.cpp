@@ -1,6 +1,6 @@
 #include "services/SoundDefinition.h"
 
-#include "common/TuningReader.h"
+#include "engine/core/DataReader.h"
 #include "services/SoundSynth.h"
 
 #include <nlohmann/json.hpp>
@@ -26,8 +26,8 @@ constexpr std::array<std::pair<const char*, Waveform>, 5> WAVES{{
 }};
 
 // A number of at least `minimum` and at most `maximum`.
-void Bounded(TuningReader& reader, const nlohmann::json& node, const std::string& path, const char* name,
-             float& out, bool required, float minimum, float maximum) {
+void Bounded(engine::DataReader& reader, const nlohmann::json& node, const std::string& path,
+             const char* name, float& out, bool required, float minimum, float maximum) {
     float value = out;
     reader.Number(node, path, name, value, required, minimum);
     const nlohmann::json* given = node.is_object() && node.contains(name) ? &node.at(name) : nullptr;
@@ -37,15 +37,15 @@ void Bounded(TuningReader& reader, const nlohmann::json& node, const std::string
         return;
     }
     if (value > maximum) {
-        reader.Fail(TuningReader::Join(path, name), *given,
+        reader.Fail(engine::DataReader::Join(path, name), *given,
                     "must be at most " + nlohmann::json(maximum).dump());
         return;
     }
     out = value;
 }
 
-void ReadLayer(TuningReader& reader, const nlohmann::json& node, const std::string& path, SoundLayer& layer,
-               bool needsFrequency) {
+void ReadLayer(engine::DataReader& reader, const nlohmann::json& node, const std::string& path,
+               SoundLayer& layer, bool needsFrequency) {
     static const std::set<std::string> known{"wave",  "frequency", "slide",   "vibratoDepth", "vibratoRate",
                                              "duty",  "noise",     "attack",  "sustain",      "decay",
                                              "punch", "volume",    "lowPass", "highPass",     "delay"};
@@ -60,7 +60,7 @@ void ReadLayer(TuningReader& reader, const nlohmann::json& node, const std::stri
             return wave->is_string() && wave->get<std::string>() == entry.first;
         });
         if (found == WAVES.end()) {
-            reader.Fail(TuningReader::Join(path, "wave"), *wave,
+            reader.Fail(engine::DataReader::Join(path, "wave"), *wave,
                         "must be one of sine, triangle, square, saw, noise");
         } else {
             layer.wave = found->second;
@@ -86,13 +86,13 @@ void ReadLayer(TuningReader& reader, const nlohmann::json& node, const std::stri
         return;
     }
     if (layer.attack + layer.sustain + layer.decay <= 0.0f) {
-        reader.Fail(TuningReader::Join(path, "decay"), node.at("decay"),
+        reader.Fail(engine::DataReader::Join(path, "decay"), node.at("decay"),
                     "leaves the envelope without length (attack + sustain + decay must be above 0)");
     } else if (layer.attack + layer.sustain + layer.decay > MAX_LAYER_SECONDS) {
-        reader.Fail(TuningReader::Join(path, "decay"), node.at("decay"),
+        reader.Fail(engine::DataReader::Join(path, "decay"), node.at("decay"),
                     "makes the envelope longer than 10 seconds");
     } else if (layer.volume * (1.0f + layer.punch) > 1.0f) {
-        reader.Fail(TuningReader::Join(path, "punch"),
+        reader.Fail(engine::DataReader::Join(path, "punch"),
                     node.contains("punch") ? node.at("punch") : nlohmann::json(0),
                     "takes the envelope's peak, volume × (1 + punch), above 1");
     }
@@ -125,8 +125,8 @@ float NoteFrequency(const std::string& text) {
     return 440.0f * std::exp2(static_cast<float>(fromA4) / 12.0f);
 }
 
-void ReadPart(TuningReader& reader, const nlohmann::json& node, const std::string& path, MusicPart& part,
-              int& steps) {
+void ReadPart(engine::DataReader& reader, const nlohmann::json& node, const std::string& path,
+              MusicPart& part, int& steps) {
     if (!reader.Object(node, path, {"voice", "pattern"})) {
         if (!node.is_object()) {
             reader.Fail(path, node, "must be an object");
@@ -134,13 +134,13 @@ void ReadPart(TuningReader& reader, const nlohmann::json& node, const std::strin
         return;
     }
     if (const nlohmann::json* voice = reader.Field(node, path, "voice", true)) {
-        ReadLayer(reader, *voice, TuningReader::Join(path, "voice"), part.voice, false);
+        ReadLayer(reader, *voice, engine::DataReader::Join(path, "voice"), part.voice, false);
     }
     const nlohmann::json* pattern = reader.Field(node, path, "pattern", true);
     if (!pattern) {
         return;
     }
-    const std::string field = TuningReader::Join(path, "pattern");
+    const std::string field = engine::DataReader::Join(path, "pattern");
     if (!pattern->is_string()) {
         reader.Fail(field, *pattern,
                     "must be a text of notes (\"C5\", \"F#4\"), hits (\"x\") and rests (\".\")");
@@ -229,7 +229,7 @@ platform::AudioClip SoundDefinition::Synthesize(const std::string& name) const {
 std::optional<SoundDefinition> SoundDefinition::Parse(const nlohmann::json& root, const std::string& file,
                                                       std::vector<std::string>& errors) {
     std::vector<std::string> found;
-    TuningReader reader(file, found);
+    engine::DataReader reader(file, found);
     SoundDefinition definition;
     if (!root.is_object()) {
         reader.Fail("", root, "must be an object");
@@ -273,6 +273,6 @@ std::optional<SoundDefinition> SoundDefinition::Parse(const nlohmann::json& root
 
 std::optional<SoundDefinition> SoundDefinition::ParseText(std::string_view text, const std::string& file,
                                                           std::vector<std::string>& errors) {
-    std::optional<nlohmann::json> root = TuningReader(file, errors).ParseText(text);
+    std::optional<nlohmann::json> root = engine::DataReader(file, errors).ParseText(text);
     return root ? Parse(*root, file, errors) : std::nullopt;
 }

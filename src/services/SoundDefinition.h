@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Paths.h"
 #include "platform/AudioClip.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -52,13 +53,13 @@ struct MusicPart {
 };
 
 /// What one file of content/sounds/ holds: an effect (layers played together) or a music loop (voices
-/// playing note patterns over a fixed number of steps). Read with the tuning reader; synthesized
+/// playing note patterns over a fixed number of steps). Read with the data reader; synthesized
 /// into a clip by `Synthesize`, the same samples every time for the same values.
 struct SoundDefinition {
     enum class Kind { Effect, Music };
 
-    /// The folder holding the game's sounds.
-    static inline const std::string DEFAULT_FOLDER = std::string(SWERVE_CONTENT_DIR) + "/sounds";
+    /// The folder holding the game's sounds, under the content root.
+    static std::string DefaultFolder() { return engine::Paths::ContentFile("sounds"); }
     /// Samples per second of a synthesized effect, and of a music loop: the loops hold nothing near
     /// the top of the hearing range, so half the rate serves them at half the start-up cost.
     static constexpr int SAMPLE_RATE = 44100;

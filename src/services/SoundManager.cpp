@@ -1,6 +1,6 @@
 #include "services/SoundManager.h"
 
-#include "common/TuningReader.h"
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -41,7 +41,7 @@ constexpr std::array<std::pair<SoundManager::Effect, std::string_view>, 16> EFFE
 constexpr float KICK_SOFT_VOLUME = 0.6f;
 constexpr float KICK_SOFT_PITCH = 1.06f;
 constexpr float KICK_HARD_PITCH = 0.9f;
-// The first goal of a level cheers at this share of the loudest; each later one a little higher.
+// The first stage cheers at this share of the loudest; each later one a little higher.
 constexpr float CHEER_FIRST_VOLUME = 0.55f;
 constexpr float CHEER_PITCH_PER_GOAL = 0.015f;
 
@@ -87,7 +87,7 @@ std::optional<SoundManager::Settings> SoundManager::Settings::Parse(const nlohma
                                                                     const std::string& file,
                                                                     std::vector<std::string>& errors) {
     std::vector<std::string> found;
-    TuningReader reader(file, found);
+    engine::DataReader reader(file, found);
     Settings s;
     const std::array<std::pair<const char*, float*>, 4> levels{{
         {"effectsVolume", &s.effectsVolume},
@@ -127,7 +127,7 @@ std::optional<SoundManager::Settings> SoundManager::Settings::Parse(const nlohma
 }
 
 std::optional<SoundManager::Settings> SoundManager::Settings::Load(const std::string& path) {
-    return TuningReader::LoadSection<Settings>(path, "");
+    return engine::DataReader::LoadSection<Settings>(path, "");
 }
 
 SoundManager::SoundManager(std::shared_ptr<const SoundBank> sounds, const Settings& tuning)
@@ -150,7 +150,8 @@ void SoundManager::Awake() {
         for (const std::string& name : missing) {
             list += (list.empty() ? "" : ", ") + name;
         }
-        engine::Log::Error("No sound for {} in {}; those stay silent", list, SoundDefinition::DEFAULT_FOLDER);
+        engine::Log::Error("No sound for {} in {}; those stay silent", list,
+                           SoundDefinition::DefaultFolder());
     }
     connections += ButtonTaptic::OnAnyButtonClick.Subscribe([this] { Play(Effect::Button); });
     connections += PlayerSettings::OnChanged.Subscribe([this](PlayerSettings::Switch which, bool on) {
@@ -215,13 +216,28 @@ void SoundManager::PlayContact(std::optional<Effect> contact) {
     Play(*contact);
 }
 
-void SoundManager::PlayGoal() {
-    ++goalsThisLevel;
+void SoundManager::BeginLevel(bool isBonus) {
+    bonusLevel = isBonus;
+    bonusGoals = 0;
+}
+
+void SoundManager::PlayStageGoal(int stageIndex) {
+    if (!bonusLevel) {
+        PlayGoal(stageIndex + 1);
+    }
+}
+
+void SoundManager::PlayBonusGoal() {
+    PlayGoal(++bonusGoals);
+}
+
+void SoundManager::PlayGoal(int number) {
     const int full = std::max(1, settings.cheerFullAtStage);
-    const float swell = full > 1 ? std::min(1.0f, float(goalsThisLevel - 1) / float(full - 1)) : 1.0f;
+    const int reached = std::clamp(number, 1, full);
+    const float swell = full > 1 ? float(reached - 1) / float(full - 1) : 1.0f;
     Play(Effect::Goal);
     Play(Effect::Cheer, Lerp(CHEER_FIRST_VOLUME, 1.0f, swell),
-         1.0f + CHEER_PITCH_PER_GOAL * float(std::min(goalsThisLevel, full) - 1));
+         1.0f + CHEER_PITCH_PER_GOAL * float(reached - 1));
 }
 
 void SoundManager::SetMusic(Music next) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Paths.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -50,7 +51,7 @@ public:
     /// The tuned values, read from content/tuning/sound.json: levels 0..1, seconds above 0, reaches
     /// in world units.
     struct Settings {
-        static inline const std::string DEFAULT_FILE = std::string(SWERVE_CONTENT_DIR) + "/tuning/sound.json";
+        static std::string DefaultFile() { return engine::Paths::ContentFile("tuning/sound.json"); }
 
         /// Level of every effect and of the music.
         float effectsVolume = 0.9f;
@@ -74,7 +75,7 @@ public:
         static std::optional<Settings> Parse(const nlohmann::json& root, const std::string& file,
                                              std::vector<std::string>& errors);
         /// Reads the file at `path`; every problem is logged as an error line.
-        static std::optional<Settings> Load(const std::string& path = DEFAULT_FILE);
+        static std::optional<Settings> Load(const std::string& path = DefaultFile());
     };
 
     /// Plays from `bank`, which must hold every effect and music loop (a missing one is logged once
@@ -91,12 +92,14 @@ public:
     /// Plays the sound of the ball meeting something (`None` stays silent); a contact of the same
     /// kind within `contactRepeatSeconds` stays silent.
     void PlayContact(std::optional<Effect> contact);
-    /// Plays the goal: the net's swish and a cheer that swells with each goal of the level.
-    void PlayGoal();
-    /// Starts a new level's count of goals (a new ball, a new level).
-    void ResetGoals() { goalsThisLevel = 0; }
-    /// Goals scored since the level began.
-    int GoalsThisLevel() const { return goalsThisLevel; }
+    /// Starts a level: goals are counted afresh, and in a bonus level only its kicks' goals cheer.
+    void BeginLevel(bool isBonus);
+    /// Plays the goal that completed the stage of index `stageIndex` (from 0): the net's swish and a
+    /// cheer that swells with the stage number. A bonus level's completion is no goal and stays
+    /// silent; its goals come through `PlayBonusGoal`.
+    void PlayStageGoal(int stageIndex);
+    /// Plays a goal of a bonus level's kick, the cheer swelling with each one.
+    void PlayBonusGoal();
 
     /// Switches the music loop; the same loop again keeps it playing.
     void SetMusic(Music music);
@@ -135,6 +138,7 @@ protected:
 
 private:
     void StartMusic();
+    void PlayGoal(int number);
     float MusicTarget() const;
 
     std::shared_ptr<const SoundBank> bank;
@@ -144,7 +148,8 @@ private:
     bool adShowing = false;
     float musicVolume = 0.0f;
     float kickStrength = 0.5f;
-    int goalsThisLevel = 0;
+    bool bonusLevel = false;
+    int bonusGoals = 0;
     // Unscaled time until which the last effect plays, and of the last contact sound.
     double effectEnd = -1.0;
     double lastContactTime = -1.0e9;

@@ -11,8 +11,11 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/PointerEventData.h"
+#include "levels/BonusStage.h"
 #include "levels/Coin.h"
 #include "levels/FootballGoal.h"
+#include "levels/Level.h"
+#include "levels/LevelManager.h"
 #include "levels/LevelSounds.h"
 #include "levels/Stage.h"
 #include "platform/MemoryKeyValueStore.h"
@@ -82,9 +85,21 @@ protected:
         curve->offsetForThird = engine::Vector3(0.0f, 0.0f, reach);
         engine::EventTestHook::Raise(BezieControll::OnShot, true, BezieControll::CurvePtr(curve));
     }
-    void Goal() {
-        engine::EventTestHook::Raise(Stage::OnStageCompleted,
-                                     engine::GameObject::Create("Stage").AddComponent<Stage>());
+    void Goal(int stageIndex = 0) {
+        engine::EventTestHook::Raise(Level::OnStageCompleted, stageIndex, std::string("Stage"));
+    }
+    void NewLevel(bool isBonus) {
+        engine::EventTestHook::Raise(LevelManager::OnLevelCreated, std::vector<engine::Ref<Stage>>{}, 1,
+                                     isBonus);
+    }
+    std::vector<float> CheerVolumes() const {
+        std::vector<float> cheers;
+        for (const auto& e : audio.Effects()) {
+            if (e.name == "cheer") {
+                cheers.push_back(e.volume);
+            }
+        }
+        return cheers;
     }
     void Run(float seconds) {
         for (float t = 0.0f; t < seconds - 1e-4f; t += 0.02f) {
@@ -127,6 +142,7 @@ TEST_F(SoundManagerTest, EachGameEventPlaysItsEffect) {
         {"goal", [&] { Goal(); }, {"goal", "cheer"}},
         {"coin", [&] { engine::EventTestHook::Raise(Coin::OnCoinCollected, coin); }, {"coin"}},
         {"key", [&] { engine::EventTestHook::Raise(Stage::OnGameKeyCollected); }, {"key"}},
+        {"level lost", [&] { engine::EventTestHook::Raise(Level::OnLevelLosed); }, {"loss"}},
         {"button",
          [&] {
              engine::ui::PointerEventData data;
@@ -175,28 +191,39 @@ TEST_F(SoundManagerTest, RepeatsVaryInPitchAndALongerSwipeKicksHarder) {
     EXPECT_LT(audio.Effects()[1].pitch, audio.Effects()[0].pitch);
 }
 
-TEST_F(SoundManagerTest, TheCheerSwellsWithEachGoalOfALevelAndANewBallStartsAgain) {
-    for (int i = 0; i < 3; ++i) {
-        Goal();
+TEST_F(SoundManagerTest, TheCheerSwellsWithTheStageNumberAndWithEachGoalOfABonusLevel) {
+    NewLevel(false);
+    for (int stage = 0; stage < 3; ++stage) {
+        Goal(stage);
     }
-    engine::EventTestHook::Raise(Ball::OnTrailChanged, false);
-    Goal();
-    std::vector<float> cheers;
-    for (const auto& e : audio.Effects()) {
-        if (e.name == "cheer") {
-            cheers.push_back(e.volume);
-        }
-    }
-    ASSERT_EQ(cheers.size(), 4u);
-    EXPECT_LT(cheers[0], cheers[1]);
-    EXPECT_LT(cheers[1], cheers[2]);
-    EXPECT_FLOAT_EQ(cheers[3], cheers[0]);
+    Goal(40);
+    const std::vector<float> regular = CheerVolumes();
+    ASSERT_EQ(regular.size(), 4u);
+    EXPECT_LT(regular[0], regular[1]);
+    EXPECT_LT(regular[1], regular[2]);
+    EXPECT_FLOAT_EQ(regular[3], SoundManager::Settings{}.effectsVolume)
+        << "past the full stage it stays loudest";
+
+    audio.Clear();
+    NewLevel(true);
+    engine::EventTestHook::Raise(BonusStage::OnBonusGoal, engine::Vector3(0.0f), 5);
+    engine::EventTestHook::Raise(BonusStage::OnBonusGoal, engine::Vector3(0.0f), 5);
+    Goal(0);
+    EXPECT_EQ(audio.EffectNames(), (Names{"goal", "cheer", "goal", "cheer"}))
+        << "a bonus stage's completion is no goal of its own";
+    const std::vector<float> bonus = CheerVolumes();
+    ASSERT_EQ(bonus.size(), 2u);
+    EXPECT_FLOAT_EQ(bonus[0], regular[0]);
+    EXPECT_FLOAT_EQ(bonus[1], regular[1]);
 }
 
 TEST_F(SoundManagerTest, TheMusicFollowsItsSwitchAndDucksUnderAdsAndEffects) {
     EXPECT_EQ(audio.Music(), "menu_tune");
-    Kick();
-    EXPECT_EQ(audio.Music(), "crowd_ambience") << "the first kick brings the crowd in";
+    engine::EventTestHook::Raise(Level::OnGameStart);
+    EXPECT_EQ(audio.Music(), "crowd_ambience") << "the first aim brings the crowd in";
+    NewLevel(false);
+    EXPECT_EQ(audio.Music(), "menu_tune") << "a new level opens on the menu";
+    engine::EventTestHook::Raise(Level::OnGameStart);
     Run(1.0f);
     const float full = audio.MusicVolume();
     EXPECT_NEAR(full, SoundManager::Settings{}.musicVolume, 1e-4f);

@@ -139,7 +139,7 @@ TEST(SoundSynthTest, ABadParameterFileIsRefusedNamingTheFileAndField) {
 TEST(SoundSynthTest, TheGamesSoundsAreAllThereAudibleUnclippedAndShort) {
     std::vector<std::string> errors;
     const SoundBank bank =
-        SoundBank::Synthesize(SoundBank::ReadFolder(SoundDefinition::DEFAULT_FOLDER, errors));
+        SoundBank::Synthesize(SoundBank::ReadFolder(SoundDefinition::DefaultFolder(), errors));
     EXPECT_TRUE(errors.empty()) << errors.front();
     std::vector<std::string> needed;
     for (SoundManager::Effect effect : SoundManager::AllEffects()) {
