@@ -17,12 +17,15 @@
 #include "services/Taptics.h"
 #include "shell/DataModelManager.h"
 #include "shell/GameServices.h"
+#include "ui/UiScreens.h"
 
 #include <optional>
 
 namespace app {
 namespace {
 
+// The screens and counters draw over every other canvas of the scene.
+constexpr int UI_SORT_ORDER = 10;
 // Players stand between the ball and the goal, turned to the camera so their faces show.
 constexpr int SHOWCASE_PLAYERS = 3;
 constexpr float SHOWCASE_Z = 12.5f;
@@ -54,6 +57,8 @@ void GameScene::Build() {
     if (std::optional<NotificationManager::Settings> tuning = NotificationManager::Settings::Load()) {
         engine::GameObject::Create("NotificationManager").AddComponent<NotificationManager>(*tuning);
     }
+
+    Ui::UiScreens::CreateUi(UI_SORT_ORDER);
 
     pitch = std::make_unique<PitchScene>();
     for (engine::GameObject* player :
