@@ -132,6 +132,15 @@ int App::Main(int argc, const char* const* argv) {
 
 int App::Run(const Options& options) {
     StopSignals signals;
+    // Every content file is found through this folder, so it is set before anything is loaded.
+    struct ContentFolderScope {
+        explicit ContentFolderScope(const std::string& folder) {
+            if (!folder.empty()) {
+                engine::Paths::SetContentFolder(folder);
+            }
+        }
+        ~ContentFolderScope() { engine::Paths::SetContentFolder({}); }
+    } contentFolder(options.contentDir);
     engine::Log::SetFile(engine::Paths::LogFile());
     engine::Log::Info("swerve {} starting", SWERVE_VERSION);
 

@@ -83,6 +83,8 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
             }
         } else if (flag == "--save-dir") {
             value(o.saveDir);
+        } else if (flag == "--content-dir") {
+            value(o.contentDir);
         } else if (flag == "--settings") {
             value(o.settingsFile);
         } else if (flag == "--screenshot") {
@@ -109,6 +111,7 @@ std::string CommandLine::Usage() {
            "  --frames N            run N frames, then exit\n"
            "  --seed N              seed the random generator so the run can be repeated\n"
            "  --save-dir DIR        keep the saved data in DIR instead of the user's data folder\n"
+           "  --content-dir DIR     read the game's content from DIR (also $SWERVE_CONTENT)\n"
            "  --settings FILE       read the settings from FILE instead of the user's config folder\n"
            "  --set KEY=VALUE       set one setting (after the settings file)\n"
            "  --screenshot PATH     write the last frame to PATH as a PNG\n"

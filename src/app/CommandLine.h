@@ -18,6 +18,8 @@ struct Options {
     std::optional<std::uint64_t> seed;
     /// Folder of the store instead of the user's data folder.
     std::string saveDir;
+    /// Content folder (resources/, tuning/) instead of the build's; empty: `$SWERVE_CONTENT` or the build's.
+    std::string contentDir;
     /// Settings file instead of the user's config folder's.
     std::string settingsFile;
     /// Where the drawing layer writes the last frame as a PNG.

@@ -10,6 +10,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/EventSystem.h"
+#include "levels/Generator.h"
+#include "levels/GeneratorConfigLoader.h"
+#include "levels/LevelInstantiation.h"
 #include "levels/LevelTaptics.h"
 #include "profile/StatisticsManager.h"
 #include "services/AnalyticsManager.h"
@@ -57,6 +60,15 @@ void GameScene::Build() {
     if (std::optional<NotificationManager::Settings> tuning = NotificationManager::Settings::Load()) {
         engine::GameObject::Create("NotificationManager").AddComponent<NotificationManager>(*tuning);
     }
+
+    // The generator builds levels through its instantiation half on the same object; the level
+    // manager calls it once per level.
+    std::optional<Generator::Config> generatorConfig = GeneratorConfigLoader::Load();
+    engine::GameObject& generatorObject = engine::GameObject::Create("Generator");
+    auto& instantiation = generatorObject.AddComponent<LevelInstantiation>(
+        generatorConfig ? generatorConfig->fieldTribunePrefab : std::string(),
+        generatorConfig ? generatorConfig->lastFieldTribunePrefab : std::string());
+    generator = &generatorObject.AddComponent<Generator>(std::move(generatorConfig), &instantiation, &store);
 
     Ui::UiScreens::CreateUi(UI_SORT_ORDER);
 

@@ -1,16 +1,16 @@
 #include "ball/AimSettings.h"
 
-#include "common/TuningReader.h"
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
 
 namespace {
 
-void ReadMaterial(TuningReader& reader, const nlohmann::json& section, const std::string& path,
+void ReadMaterial(engine::DataReader& reader, const nlohmann::json& section, const std::string& path,
                   AimSettings& s) {
     const nlohmann::json* node = reader.Field(section, path, "aimMaterial", true);
-    const std::string materialPath = TuningReader::Join(path, "aimMaterial");
+    const std::string materialPath = engine::DataReader::Join(path, "aimMaterial");
     if (!node || !reader.Object(*node, materialPath, {"color", "lit"})) {
         return;
     }
@@ -35,7 +35,7 @@ void ReadMaterial(TuningReader& reader, const nlohmann::json& section, const std
 std::optional<AimSettings> AimSettings::Parse(const nlohmann::json& section, const std::string& file,
                                               std::vector<std::string>& errors) {
     std::vector<std::string> found;
-    TuningReader reader(file, found);
+    engine::DataReader reader(file, found);
     AimSettings settings;
     const std::string& path = SECTION;
     if (reader.Object(section, path,
@@ -46,12 +46,14 @@ std::optional<AimSettings> AimSettings::Parse(const nlohmann::json& section, con
             if (prefab->is_string() && !prefab->get<std::string>().empty()) {
                 settings.circlePrefab = prefab->get<std::string>();
             } else {
-                reader.Fail(TuningReader::Join(path, "circlePrefab"), *prefab, "must be a resource path");
+                reader.Fail(engine::DataReader::Join(path, "circlePrefab"), *prefab,
+                            "must be a resource path");
             }
         }
         ReadMaterial(reader, section, path, settings);
         if (const nlohmann::json* keys = reader.Field(section, path, "transparentCurve", true)) {
-            reader.Curve(*keys, TuningReader::Join(path, "transparentCurve"), settings.transparentCurve);
+            reader.Curve(*keys, engine::DataReader::Join(path, "transparentCurve"),
+                         settings.transparentCurve);
         }
     }
     if (!found.empty()) {
@@ -62,5 +64,5 @@ std::optional<AimSettings> AimSettings::Parse(const nlohmann::json& section, con
 }
 
 std::optional<AimSettings> AimSettings::Load(const std::string& path) {
-    return TuningReader::LoadSection<AimSettings>(path, SECTION);
+    return engine::DataReader::LoadSection<AimSettings>(path, SECTION);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/MathUtil.h"
+#include "engine/core/Paths.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -15,7 +16,7 @@
 /// Every field is required.
 struct AimSettings {
     /// Where the game reads its settings.
-    static inline const std::string DEFAULT_FILE = std::string(SWERVE_CONTENT_DIR) + "/tuning/camera.json";
+    static std::string DefaultFile() { return engine::Paths::ContentFile("tuning/camera.json"); }
     /// Name of the section in the file.
     static inline const std::string SECTION = "aim";
 
@@ -37,5 +38,5 @@ struct AimSettings {
     static std::optional<AimSettings> Parse(const nlohmann::json& section, const std::string& file,
                                             std::vector<std::string>& errors);
     /// Reads the section from the file at `path`; every problem is logged as an error line.
-    static std::optional<AimSettings> Load(const std::string& path = DEFAULT_FILE);
+    static std::optional<AimSettings> Load(const std::string& path = DefaultFile());
 };

@@ -22,7 +22,7 @@ void BallControll::Awake() {
     resolution = engine::Vector2(static_cast<float>(engine::Screen::Width()),
                                  static_cast<float>(engine::Screen::Height()));
     if (!settings) {
-        if (auto loaded = BallControllSettings::Load(BezieControllSettings::DEFAULT_FILE)) {
+        if (auto loaded = BallControllSettings::Load(BezieControllSettings::DefaultFile())) {
             SetSettings(*loaded);
         } else {
             engine::Log::Error("BallControll: no settings, drags are ignored");

@@ -1,20 +1,20 @@
 #include "ball/BallControllSettings.h"
 
 #include "ball/BezieControllSettings.h"
-#include "common/TuningReader.h"
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 
 std::optional<BallControllSettings> BallControllSettings::Parse(const nlohmann::json& section,
                                                                 const std::string& file,
                                                                 std::vector<std::string>& errors) {
     std::vector<std::string> found;
-    TuningReader reader(file, found);
+    engine::DataReader reader(file, found);
     BallControllSettings settings;
     const std::string path = BezieControllSettings::OTHER_SECTION;
     if (reader.Object(section, path, {"count", "aimCurve"})) {
         reader.Integer(section, path, "count", settings.count, false, 1);
         if (const nlohmann::json* keys = reader.Field(section, path, "aimCurve", true)) {
-            reader.Curve(*keys, TuningReader::Join(path, "aimCurve"), settings.aimCurve, 3);
+            reader.Curve(*keys, engine::DataReader::Join(path, "aimCurve"), settings.aimCurve, 3);
         }
     }
     if (reader.Failed()) {
@@ -25,5 +25,5 @@ std::optional<BallControllSettings> BallControllSettings::Parse(const nlohmann::
 }
 
 std::optional<BallControllSettings> BallControllSettings::Load(const std::string& path) {
-    return TuningReader::LoadSection<BallControllSettings>(path, BezieControllSettings::OTHER_SECTION);
+    return engine::DataReader::LoadSection<BallControllSettings>(path, BezieControllSettings::OTHER_SECTION);
 }

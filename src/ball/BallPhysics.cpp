@@ -49,6 +49,9 @@ void BallPhysics::Awake() {
     }
     // The ball waits for its kick from the start.
     mainRigidbody->SetIsKinematic(true);
+    // In its curve flight the ball is kinematic and still reports what it touches, static solids and
+    // the solids on its pass-through layer included.
+    mainRigidbody->SetReportsAllContacts(true);
 }
 
 void BallPhysics::SetCurrentBallState(BallState value) {
@@ -208,9 +211,17 @@ void BallPhysics::CheckStopped() {
 }
 
 void BallPhysics::OnCollisionEnter(const engine::Collision& collision) {
-    if (collision.collider && !collision.collider->IsTrigger() && OnBallCollided.HasListeners()) {
-        OnBallCollided.Raise(*collision.collider);
+    if (!collision.collider || collision.collider->IsTrigger() || !OnBallCollided.HasListeners()) {
+        return;
     }
+    // While the ball waits for its kick it reports what any resting kinematic body meets, moving bodies
+    // only: the ground it is put on is no contact of a flight, and as the touch goes on from there the
+    // kick does not report it either.
+    const engine::Rigidbody* other = collision.rigidbody;
+    if (currentBallState == BallState::PrepareShot && !(other && !other->IsKinematic())) {
+        return;
+    }
+    OnBallCollided.Raise(*collision.collider);
 }
 
 engine::Vector3 BallPhysics::BodyPosition() const {

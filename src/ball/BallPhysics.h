@@ -37,7 +37,8 @@ public:
     };
 
     /// Raised with the other collider whenever the ball starts touching a collider that is not a
-    /// trigger, in curve flight and in free flight alike.
+    /// trigger, in curve flight and in free flight alike (static and kinematic solids included); while
+    /// it waits for its kick, only for moving (dynamic) bodies.
     static inline engine::StaticEvent<BallPhysics, engine::Collider&> OnBallCollided;
     /// Raised once per flight when the free ball has come to rest (it is then frozen where it lies).
     engine::Event<> OnBallStopped;

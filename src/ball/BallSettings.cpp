@@ -1,39 +1,39 @@
 #include "ball/BallSettings.h"
 
-#include "common/TuningReader.h"
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
 
 namespace {
 
-void Text(TuningReader& reader, const nlohmann::json& node, const std::string& path, const std::string& name,
-          std::string& out) {
+void Text(engine::DataReader& reader, const nlohmann::json& node, const std::string& path,
+          const std::string& name, std::string& out) {
     const nlohmann::json* value = reader.Field(node, path, name, true);
     if (!value) {
         return;
     }
     if (!value->is_string() || value->get<std::string>().empty()) {
-        reader.Fail(TuningReader::Join(path, name), *value, "must be a resource path");
+        reader.Fail(engine::DataReader::Join(path, name), *value, "must be a resource path");
         return;
     }
     out = value->get<std::string>();
 }
 
-void Flag(TuningReader& reader, const nlohmann::json& node, const std::string& path, const std::string& name,
-          bool& out) {
+void Flag(engine::DataReader& reader, const nlohmann::json& node, const std::string& path,
+          const std::string& name, bool& out) {
     const nlohmann::json* value = reader.Field(node, path, name, true);
     if (!value) {
         return;
     }
     if (!value->is_boolean()) {
-        reader.Fail(TuningReader::Join(path, name), *value, "must be true or false");
+        reader.Fail(engine::DataReader::Join(path, name), *value, "must be true or false");
         return;
     }
     out = value->get<bool>();
 }
 
-void ReadFlight(TuningReader& reader, const nlohmann::json& root, BallSettings& s) {
+void ReadFlight(engine::DataReader& reader, const nlohmann::json& root, BallSettings& s) {
     const std::string path = "flight";
     const nlohmann::json* node = reader.Field(root, "", path, true);
     if (!node ||
@@ -45,14 +45,14 @@ void ReadFlight(TuningReader& reader, const nlohmann::json& root, BallSettings& 
     reader.Positive(*node, path, "speed", s.speed);
     reader.Number(*node, path, "speedCoefficient", s.speedCoefficient, true, 0.0f);
     if (const nlohmann::json* keys = reader.Field(*node, path, "movingAnimationCurve", true)) {
-        reader.Curve(*keys, TuningReader::Join(path, "movingAnimationCurve"), s.movingAnimationCurve);
+        reader.Curve(*keys, engine::DataReader::Join(path, "movingAnimationCurve"), s.movingAnimationCurve);
     }
     reader.Integer(*node, path, "bezieLayer", s.bezieLayer, true, 0);
     if (s.bezieLayer > 31) {
         reader.Fail("flight.bezieLayer", node->at("bezieLayer"), "must be a layer from 0 to 31");
     }
     if (const nlohmann::json* keys = reader.Field(*node, path, "yOffsetCurve", true)) {
-        reader.Curve(*keys, TuningReader::Join(path, "yOffsetCurve"), s.yOffsetCurve);
+        reader.Curve(*keys, engine::DataReader::Join(path, "yOffsetCurve"), s.yOffsetCurve);
     }
     reader.Number(*node, path, "yRotationCoefficient", s.yRotationCoefficient, true);
     reader.Number(*node, path, "minXRotationCoefficient", s.minXRotationCoefficient, true);
@@ -63,7 +63,7 @@ void ReadFlight(TuningReader& reader, const nlohmann::json& root, BallSettings& 
     }
 }
 
-void ReadBody(TuningReader& reader, const nlohmann::json& root, BallSettings& s) {
+void ReadBody(engine::DataReader& reader, const nlohmann::json& root, BallSettings& s) {
     const std::string path = "body";
     const nlohmann::json* node = reader.Field(root, "", path, true);
     if (!node || !reader.Object(*node, path,
@@ -84,7 +84,7 @@ void ReadBody(TuningReader& reader, const nlohmann::json& root, BallSettings& s)
     reader.Vector(*node, path, "color", s.color);
 }
 
-void ReadTrails(TuningReader& reader, const nlohmann::json& root, BallSettings& s) {
+void ReadTrails(engine::DataReader& reader, const nlohmann::json& root, BallSettings& s) {
     const std::string path = "trails";
     const nlohmann::json* node = reader.Field(root, "", path, true);
     if (!node || !reader.Object(*node, path, {"minStagesForFireTrail", "trail", "fireTrail"})) {
@@ -100,7 +100,7 @@ void ReadTrails(TuningReader& reader, const nlohmann::json& root, BallSettings& 
 std::optional<BallSettings> BallSettings::Parse(const nlohmann::json& root, const std::string& file,
                                                 std::vector<std::string>& errors) {
     std::vector<std::string> found;
-    TuningReader reader(file, found);
+    engine::DataReader reader(file, found);
     BallSettings settings;
     if (reader.Object(root, "", {"flight", "body", "trails"})) {
         ReadFlight(reader, root, settings);
@@ -116,14 +116,14 @@ std::optional<BallSettings> BallSettings::Parse(const nlohmann::json& root, cons
 
 std::optional<BallSettings> BallSettings::ParseText(std::string_view text, const std::string& file,
                                                     std::vector<std::string>& errors) {
-    std::optional<nlohmann::json> root = TuningReader(file, errors).ParseText(text);
+    std::optional<nlohmann::json> root = engine::DataReader(file, errors).ParseText(text);
     return root ? Parse(*root, file, errors) : std::nullopt;
 }
 
 std::optional<BallSettings> BallSettings::Load(const std::string& path) {
     std::vector<std::string> errors;
     std::optional<BallSettings> settings;
-    if (std::optional<nlohmann::json> root = TuningReader(path, errors).ReadFile()) {
+    if (std::optional<nlohmann::json> root = engine::DataReader(path, errors).ReadFile()) {
         settings = Parse(*root, path, errors);
     }
     for (const std::string& line : errors) {

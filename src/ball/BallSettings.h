@@ -2,6 +2,7 @@
 
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/MathUtil.h"
+#include "engine/core/Paths.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -20,7 +21,7 @@
 /// Curves are lists of keys {"time", "value", "inTangent", "outTangent"}. Every field is required.
 struct BallSettings {
     /// Where the game reads its settings.
-    static inline const std::string DEFAULT_FILE = std::string(SWERVE_CONTENT_DIR) + "/tuning/ball.json";
+    static std::string DefaultFile() { return engine::Paths::ContentFile("tuning/ball.json"); }
 
     /// Ground speed along the curve in world units per second (above 0).
     float speed = 10.0f;
@@ -68,5 +69,5 @@ struct BallSettings {
     static std::optional<BallSettings> ParseText(std::string_view text, const std::string& file,
                                                  std::vector<std::string>& errors);
     /// Reads the file at `path`; every problem is logged as an error line.
-    static std::optional<BallSettings> Load(const std::string& path = DEFAULT_FILE);
+    static std::optional<BallSettings> Load(const std::string& path = DefaultFile());
 };

@@ -1,11 +1,12 @@
 #include "ball/BezieControllSettings.h"
 
-#include "common/TuningReader.h"
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 
 namespace {
 
-void ReadCurve(TuningReader& reader, const nlohmann::json& root, const std::string& name, BezieCurve& out) {
+void ReadCurve(engine::DataReader& reader, const nlohmann::json& root, const std::string& name,
+               BezieCurve& out) {
     const nlohmann::json* value = reader.Field(root, "", name, true);
     if (!value || !reader.Object(*value, name, {"offsetForSecond", "offsetForThird", "yOffsetEnd"})) {
         return;
@@ -15,7 +16,7 @@ void ReadCurve(TuningReader& reader, const nlohmann::json& root, const std::stri
     reader.Number(*value, name, "yOffsetEnd", out.yOffsetEnd, true);
 }
 
-void ReadAddiction(TuningReader& reader, const nlohmann::json& root, const std::string& name,
+void ReadAddiction(engine::DataReader& reader, const nlohmann::json& root, const std::string& name,
                    PointCoordinateAddiction& out) {
     const nlohmann::json* value = reader.Field(root, "", name, false);
     if (!value || !reader.Object(*value, name, {"maxOffset", "curve"})) {
@@ -23,7 +24,7 @@ void ReadAddiction(TuningReader& reader, const nlohmann::json& root, const std::
     }
     reader.Number(*value, name, "maxOffset", out.maxOffset, false);
     if (const nlohmann::json* keys = reader.Field(*value, name, "curve", false)) {
-        reader.Curve(*keys, TuningReader::Join(name, "curve"), out.curve);
+        reader.Curve(*keys, engine::DataReader::Join(name, "curve"), out.curve);
     }
 }
 
@@ -33,7 +34,7 @@ std::optional<BezieControllSettings> BezieControllSettings::Parse(const nlohmann
                                                                   const std::string& file,
                                                                   std::vector<std::string>& errors) {
     std::vector<std::string> found;
-    TuningReader reader(file, found);
+    engine::DataReader reader(file, found);
     BezieControllSettings settings;
     if (reader.Object(root, "",
                       {"bezieCurve", "bonusLevelBezieCurve", "maxXOffset", "maxYOffset", "minOffset", "x2",
@@ -62,14 +63,14 @@ std::optional<BezieControllSettings> BezieControllSettings::Parse(const nlohmann
 std::optional<BezieControllSettings> BezieControllSettings::ParseText(std::string_view text,
                                                                       const std::string& file,
                                                                       std::vector<std::string>& errors) {
-    std::optional<nlohmann::json> root = TuningReader(file, errors).ParseText(text);
+    std::optional<nlohmann::json> root = engine::DataReader(file, errors).ParseText(text);
     return root ? Parse(*root, file, errors) : std::nullopt;
 }
 
 std::optional<BezieControllSettings> BezieControllSettings::Load(const std::string& path) {
     std::vector<std::string> errors;
     std::optional<BezieControllSettings> settings;
-    if (std::optional<nlohmann::json> root = TuningReader(path, errors).ReadFile()) {
+    if (std::optional<nlohmann::json> root = engine::DataReader(path, errors).ReadFile()) {
         settings = Parse(*root, path, errors);
     }
     for (const std::string& line : errors) {

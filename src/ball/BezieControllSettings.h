@@ -2,6 +2,7 @@
 
 #include "ball/BezieCurve.h"
 #include "ball/PointCoordinateAddiction.h"
+#include "engine/core/Paths.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -20,7 +21,7 @@
 /// The section `OTHER_SECTION` belongs to the drag prototype and is not read here.
 struct BezieControllSettings {
     /// Where the game reads its settings.
-    static inline const std::string DEFAULT_FILE = std::string(SWERVE_CONTENT_DIR) + "/tuning/kick.json";
+    static std::string DefaultFile() { return engine::Paths::ContentFile("tuning/kick.json"); }
     /// Key of the drag prototype's section in the same file.
     static constexpr const char* OTHER_SECTION = "ballControll";
 
@@ -51,5 +52,5 @@ struct BezieControllSettings {
     static std::optional<BezieControllSettings> ParseText(std::string_view text, const std::string& file,
                                                           std::vector<std::string>& errors);
     /// Reads the file at `path`; every problem is logged as an error line.
-    static std::optional<BezieControllSettings> Load(const std::string& path = DEFAULT_FILE);
+    static std::optional<BezieControllSettings> Load(const std::string& path = DefaultFile());
 };

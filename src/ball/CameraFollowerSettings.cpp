@@ -1,6 +1,6 @@
 #include "ball/CameraFollowerSettings.h"
 
-#include "common/TuningReader.h"
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -9,7 +9,7 @@ std::optional<CameraFollowerSettings> CameraFollowerSettings::Parse(const nlohma
                                                                     const std::string& file,
                                                                     std::vector<std::string>& errors) {
     std::vector<std::string> found;
-    TuningReader reader(file, found);
+    engine::DataReader reader(file, found);
     CameraFollowerSettings settings;
     const std::string& path = SECTION;
     if (reader.Object(section, path, {"offset", "bonusLevelOffset", "newLevelDuration", "newLevelCurve"})) {
@@ -17,7 +17,7 @@ std::optional<CameraFollowerSettings> CameraFollowerSettings::Parse(const nlohma
         reader.Vector(section, path, "bonusLevelOffset", settings.bonusLevelOffset);
         reader.Number(section, path, "newLevelDuration", settings.newLevelDuration, true, 0.0f);
         if (const nlohmann::json* keys = reader.Field(section, path, "newLevelCurve", true)) {
-            reader.Curve(*keys, TuningReader::Join(path, "newLevelCurve"), settings.newLevelCurve);
+            reader.Curve(*keys, engine::DataReader::Join(path, "newLevelCurve"), settings.newLevelCurve);
         }
     }
     if (!found.empty()) {
@@ -28,5 +28,5 @@ std::optional<CameraFollowerSettings> CameraFollowerSettings::Parse(const nlohma
 }
 
 std::optional<CameraFollowerSettings> CameraFollowerSettings::Load(const std::string& path) {
-    return TuningReader::LoadSection<CameraFollowerSettings>(path, SECTION);
+    return engine::DataReader::LoadSection<CameraFollowerSettings>(path, SECTION);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/MathUtil.h"
+#include "engine/core/Paths.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -15,7 +16,7 @@
 /// Every field is required.
 struct CameraFollowerSettings {
     /// Where the game reads its settings.
-    static inline const std::string DEFAULT_FILE = std::string(SWERVE_CONTENT_DIR) + "/tuning/camera.json";
+    static std::string DefaultFile() { return engine::Paths::ContentFile("tuning/camera.json"); }
     /// Name of the section in the file.
     static inline const std::string SECTION = "cameraFollower";
 
@@ -33,5 +34,5 @@ struct CameraFollowerSettings {
     static std::optional<CameraFollowerSettings> Parse(const nlohmann::json& section, const std::string& file,
                                                        std::vector<std::string>& errors);
     /// Reads the section from the file at `path`; every problem is logged as an error line.
-    static std::optional<CameraFollowerSettings> Load(const std::string& path = DEFAULT_FILE);
+    static std::optional<CameraFollowerSettings> Load(const std::string& path = DefaultFile());
 };

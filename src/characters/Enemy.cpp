@@ -1,5 +1,7 @@
 #include "characters/Enemy.h"
 
+#include "characters/EnemyAnimation.h"
+#include "characters/EnemyAnimationEvent.h"
 #include "characters/Equipment.h"
 #include "characters/HumanBuild.h"
 #include "characters/HumanContent.h"
@@ -21,6 +23,10 @@ std::vector<IAnimation*> AnimationsOf(engine::GameObject& object) {
 
 ::Ragdoll* Enemy::Ragdoll() const {
     return GetGameObject().GetComponent<::Ragdoll>();
+}
+
+::EnemyAnimation* Enemy::EnemyAnimation() const {
+    return GetGameObject().GetComponent<::EnemyAnimation>();
 }
 
 void Enemy::SetTestHumanInfo(engine::GameObject* value) {
@@ -53,6 +59,12 @@ void Enemy::BuildHuman() {
     const bool flamingo = isFlamingoAvailable && theme == StageType::Beach;
     const bool hat = isChristmasHatAvailable && theme == StageType::Winter;
     const std::vector<Equipment*> equipment = human->CreateHuman(false, flamingo, hat);
+    if (::EnemyAnimation* defender = EnemyAnimation(); defender && human->Body()) {
+        // The clips report a dance's end to relays on the animated body, which the rig builds.
+        engine::GameObject& body = *human->Body();
+        EnemyAnimationEvent* relay = body.GetComponent<EnemyAnimationEvent>();
+        defender->SetEnemyAnimationEvent(relay ? relay : &body.AddComponent<EnemyAnimationEvent>());
+    }
     for (IAnimation* animation : AnimationsOf(GetGameObject())) {
         animation->SetAnimator(human->GetAnimator());
         animation->Play();

@@ -9,6 +9,7 @@ class FieldReader;
 class GameObject;
 }
 
+class EnemyAnimation;
 class HumanInfo;
 class Ragdoll;
 
@@ -16,11 +17,14 @@ class Ragdoll;
 /// human from the selected skin in the opponents' colours below itself (with the flamingo float on
 /// beach stages and the Christmas hat on winter stages), hands the human's animator to every
 /// `IAnimation` beside it and plays them, and arms its sibling `Ragdoll` with the human's fresh
-/// bones and equipment. A skin change rebuilds the human at once.
+/// bones and equipment. A sibling `EnemyAnimation` also gets the dance relay of the human's body. A
+/// skin change rebuilds the human at once.
 class Enemy : public engine::Component {
 public:
     /// The sibling ragdoll, or nullptr.
     ::Ragdoll* Ragdoll() const;
+    /// The sibling defender animation, or nullptr.
+    ::EnemyAnimation* EnemyAnimation() const;
     /// The human built and owned by this holder, or nullptr before the first frame.
     HumanInfo* CurrentHumanInfo() const { return currentHumanInfo.Get(); }
 

@@ -1,7 +1,9 @@
 #include "characters/HumanContent.h"
 
 #include "characters/HumanInfo.h"
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
 #include "profile/IUserProfileModel.h"
@@ -10,7 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -30,7 +33,7 @@ std::shared_ptr<const engine::Template> LoadTemplate(const std::string& path) {
 }
 
 std::string HumanContent::DefaultPath() {
-    return std::string(SWERVE_CONTENT_DIR) + "/tuning/human_content.json";
+    return engine::Paths::ContentFile("tuning/human_content.json");
 }
 
 HumanContent::HumanContent(std::shared_ptr<const Shop::TamroShopGoods> goods,
@@ -41,49 +44,29 @@ HumanContent::HumanContent(std::shared_ptr<const Shop::TamroShopGoods> goods,
 
 std::unique_ptr<HumanContent> HumanContent::Load(std::shared_ptr<const Shop::TamroShopGoods> goods,
                                                  const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        engine::Log::Error(path + ": cannot open the file");
-        return nullptr;
-    }
-    const nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
-    if (!root.is_object()) {
-        engine::Log::Error(path + ": not a JSON object");
-        return nullptr;
-    }
-    bool ok = true;
-    auto text = [&](const char* field) -> std::string {
-        const auto it = root.find(field);
-        if (it == root.end() || !it->is_string() || it->get<std::string>().empty()) {
-            engine::Log::Error(path + ": \"" + field + "\" must be a resource path");
-            ok = false;
-            return {};
-        }
-        return it->get<std::string>();
-    };
-    const std::string flamingoPath = text("flamingoPrefab");
-    const std::string hatPath = text("christmasHatPrefab");
+    std::vector<std::string> errors;
+    engine::DataReader reader(path, errors);
+    std::string flamingoPath;
+    std::string hatPath;
     bool isTest = false;
-    if (const auto it = root.find("isTest"); it != root.end()) {
-        if (!it->is_boolean()) {
-            engine::Log::Error(path + ": \"isTest\" must be true or false, not " + it->dump());
-            ok = false;
-        } else {
-            isTest = it->get<bool>();
-        }
-    }
     HumanType testType = HumanType::Human;
-    if (const auto it = root.find("testType"); it != root.end()) {
-        std::optional<HumanType> type =
-            it->is_string() ? HumanTypeFromName(it->get<std::string>()) : std::nullopt;
-        if (!type || *type == HumanType::None) {
-            engine::Log::Error(path + ": \"testType\" names no character type: " + it->dump());
-            ok = false;
-        } else {
-            testType = *type;
+    if (std::optional<nlohmann::json> root = reader.ReadFile();
+        root && reader.Object(*root, "", {"isTest", "testType", "flamingoPrefab", "christmasHatPrefab"})) {
+        reader.Text(*root, "", "flamingoPrefab", flamingoPath, true, true);
+        reader.Text(*root, "", "christmasHatPrefab", hatPath, true, true);
+        reader.Bool(*root, "", "isTest", isTest, false);
+        if (const nlohmann::json* type = reader.Field(*root, "", "testType", false)) {
+            std::optional<HumanType> named =
+                type->is_string() ? HumanTypeFromName(type->get<std::string>()) : std::nullopt;
+            if (!named || *named == HumanType::None) {
+                reader.Fail("testType", *type, "names no character type");
+            } else {
+                testType = *named;
+            }
         }
     }
-    if (!ok) {
+    if (!errors.empty()) {
+        engine::DataReader::LogErrors(errors);
         return nullptr;
     }
     auto content =

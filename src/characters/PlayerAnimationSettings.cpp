@@ -1,6 +1,6 @@
 #include "characters/PlayerAnimationSettings.h"
 
-#include "common/TuningReader.h"
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -11,7 +11,7 @@ std::optional<PlayerAnimationSettings> PlayerAnimationSettings::Parse(const nloh
                                                                       const std::string& file,
                                                                       std::vector<std::string>& errors) {
     std::vector<std::string> found;
-    TuningReader reader(file, found);
+    engine::DataReader reader(file, found);
     PlayerAnimationSettings settings;
     const std::string& path = SECTION;
     if (reader.Object(section, path,
@@ -25,17 +25,17 @@ std::optional<PlayerAnimationSettings> PlayerAnimationSettings::Parse(const nloh
         // The run-up divides by its time, so zero is refused along with negatives.
         reader.Number(section, path, "moveTime", settings.moveTime, true, std::numeric_limits<float>::min());
         if (const nlohmann::json* keys = reader.Field(section, path, "playerMoveAnimationCurve", true)) {
-            reader.Curve(*keys, TuningReader::Join(path, "playerMoveAnimationCurve"),
+            reader.Curve(*keys, engine::DataReader::Join(path, "playerMoveAnimationCurve"),
                          settings.playerMoveAnimationCurve, 2);
         }
         reader.Number(section, path, "curveScale", settings.curveScale, true);
-        const std::string infoPath = TuningReader::Join(path, "moveOnStartPlaceAnimationInfo");
+        const std::string infoPath = engine::DataReader::Join(path, "moveOnStartPlaceAnimationInfo");
         if (const nlohmann::json* info = reader.Field(section, path, "moveOnStartPlaceAnimationInfo", true)) {
             if (reader.Object(*info, infoPath, {"duration", "curve"})) {
                 reader.Number(*info, infoPath, "duration", settings.moveOnStartPlaceAnimationInfo.duration,
                               true, 0.0f);
                 if (const nlohmann::json* keys = reader.Field(*info, infoPath, "curve", true)) {
-                    reader.Curve(*keys, TuningReader::Join(infoPath, "curve"),
+                    reader.Curve(*keys, engine::DataReader::Join(infoPath, "curve"),
                                  settings.moveOnStartPlaceAnimationInfo.curve, 2);
                 }
             }
@@ -49,5 +49,5 @@ std::optional<PlayerAnimationSettings> PlayerAnimationSettings::Parse(const nloh
 }
 
 std::optional<PlayerAnimationSettings> PlayerAnimationSettings::Load(const std::string& path) {
-    return TuningReader::LoadSection<PlayerAnimationSettings>(path, SECTION);
+    return engine::DataReader::LoadSection<PlayerAnimationSettings>(path, SECTION);
 }

@@ -2,6 +2,7 @@
 
 #include "common/AnimationInfo.h"
 #include "engine/core/AnimationCurve.h"
+#include "engine/core/Paths.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -16,7 +17,7 @@
 /// Every field is required.
 struct PlayerAnimationSettings {
     /// Where the game reads its settings.
-    static inline const std::string DEFAULT_FILE = std::string(SWERVE_CONTENT_DIR) + "/tuning/kicker.json";
+    static std::string DefaultFile() { return engine::Paths::ContentFile("tuning/kicker.json"); }
     /// Name of the section in the file.
     static inline const std::string SECTION = "playerAnimation";
 
@@ -42,5 +43,5 @@ struct PlayerAnimationSettings {
     static std::optional<PlayerAnimationSettings>
     Parse(const nlohmann::json& section, const std::string& file, std::vector<std::string>& errors);
     /// Reads the section from the file at `path`; every problem is logged as an error line.
-    static std::optional<PlayerAnimationSettings> Load(const std::string& path = DEFAULT_FILE);
+    static std::optional<PlayerAnimationSettings> Load(const std::string& path = DefaultFile());
 };

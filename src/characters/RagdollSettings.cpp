@@ -1,6 +1,6 @@
 #include "characters/RagdollSettings.h"
 
-#include "common/TuningReader.h"
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -26,7 +26,7 @@ public:
     void FailField(const nlohmann::json& node, const std::string& path, const std::string& name,
                    const std::string& why) {
         const auto it = node.find(name);
-        Fail(TuningReader::Join(path, name), it != node.end() ? *it : nlohmann::json(), why);
+        Fail(engine::DataReader::Join(path, name), it != node.end() ? *it : nlohmann::json(), why);
     }
 
 private:
@@ -34,7 +34,7 @@ private:
     std::vector<std::string>& errors;
 };
 
-void NonNegativeVector(TuningReader& reader, Checks& checks, const nlohmann::json& node,
+void NonNegativeVector(engine::DataReader& reader, Checks& checks, const nlohmann::json& node,
                        const std::string& path, const std::string& name, Vector3& out) {
     Vector3 value = out;
     reader.Vector(node, path, name, value);
@@ -45,21 +45,21 @@ void NonNegativeVector(TuningReader& reader, Checks& checks, const nlohmann::jso
     out = value;
 }
 
-void PositiveNumber(TuningReader& reader, Checks& checks, const nlohmann::json& node, const std::string& path,
-                    const std::string& name, float& out) {
+void PositiveNumber(engine::DataReader& reader, Checks& checks, const nlohmann::json& node,
+                    const std::string& path, const std::string& name, float& out) {
     const nlohmann::json* value = reader.Field(node, path, name, true);
     if (!value) {
         return;
     }
     if (!value->is_number() || !std::isfinite(value->get<double>()) || !(value->get<double>() > 0.0)) {
-        checks.Fail(TuningReader::Join(path, name), *value, "must be a number above 0");
+        checks.Fail(engine::DataReader::Join(path, name), *value, "must be a number above 0");
         return;
     }
     out = value->get<float>();
 }
 
-void ReadCollider(TuningReader& reader, Checks& checks, const nlohmann::json& node, const std::string& path,
-                  BoneBody& body) {
+void ReadCollider(engine::DataReader& reader, Checks& checks, const nlohmann::json& node,
+                  const std::string& path, BoneBody& body) {
     if (!node.is_object()) {
         checks.Fail(path, node, "must be an object");
         return;
@@ -68,7 +68,7 @@ void ReadCollider(TuningReader& reader, Checks& checks, const nlohmann::json& no
     if (!shape) {
         return;
     }
-    const std::string shapePath = TuningReader::Join(path, "shape");
+    const std::string shapePath = engine::DataReader::Join(path, "shape");
     if (*shape == "capsule") {
         body.shape = BoneBody::Shape::Capsule;
         reader.Object(node, path, {"shape", "center", "radius", "height", "direction"});
@@ -86,7 +86,7 @@ void ReadCollider(TuningReader& reader, Checks& checks, const nlohmann::json& no
             } else if (*direction == "Z") {
                 body.direction = engine::CapsuleCollider::Direction::Z;
             } else {
-                checks.Fail(TuningReader::Join(path, "direction"), *direction,
+                checks.Fail(engine::DataReader::Join(path, "direction"), *direction,
                             "must be \"X\", \"Y\" or \"Z\"");
             }
         }
@@ -111,8 +111,8 @@ void ReadCollider(TuningReader& reader, Checks& checks, const nlohmann::json& no
     }
 }
 
-void ReadJoint(TuningReader& reader, Checks& checks, const nlohmann::json& node, const std::string& path,
-               BoneBody& body) {
+void ReadJoint(engine::DataReader& reader, Checks& checks, const nlohmann::json& node,
+               const std::string& path, BoneBody& body) {
     if (!reader.Object(node, path,
                        {"anchor", "axis", "swingAxis", "lowTwistLimit", "highTwistLimit", "swing1Limit",
                         "swing2Limit"})) {
@@ -148,19 +148,19 @@ void ReadJoint(TuningReader& reader, Checks& checks, const nlohmann::json& node,
     }
 }
 
-void ReadBone(TuningReader& reader, Checks& checks, const nlohmann::json& node, const std::string& path,
+void ReadBone(engine::DataReader& reader, Checks& checks, const nlohmann::json& node, const std::string& path,
               BoneType type, BoneBody& body) {
     if (!reader.Object(node, path, {"mass", "collider", "joint"})) {
         return;
     }
     PositiveNumber(reader, checks, node, path, "mass", body.mass);
     if (const nlohmann::json* shape = reader.Field(node, path, "collider", true)) {
-        ReadCollider(reader, checks, *shape, TuningReader::Join(path, "collider"), body);
+        ReadCollider(reader, checks, *shape, engine::DataReader::Join(path, "collider"), body);
     }
     const nlohmann::json* joint = reader.Field(node, path, "joint", false);
     if (type == BoneType::Pelvis) {
         if (joint) {
-            checks.Fail(TuningReader::Join(path, "joint"), *joint,
+            checks.Fail(engine::DataReader::Join(path, "joint"), *joint,
                         "must be left out: the pelvis is the root bone");
         }
         return;
@@ -169,7 +169,7 @@ void ReadBone(TuningReader& reader, Checks& checks, const nlohmann::json& node, 
         reader.Field(node, path, "joint", true);
         return;
     }
-    ReadJoint(reader, checks, *joint, TuningReader::Join(path, "joint"), body);
+    ReadJoint(reader, checks, *joint, engine::DataReader::Join(path, "joint"), body);
 }
 
 }
@@ -177,7 +177,7 @@ void ReadBone(TuningReader& reader, Checks& checks, const nlohmann::json& node, 
 std::optional<RagdollSettings> RagdollSettings::Parse(const nlohmann::json& root, const std::string& file,
                                                       std::vector<std::string>& errors) {
     std::vector<std::string> found;
-    TuningReader reader(file, found);
+    engine::DataReader reader(file, found);
     Checks checks(file, found);
     RagdollSettings settings;
     if (reader.Object(root, "",
@@ -211,7 +211,7 @@ std::optional<RagdollSettings> RagdollSettings::Parse(const nlohmann::json& root
                     const auto type = static_cast<BoneType>(i);
                     const std::string name(BoneTypeName(type));
                     if (const nlohmann::json* bone = reader.Field(*bones, "bones", name, true)) {
-                        ReadBone(reader, checks, *bone, TuningReader::Join("bones", name), type,
+                        ReadBone(reader, checks, *bone, engine::DataReader::Join("bones", name), type,
                                  settings.bones[static_cast<std::size_t>(i)]);
                     }
                 }
@@ -228,7 +228,7 @@ std::optional<RagdollSettings> RagdollSettings::Parse(const nlohmann::json& root
 std::optional<RagdollSettings> RagdollSettings::ParseText(std::string_view text, const std::string& file,
                                                           std::vector<std::string>& errors) {
     std::vector<std::string> found;
-    TuningReader reader(file, found);
+    engine::DataReader reader(file, found);
     std::optional<nlohmann::json> root = reader.ParseText(text);
     if (!root) {
         errors.insert(errors.end(), found.begin(), found.end());
@@ -238,5 +238,5 @@ std::optional<RagdollSettings> RagdollSettings::ParseText(std::string_view text,
 }
 
 std::optional<RagdollSettings> RagdollSettings::Load(const std::string& path) {
-    return TuningReader::LoadSection<RagdollSettings>(path, "");
+    return engine::DataReader::LoadSection<RagdollSettings>(path, "");
 }

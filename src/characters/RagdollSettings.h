@@ -2,6 +2,7 @@
 
 #include "characters/BoneType.h"
 #include "engine/core/MathUtil.h"
+#include "engine/core/Paths.h"
 #include "engine/physics/CapsuleCollider.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -57,7 +58,7 @@ struct BoneBody {
 /// every other bone has one.
 struct RagdollSettings {
     /// Where the game reads its ragdoll values.
-    static inline const std::string DEFAULT_FILE = std::string(SWERVE_CONTENT_DIR) + "/tuning/ragdoll.json";
+    static std::string DefaultFile() { return engine::Paths::ContentFile("tuning/ragdoll.json"); }
 
     /// Go limp as soon as the character is armed, and never react to hits.
     bool startRagdollOnStart = false;
@@ -86,5 +87,5 @@ struct RagdollSettings {
     static std::optional<RagdollSettings> ParseText(std::string_view text, const std::string& file,
                                                     std::vector<std::string>& errors);
     /// Reads the file at `path`; every problem is logged as an error line.
-    static std::optional<RagdollSettings> Load(const std::string& path = DEFAULT_FILE);
+    static std::optional<RagdollSettings> Load(const std::string& path = DefaultFile());
 };

@@ -1,5 +1,6 @@
 #include "levels/Coin.h"
 
+#include "ball/BallContact.h"
 #include "common/EffectHandler.h"
 #include "engine/core/FieldReader.h"
 #include "engine/core/GameObject.h"
@@ -7,7 +8,6 @@
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
-#include "levels/BallContact.h"
 #include "levels/StageEffect.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "levels/FootballGoal.h"
 
+#include "ball/BallContact.h"
 #include "common/TagManager.h"
 #include "engine/core/FieldReader.h"
 #include "engine/core/GameObject.h"
@@ -9,7 +10,6 @@
 #include "engine/core/Tweens.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
-#include "levels/BallContact.h"
 #include "levels/StageEffect.h"
 
 namespace {

@@ -1,12 +1,12 @@
 #include "levels/GameKey.h"
 
+#include "ball/BallContact.h"
 #include "common/EffectHandler.h"
 #include "engine/core/FieldReader.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
-#include "levels/BallContact.h"
 #include "levels/StageEffect.h"
 
 namespace {

@@ -102,6 +102,26 @@ const std::vector<engine::Ref<Stage>>& Generator::GenerateAndInstantiateLevel(in
     return instantiation->Stages();
 }
 
+void Generator::ResetGenerator() {
+    if (instantiation) {
+        instantiation->ResetGenerator();
+    }
+}
+
+void Generator::ResetStage(int stageNumber) {
+    if (!instantiation) {
+        engine::Log::Error("Generator: nothing instantiates stages, stage {} is not rebuilt", stageNumber);
+        return;
+    }
+    if (stageNumber < 0) {
+        engine::Log::Error("Generator: no stage {} to rebuild", stageNumber);
+        return;
+    }
+    if (Stage* stage = instantiation->ResetStage(static_cast<std::size_t>(stageNumber))) {
+        OnStageReset.Raise(*stage);
+    }
+}
+
 std::vector<std::string> Generator::GenerateLevel(int levelNumber, int lastCompletedStageType,
                                                   bool canGenerateBonus, bool& isBonus) {
     isBonus = false;

@@ -6,6 +6,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/EventSink.h"
 #include "engine/core/Object.h"
+#include "engine/core/StaticEvent.h"
 #include "levels/StagesPathsByType.h"
 
 #include <optional>
@@ -103,6 +104,11 @@ public:
         bool isTestBonus = false;
         /// The paths of every level in test mode.
         std::vector<std::string> TESTPATHS;
+        /// Stored template path of the stand put beside every field stage but the level's last; empty
+        /// for none.
+        std::string fieldTribunePrefab;
+        /// Stored template path of the stand put beside a field stage that ends the level; empty for none.
+        std::string lastFieldTribunePrefab;
     };
 
     /// Uses `configuration` (nullopt when the content could not be loaded: every level then logs an
@@ -119,6 +125,20 @@ public:
     /// (`Level::OnLevelComplete(isBonusLevel, coinsCount)`) handlers; they stay until the generator
     /// is destroyed. A second call replaces the first subscriptions.
     void ConnectEvents(engine::EventSink<> onGameKeyCollected, engine::EventSink<bool, int> onLevelComplete);
+
+    /// Raised by `ResetStage` with the stage built in place of the old one, once it stands in the
+    /// generator's stage list; the level puts it in its own list at the current stage index.
+    static inline engine::StaticEvent<Generator, Stage&> OnStageReset;
+
+    /// Tears the current level down: its stages and stands go (at the end of the frame), the combined
+    /// ground is emptied and the next level starts at z = 0. Called by the level manager before every
+    /// new level.
+    void ResetGenerator();
+    /// Rebuilds stage `stageNumber` of the current level in place from its template, with the key
+    /// again only when one lay on it uncollected, and raises `OnStageReset` with the new stage. Called
+    /// by the level manager when the player continues after a loss. A number outside the level is
+    /// logged and ignored.
+    void ResetStage(int stageNumber);
 
     /// Builds the level of `levelNumber` and sets `isBonus`: test mode, else the held pre-generated
     /// level when it is this number, else a fresh selection; then pre-generates the next level

@@ -1,81 +1,41 @@
 #include "levels/GeneratorConfigLoader.h"
 
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/core/TemplatePath.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <initializer_list>
-#include <limits>
 #include <set>
-#include <sstream>
 
 using nlohmann::json;
 
 namespace {
 
-// Shown values are cut so one error stays one readable line.
-std::string Shown(const json& value) {
-    std::string text = value.dump();
-    if (text.size() > 80) {
-        text = text.substr(0, 77) + "...";
-    }
-    return text;
-}
-
+// The generator's fields on top of the shared data reader.
 class ConfigParser {
 public:
     ConfigParser(const std::string& fileName, std::vector<std::string>& errorLines)
-        : file(fileName), errors(errorLines) {}
+        : reader(fileName, errorLines) {}
 
     void Error(const std::string& field, const std::string& problem, const json& value) {
-        errors.push_back(file + ": " + field + ": " + problem + " (value " + Shown(value) + ")");
+        reader.Fail(field, value, problem);
     }
 
     // False (with an error) when `node` is not an object; unknown keys are reported.
-    bool Object(const json& node, const std::string& field, std::initializer_list<const char*> known) {
-        if (!node.is_object()) {
-            Error(field.empty() ? "(root)" : field, "must be an object", node);
-            return false;
-        }
-        for (const auto& [key, value] : node.items()) {
-            bool found = false;
-            for (const char* k : known) {
-                found = found || key == k;
-            }
-            if (!found) {
-                Error(Join(field, key), "unknown field", value);
-            }
-        }
-        return true;
+    bool Object(const json& node, const std::string& field, const std::set<std::string>& known) {
+        return reader.Object(node, field, known);
     }
 
     void Int(const json& object, const std::string& parent, const char* key, int& out) {
-        const auto it = object.find(key);
-        if (it == object.end()) {
-            return;
-        }
-        if (!it->is_number_integer() || *it < std::numeric_limits<int>::min() ||
-            *it > std::numeric_limits<int>::max()) {
-            Error(Join(parent, key), "must be a whole number", *it);
-            return;
-        }
-        out = it->get<int>();
+        reader.Integer(object, parent, key, out, false);
     }
 
     void Bool(const json& object, const std::string& parent, const char* key, bool& out) {
-        const auto it = object.find(key);
-        if (it == object.end()) {
-            return;
-        }
-        if (!it->is_boolean()) {
-            Error(Join(parent, key), "must be true or false", *it);
-            return;
-        }
-        out = it->get<bool>();
+        reader.Bool(object, parent, key, out, false);
     }
 
     bool Type(const json& node, const std::string& field, StageType& out) {
@@ -93,17 +53,8 @@ public:
         return true;
     }
 
-    // The array under `key`, or nullptr when absent or not an array (reported).
     const json* Array(const json& object, const std::string& parent, const char* key) {
-        const auto it = object.find(key);
-        if (it == object.end()) {
-            return nullptr;
-        }
-        if (!it->is_array()) {
-            Error(Join(parent, key), "must be a list", *it);
-            return nullptr;
-        }
-        return &*it;
+        return reader.List(object, parent, key, false);
     }
 
     void Paths(const json& object, const std::string& parent, const char* key,
@@ -121,6 +72,18 @@ public:
             }
             out.push_back(item.get<std::string>());
         }
+    }
+
+    void Path(const json& object, const char* key, std::string& out) {
+        const auto it = object.find(key);
+        if (it == object.end()) {
+            return;
+        }
+        if (!it->is_string()) {
+            Error(key, "must be a template path", *it);
+            return;
+        }
+        out = it->get<std::string>();
     }
 
     void Types(const json& object, const std::string& parent, const char* key, std::vector<StageType>& out) {
@@ -220,15 +183,14 @@ public:
     }
 
     static std::string Join(const std::string& parent, const std::string& key) {
-        return parent.empty() ? key : parent + "." + key;
+        return engine::DataReader::Join(parent, key);
     }
     static std::string Index(const std::string& field, std::size_t i) {
-        return field + "[" + std::to_string(i) + "]";
+        return engine::DataReader::Index(field, i);
     }
 
 private:
-    const std::string& file;
-    std::vector<std::string>& errors;
+    engine::DataReader reader;
 };
 
 std::string Themes(const std::set<StageType>& types) {
@@ -239,6 +201,11 @@ std::string Themes(const std::set<StageType>& types) {
     return text;
 }
 
+std::vector<std::pair<std::string, std::string>> TribunePaths(const Generator::Config& config) {
+    return {{"fieldTribunePrefab", config.fieldTribunePrefab},
+            {"lastFieldTribunePrefab", config.lastFieldTribunePrefab}};
+}
+
 json PathsJson(const std::vector<std::string>& paths) {
     return json(paths);
 }
@@ -246,20 +213,15 @@ json PathsJson(const std::vector<std::string>& paths) {
 }
 
 std::string GeneratorConfigLoader::DefaultFile() {
-    return std::string(SWERVE_CONTENT_DIR) + "/" + FILE;
+    return engine::Paths::ContentFile(FILE);
 }
 
 std::optional<Generator::Config> GeneratorConfigLoader::Load(const std::string& file,
                                                              const std::string& contentRoot) {
     std::vector<std::string> errors;
     std::optional<Generator::Config> config;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        errors.push_back(file + ": cannot be read");
-    } else {
-        std::ostringstream text;
-        text << in.rdbuf();
-        config = Parse(text.str(), file, errors);
+    if (std::optional<json> root = engine::DataReader(file, errors).ReadFile()) {
+        config = Read(*root, file, errors);
         if (config) {
             std::vector<std::string> missing = MissingTemplates(*config, file, contentRoot);
             if (!missing.empty()) {
@@ -279,21 +241,20 @@ std::optional<Generator::Config> GeneratorConfigLoader::Load(const std::string& 
 
 std::optional<Generator::Config> GeneratorConfigLoader::Parse(std::string_view text, const std::string& file,
                                                               std::vector<std::string>& errors) {
-    json root;
-    try {
-        root = json::parse(text);
-    } catch (const json::parse_error& e) {
-        errors.push_back(file + ": not valid JSON: " + e.what());
-        return std::nullopt;
-    }
+    std::optional<json> root = engine::DataReader(file, errors).ParseText(text);
+    return root ? Read(*root, file, errors) : std::nullopt;
+}
+
+std::optional<Generator::Config> GeneratorConfigLoader::Read(const json& root, const std::string& file,
+                                                             std::vector<std::string>& errors) {
     const std::size_t before = errors.size();
     ConfigParser parser(file, errors);
     Generator::Config config;
     if (parser.Object(root, "",
                       {"prefabPaths", "easyLevelsPaths", "mediumLevelsPaths", "hardLevelsPaths",
                        "bonusStagesPaths", "pregeneratedStages", "generationLevelInfos",
-                       "minLevelNumberForKeys", "minGamesCountForKey", "isTest", "isTestBonus",
-                       "TESTPATHS"})) {
+                       "minLevelNumberForKeys", "minGamesCountForKey", "isTest", "isTestBonus", "TESTPATHS",
+                       "fieldTribunePrefab", "lastFieldTribunePrefab"})) {
         parser.PathsByType(root, "prefabPaths", config.prefabPaths);
         parser.PathsByType(root, "easyLevelsPaths", config.easyLevelsPaths);
         parser.PathsByType(root, "mediumLevelsPaths", config.mediumLevelsPaths);
@@ -306,6 +267,8 @@ std::optional<Generator::Config> GeneratorConfigLoader::Parse(std::string_view t
         parser.Bool(root, "", "isTest", config.isTest);
         parser.Bool(root, "", "isTestBonus", config.isTestBonus);
         parser.Paths(root, "", "TESTPATHS", config.TESTPATHS);
+        parser.Path(root, "fieldTribunePrefab", config.fieldTribunePrefab);
+        parser.Path(root, "lastFieldTribunePrefab", config.lastFieldTribunePrefab);
     }
     if (errors.size() != before) {
         return std::nullopt;
@@ -323,13 +286,15 @@ std::vector<std::string> GeneratorConfigLoader::Validate(const Generator::Config
     std::vector<std::string> errors;
     ConfigParser report(file, errors);
 
+    const auto checkPath = [&](const std::string& field, const std::string& path) {
+        std::string problem;
+        if (!engine::TemplatePath::ToResourcePath(path, &problem)) {
+            report.Error(field, "not a stored template path: " + problem, path);
+        }
+    };
     const auto checkPaths = [&](const std::string& field, const std::vector<std::string>& paths) {
         for (std::size_t i = 0; i < paths.size(); ++i) {
-            std::string problem;
-            if (!engine::TemplatePath::ToResourcePath(paths[i], &problem)) {
-                report.Error(ConfigParser::Index(field, i), "not a stored template path: " + problem,
-                             paths[i]);
-            }
+            checkPath(ConfigParser::Index(field, i), paths[i]);
         }
     };
     const auto checkGroups = [&](const char* field, const std::vector<StagesPathsByType>& groups) {
@@ -343,6 +308,11 @@ std::vector<std::string> GeneratorConfigLoader::Validate(const Generator::Config
     checkGroups("hardLevelsPaths", config.hardLevelsPaths);
     checkGroups("bonusStagesPaths", config.bonusStagesPaths);
     checkPaths("TESTPATHS", config.TESTPATHS);
+    for (const auto& [field, path] : TribunePaths(config)) {
+        if (!path.empty()) {
+            checkPath(field, path);
+        }
+    }
 
     // Themes a level can have: every cycle's, and a fixed level's where prefabPaths tells it.
     std::set<StageType> levelThemes;
@@ -449,20 +419,21 @@ std::vector<std::string> GeneratorConfigLoader::MissingTemplates(const Generator
                                                                  const std::string& contentRoot) {
     std::vector<std::string> errors;
     ConfigParser report(file, errors);
+    const auto checkOne = [&](const std::string& field, const std::string& path) {
+        const std::optional<std::string> resource = engine::TemplatePath::ToResourcePath(path);
+        if (!resource) {
+            return;
+        }
+        const std::filesystem::path templateFile = std::filesystem::path(contentRoot) / "resources" /
+                                                   (*resource + std::string(engine::TemplatePath::EXTENSION));
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(templateFile, error)) {
+            report.Error(field, "no template file " + templateFile.string(), path);
+        }
+    };
     const auto check = [&](const std::string& field, const std::vector<std::string>& paths) {
         for (std::size_t i = 0; i < paths.size(); ++i) {
-            const std::optional<std::string> resource = engine::TemplatePath::ToResourcePath(paths[i]);
-            if (!resource) {
-                continue;
-            }
-            const std::filesystem::path templateFile =
-                std::filesystem::path(contentRoot) / "resources" /
-                (*resource + std::string(engine::TemplatePath::EXTENSION));
-            std::error_code error;
-            if (!std::filesystem::is_regular_file(templateFile, error)) {
-                report.Error(ConfigParser::Index(field, i), "no template file " + templateFile.string(),
-                             paths[i]);
-            }
+            checkOne(ConfigParser::Index(field, i), paths[i]);
         }
     };
     const std::pair<const char*, const std::vector<StagesPathsByType>*> lists[] = {
@@ -481,5 +452,10 @@ std::vector<std::string> GeneratorConfigLoader::MissingTemplates(const Generator
               config.pregeneratedStages[i].levelPaths);
     }
     check("TESTPATHS", config.TESTPATHS);
+    for (const auto& [field, path] : TribunePaths(config)) {
+        if (!path.empty()) {
+            checkOne(field, path);
+        }
+    }
     return errors;
 }

@@ -2,6 +2,9 @@
 
 #include "levels/Generator.h"
 
+#include "engine/core/Paths.h"
+#include <nlohmann/json_fwd.hpp>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +22,9 @@
 ///                              "generationLevelInfos": [{"easyStageWeight": 5, "mediumStageWeight": 3,
 ///                                                        "hardStageWeight": 0}]}],
 ///    "minLevelNumberForKeys": 3, "minGamesCountForKey": 2,
-///    "isTest": false, "isTestBonus": false, "TESTPATHS": []}
+///    "isTest": false, "isTestBonus": false, "TESTPATHS": [],
+///    "fieldTribunePrefab": "Assets/Resources/Stands/FieldTribune.prefab",
+///    "lastFieldTribunePrefab": "Assets/Resources/Stands/LastFieldTribune.prefab"}
 /// Themes are written by name or by integer value; paths are stored template paths. Unknown fields
 /// are errors. Every error is one line naming the file, the field and the value.
 class GeneratorConfigLoader {
@@ -31,12 +36,16 @@ public:
     static std::string DefaultFile();
     /// Reads `file` and checks that every path names a template file under `contentRoot`; on any
     /// problem logs every error line and returns nullopt.
-    static std::optional<Generator::Config> Load(const std::string& file = DefaultFile(),
-                                                 const std::string& contentRoot = SWERVE_CONTENT_DIR);
+    static std::optional<Generator::Config>
+    Load(const std::string& file = DefaultFile(),
+         const std::string& contentRoot = engine::Paths::ContentFolder());
     /// Parses and checks the JSON text of a file named `file`; appends the error lines to `errors`
     /// and returns nullopt when there is any.
     static std::optional<Generator::Config> Parse(std::string_view text, const std::string& file,
                                                   std::vector<std::string>& errors);
+    /// Reads and checks a parsed document, as `Parse` does.
+    static std::optional<Generator::Config> Read(const nlohmann::json& root, const std::string& file,
+                                                 std::vector<std::string>& errors);
     /// The requirements the generator relies on: at least one range, each with a theme cycle, at
     /// least one stage slot, non-negative weights and `changeTypeLevelsCount` >= 1; for every theme of
     /// a cycle a first entry with paths in each complexity list; a bonus entry with paths for every

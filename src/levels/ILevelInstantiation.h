@@ -36,6 +36,14 @@ public:
     virtual void UnloadUnusedAssets() = 0;
     /// Empties the cache of loaded templates (done at every completed level).
     virtual void ClearLoadedPrefabs() = 0;
+    /// Tears the current level down: its stages and stands are destroyed (at the end of the frame),
+    /// the combined ground is emptied and the next stage goes to z = 0 again.
+    virtual void ResetGenerator() = 0;
+    /// Rebuilds stage `stageNumber` of the current level from its template at the old stage's place,
+    /// with the key again when one lay there uncollected; the ground, the stands and the other stages
+    /// stay. Returns the new stage, or nullptr (logged) when there is no such stage or it cannot be
+    /// rebuilt.
+    virtual Stage* ResetStage(std::size_t stageNumber) = 0;
 
     /// The stages of the level just built, in stage order; valid until the next build or reset.
     virtual const std::vector<engine::Ref<Stage>>& Stages() const = 0;

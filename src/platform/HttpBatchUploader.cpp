@@ -1,5 +1,6 @@
 #include "platform/HttpBatchUploader.h"
 
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "platform/CurlTransfer.h"
@@ -78,7 +79,9 @@ void HttpBatchUploader::LoadQueue() {
     std::ifstream in(settings.queuePath);
     std::string line;
     while (std::getline(in, line)) {
-        if (AnalyticsRecordFromJson(nlohmann::json::parse(line, nullptr, false))) {
+        std::string error;
+        if (AnalyticsRecordFromJson(engine::DataReader::Parse(line, settings.queuePath, error)
+                                        .value_or(nlohmann::json::value_t::discarded))) {
             queued.push_back(line);
         }
     }

@@ -1,5 +1,6 @@
 #include "platform/HttpGeolocationClient.h"
 
+#include "engine/core/DataReader.h"
 #include "platform/Url.h"
 
 #include <nlohmann/json.hpp>
@@ -33,9 +34,11 @@ std::string HttpGeolocationClient::LookupUrl(const std::string& host, std::strin
 
 GeoResult HttpGeolocationClient::Parse(const std::string& body) {
     GeoResult result;
-    const auto json = nlohmann::json::parse(body, nullptr, false);
+    std::string error;
+    const nlohmann::json json =
+        engine::DataReader::Parse(body, "geolocation answer", error).value_or(nlohmann::json());
     if (!json.is_object()) {
-        result.error = "geolocation answer is not a JSON object";
+        result.error = error.empty() ? "geolocation answer is not a JSON object" : error;
         return result;
     }
     for (const char* field : {"country", "countryCode"}) {

@@ -1,10 +1,12 @@
 #include "platform/HttpRemoteConfigClient.h"
 
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 #include "platform/Url.h"
 
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 
 namespace platform {
 
@@ -44,12 +46,16 @@ nlohmann::json HttpRemoteConfigClient::LoadObject(const char* key) const {
     if (!store.HasKey(key)) {
         return nlohmann::json::object();
     }
-    auto parsed = nlohmann::json::parse(store.GetString(key), nullptr, false);
-    if (!parsed.is_object()) {
-        engine::Log::Error("Stored remote configuration '{}' is not a JSON object; it is ignored", key);
+    std::string error;
+    std::optional<nlohmann::json> parsed = engine::DataReader::Parse(
+        store.GetString(key), std::string("Stored remote configuration ") + key, error);
+    if (!parsed || !parsed->is_object()) {
+        engine::Log::Error("{}; it is ignored",
+                           parsed ? fmt::format("Stored remote configuration '{}' is not a JSON object", key)
+                                  : error);
         return nlohmann::json::object();
     }
-    return parsed;
+    return std::move(*parsed);
 }
 
 bool HttpRemoteConfigClient::SettingsValid(const RemoteConfigSettings& s, std::string* why) {
@@ -139,11 +145,13 @@ void HttpRemoteConfigClient::OnAnswer(const HttpResponse& response, const FetchC
     if (!response.ok) {
         result.error = response.error;
     } else {
-        auto parsed = nlohmann::json::parse(response.body, nullptr, false);
-        if (!parsed.is_object()) {
+        // The reader bounds the nesting, so the stored copy below can be written out safely.
+        std::optional<nlohmann::json> parsed = engine::DataReader::Parse(
+            response.body, "the answer of " + Url::Shown(settings.address), result.error);
+        if (parsed && !parsed->is_object()) {
             result.error = "the answer of " + Url::Shown(settings.address) + " is not a JSON object";
-        } else {
-            fetched = std::move(parsed);
+        } else if (parsed) {
+            fetched = std::move(*parsed);
             hasFetched = true;
             store.SetString(FETCHED_KEY, fetched.dump());
             store.SetString(FETCH_TIME_KEY, std::to_string(NowSeconds()));

@@ -1,5 +1,6 @@
 #include "platform/JsonLinesFileSink.h"
 
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 
@@ -146,8 +147,9 @@ std::vector<AnalyticsRecord> JsonLinesFileSink::ReadAll(const std::string& fileP
         if (line.empty()) {
             continue;
         }
-        auto parsed = nlohmann::json::parse(line, nullptr, false);
-        auto record = AnalyticsRecordFromJson(parsed);
+        std::string error;
+        auto record = AnalyticsRecordFromJson(
+            engine::DataReader::Parse(line, filePath, error).value_or(nlohmann::json::value_t::discarded));
         if (!record) {
             engine::Log::Error("Analytics file {} line {} is not an analytics record", filePath, lineNumber);
             continue;

@@ -1,5 +1,6 @@
 #include "platform/StoredLocalNotifications.h"
 
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 
 #include <fmt/format.h>
@@ -121,7 +122,9 @@ bool StoredLocalNotifications::ScheduleRepeating(const RepeatingNotification& n)
 
 std::optional<StoredLocalNotifications::Entry> StoredLocalNotifications::Read(int id) const {
     const std::string key = ENTRY_KEY_PREFIX + std::to_string(id);
-    const auto j = nlohmann::json::parse(store.GetString(key), nullptr, false);
+    std::string error;
+    const auto j = engine::DataReader::Parse(store.GetString(key), key, error)
+                       .value_or(nlohmann::json::value_t::discarded);
     try {
         Entry e;
         RepeatingNotification& n = e.notification;

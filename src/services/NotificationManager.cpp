@@ -1,7 +1,7 @@
 #include "services/NotificationManager.h"
 
-#include "common/TuningReader.h"
 #include "engine/core/Clock.h"
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 #include "platform/PlatformServices.h"
 
@@ -13,7 +13,7 @@ constexpr double SECONDS_PER_MINUTE = 60.0;
 constexpr double REPEAT_DAYS = 7.0;
 
 // Channels of a colour must lie in 0..1.
-void ReadChannel(TuningReader& reader, const nlohmann::json& node, const std::string& name, float& out,
+void ReadChannel(engine::DataReader& reader, const nlohmann::json& node, const std::string& name, float& out,
                  std::vector<std::string>& errors, const std::string& file) {
     float value = out;
     reader.Number(node, "notificationColor", name, value, true, 0.0f);
@@ -31,7 +31,7 @@ std::optional<NotificationManager::Settings>
 NotificationManager::Settings::Parse(const nlohmann::json& root, const std::string& file,
                                      std::vector<std::string>& errors) {
     std::vector<std::string> found;
-    TuningReader reader(file, found);
+    engine::DataReader reader(file, found);
     Settings settings;
     if (reader.Object(root, "", {"notificationColor", "time"})) {
         if (const nlohmann::json* color = reader.Field(root, "", "notificationColor", true)) {
@@ -69,12 +69,12 @@ NotificationManager::Settings::Parse(const nlohmann::json& root, const std::stri
 std::optional<NotificationManager::Settings>
 NotificationManager::Settings::ParseText(std::string_view text, const std::string& file,
                                          std::vector<std::string>& errors) {
-    std::optional<nlohmann::json> root = TuningReader(file, errors).ParseText(text);
+    std::optional<nlohmann::json> root = engine::DataReader(file, errors).ParseText(text);
     return root ? Parse(*root, file, errors) : std::nullopt;
 }
 
 std::optional<NotificationManager::Settings> NotificationManager::Settings::Load(const std::string& path) {
-    return TuningReader::LoadSection<Settings>(path, "");
+    return engine::DataReader::LoadSection<Settings>(path, "");
 }
 
 NotificationManager::NotificationManager(const Settings& tuning) : settings(tuning) {}

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Paths.h"
 #include "platform/ILocalNotifications.h"
 #include "services/NotificationMessage.h"
 
@@ -27,8 +28,7 @@ public:
     /// The tuned values, read from content/tuning/notifications.json:
     ///   {"notificationColor": {"r": f, "g": f, "b": f, "a": f}, "time": {"x": f, "y": f}}
     struct Settings {
-        static inline const std::string DEFAULT_FILE =
-            std::string(SWERVE_CONTENT_DIR) + "/tuning/notifications.json";
+        static std::string DefaultFile() { return engine::Paths::ContentFile("tuning/notifications.json"); }
 
         /// Background of the notification, each channel 0..1.
         platform::NotificationColor notificationColor;
@@ -45,7 +45,7 @@ public:
         static std::optional<Settings> ParseText(std::string_view text, const std::string& file,
                                                  std::vector<std::string>& errors);
         /// Reads the file at `path`; every problem is logged as an error line.
-        static std::optional<Settings> Load(const std::string& path = DEFAULT_FILE);
+        static std::optional<Settings> Load(const std::string& path = DefaultFile());
     };
 
     explicit NotificationManager(const Settings& tuning);

@@ -1,6 +1,6 @@
 #include "services/Taptics.h"
 
-#include "common/TuningReader.h"
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Tweens.h"
 #include "platform/IKeyValueStore.h"
@@ -21,7 +21,7 @@ constexpr int LAST_KIND = static_cast<int>(platform::HapticKind::None);
 std::optional<Taptics::Settings> Taptics::Settings::Parse(const nlohmann::json& root, const std::string& file,
                                                           std::vector<std::string>& errors) {
     std::vector<std::string> found;
-    TuningReader reader(file, found);
+    engine::DataReader reader(file, found);
     Settings settings;
     const std::array<std::pair<const char*, platform::HapticKind*>, 7> kinds{{
         {"buttonTapticSettings", &settings.buttonTapticSettings},
@@ -62,12 +62,12 @@ std::optional<Taptics::Settings> Taptics::Settings::Parse(const nlohmann::json& 
 
 std::optional<Taptics::Settings> Taptics::Settings::ParseText(std::string_view text, const std::string& file,
                                                               std::vector<std::string>& errors) {
-    std::optional<nlohmann::json> root = TuningReader(file, errors).ParseText(text);
+    std::optional<nlohmann::json> root = engine::DataReader(file, errors).ParseText(text);
     return root ? Parse(*root, file, errors) : std::nullopt;
 }
 
 std::optional<Taptics::Settings> Taptics::Settings::Load(const std::string& path) {
-    return TuningReader::LoadSection<Settings>(path, "");
+    return engine::DataReader::LoadSection<Settings>(path, "");
 }
 
 Taptics::Taptics(const Settings& tuning) : settings(tuning) {}

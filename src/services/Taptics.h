@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Paths.h"
 #include "platform/IHaptics.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -25,8 +26,7 @@ public:
     /// haptic kind 0..7 (Selection, Success, Warning, Failure, LightImpact, MediumImpact, HeavyImpact,
     /// None), "delayOnFireTaptic" the seconds between two fire pulses (above 0).
     struct Settings {
-        static inline const std::string DEFAULT_FILE =
-            std::string(SWERVE_CONTENT_DIR) + "/tuning/taptics.json";
+        static std::string DefaultFile() { return engine::Paths::ContentFile("tuning/taptics.json"); }
 
         platform::HapticKind buttonTapticSettings = platform::HapticKind::Selection;
         platform::HapticKind giftOpenTapticSettings = platform::HapticKind::Success;
@@ -45,7 +45,7 @@ public:
         static std::optional<Settings> ParseText(std::string_view text, const std::string& file,
                                                  std::vector<std::string>& errors);
         /// Reads the file at `path`; every problem is logged as an error line.
-        static std::optional<Settings> Load(const std::string& path = DEFAULT_FILE);
+        static std::optional<Settings> Load(const std::string& path = DefaultFile());
     };
 
     explicit Taptics(const Settings& tuning);

@@ -1,13 +1,13 @@
 #include "shop/TamroShopGoods.h"
 
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cmath>
-#include <fstream>
+#include <optional>
 #include <set>
-#include <sstream>
 
 namespace Shop {
 
@@ -18,44 +18,21 @@ using TamroShop::TamroShopCategory;
 constexpr const char* CATEGORY_NAMES[] = {"BuyWithCoins", "BuyWithAds", "BuyWithKeys"};
 constexpr const char* CURRENCY_NAMES[] = {"Coin", "Ad", "Key"};
 
+// The catalogue's own checks on top of the shared data reader; one reader per entry.
 class EntryReader {
 public:
     EntryReader(const nlohmann::json& e, std::string where, std::vector<std::string>& out)
-        : entry(e), place(std::move(where)), errors(out) {}
+        : entry(e), reader(std::move(where), out) {}
 
-    bool Fail(const std::string& field, const std::string& problem) {
-        errors.push_back(place + ": field \"" + field + "\" " + problem);
-        ok = false;
-        return false;
-    }
-    const nlohmann::json* Field(const std::string& field) {
-        auto it = entry.find(field);
-        if (it == entry.end()) {
-            Fail(field, "is missing");
-            return nullptr;
-        }
-        return &*it;
-    }
+    void Fail(const std::string& field, const std::string& problem) { reader.Fail(field, problem); }
     std::string Text(const std::string& field, bool required) {
-        auto it = entry.find(field);
-        if (it == entry.end()) {
-            if (required) {
-                Fail(field, "is missing");
-            }
-            return {};
-        }
-        if (!it->is_string()) {
-            Fail(field, "must be text, got " + it->dump());
-            return {};
-        }
-        if (required && it->get<std::string>().empty()) {
-            Fail(field, "must not be empty");
-        }
-        return it->get<std::string>();
+        std::string text;
+        reader.Text(entry, "", field, text, required, required);
+        return text;
     }
     // An enumeration given by name or by integer; `open` allows integers outside the names.
     int Enumerated(const std::string& field, const char* const* names, int count, bool open) {
-        const nlohmann::json* v = Field(field);
+        const nlohmann::json* v = reader.Field(entry, "", field, true);
         if (!v) {
             return 0;
         }
@@ -75,22 +52,27 @@ public:
         for (int i = 0; i < count; ++i) {
             allowed += (i ? ", " : "") + std::string(names[i]);
         }
-        Fail(field, "must be one of " + allowed +
-                        (open ? " or an integer" : " or 0 to " + std::to_string(count - 1)) + ", got " +
-                        v->dump());
+        reader.Fail(field, *v,
+                    "must be one of " + allowed +
+                        (open ? " or an integer" : " or 0 to " + std::to_string(count - 1)));
         return 0;
     }
+    float Price() {
+        float price = 0.0f;
+        reader.Number(entry, "", "price", price, true, 0.0f);
+        return price;
+    }
+    bool Ok() const { return !reader.Failed(); }
 
+private:
     const nlohmann::json& entry;
-    std::string place;
-    std::vector<std::string>& errors;
-    bool ok = true;
+    engine::DataReader reader;
 };
 
 }
 
 std::string TamroShopGoods::DefaultPath() {
-    return std::string(SWERVE_CONTENT_DIR) + "/" + FILE;
+    return engine::Paths::ContentFile(FILE);
 }
 
 const TamroShopGood* TamroShopGoods::Find(const std::string& inventoryId) const {
@@ -116,7 +98,7 @@ std::shared_ptr<TamroShopGoods> TamroShopGoods::FromJson(const nlohmann::json& r
         const auto& e = list[index];
         std::string place = file + ": goods[" + std::to_string(index) + "]";
         if (!e.is_object()) {
-            errors.push_back(place + " must be an object, got " + e.dump());
+            errors.push_back(place + " must be an object, got " + engine::DataReader::Shown(e));
             continue;
         }
         if (e.contains("inventoryId") && e["inventoryId"].is_string()) {
@@ -146,14 +128,8 @@ std::shared_ptr<TamroShopGoods> TamroShopGoods::FromJson(const nlohmann::json& r
         }
         good.Category = static_cast<TamroShopCategory>(r.Enumerated("category", CATEGORY_NAMES, 3, false));
         good.Currency = static_cast<Currency>(r.Enumerated("currency", CURRENCY_NAMES, 3, true));
-        if (const nlohmann::json* price = r.Field("price")) {
-            if (!price->is_number() || !std::isfinite(price->get<double>()) || price->get<double>() < 0.0) {
-                r.Fail("price", "must be a number of at least 0, got " + price->dump());
-            } else {
-                good.Price = price->get<float>();
-            }
-        }
-        if (r.ok) {
+        good.Price = r.Price();
+        if (r.Ok()) {
             ids.insert(good._inventoryId);
             types.insert(good.humanType);
             catalogue->Goods.push_back(std::move(good));
@@ -176,26 +152,15 @@ std::shared_ptr<TamroShopGoods> TamroShopGoods::FromJson(const nlohmann::json& r
 }
 
 std::shared_ptr<TamroShopGoods> TamroShopGoods::LoadFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        engine::Log::Error("{}: cannot open the shop catalogue; the shop is empty", path);
-        return std::make_shared<TamroShopGoods>();
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        engine::Log::Error("{}: the shop catalogue is not valid JSON ({}); the shop is empty", path,
-                           e.what());
-        return std::make_shared<TamroShopGoods>();
-    }
     std::vector<std::string> errors;
-    auto catalogue = FromJson(root, path, errors);
-    for (const auto& line : errors) {
-        engine::Log::Error(line);
+    std::optional<nlohmann::json> root = engine::DataReader(path, errors).ReadFile();
+    if (!root) {
+        engine::DataReader::LogErrors(errors);
+        engine::Log::Error("{}: the shop catalogue did not load; the shop is empty", path);
+        return std::make_shared<TamroShopGoods>();
     }
+    auto catalogue = FromJson(*root, path, errors);
+    engine::DataReader::LogErrors(errors);
     return catalogue;
 }
 

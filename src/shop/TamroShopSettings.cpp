@@ -1,12 +1,12 @@
 #include "shop/TamroShopSettings.h"
 
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 
 #include <nlohmann/json.hpp>
 
-#include <cmath>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 namespace Shop {
 
@@ -17,7 +17,7 @@ constexpr const char* CATEGORY_NAMES[] = {"BuyWithCoins", "BuyWithAds", "BuyWith
 }
 
 std::string TamroShopSettings::DefaultPath() {
-    return std::string(SWERVE_CONTENT_DIR) + "/" + FILE;
+    return engine::Paths::ContentFile(FILE);
 }
 
 std::string TamroShopSettings::CategoryName(::Shop::TamroShop::TamroShopCategory type) const {
@@ -37,15 +37,7 @@ std::shared_ptr<TamroShopSettings> TamroShopSettings::FromJson(const nlohmann::j
         errors.push_back(file + ": the settings must be an object");
         return settings;
     }
-    const auto coins = root.find("coinsForAds");
-    if (coins == root.end()) {
-        errors.push_back(file + ": field \"coinsForAds\" is missing");
-    } else if (!coins->is_number() || !std::isfinite(coins->get<double>()) || coins->get<double>() < 0.0) {
-        errors.push_back(file + ": field \"coinsForAds\" must be a number of at least 0, got " +
-                         coins->dump());
-    } else {
-        settings->CoinsForAds = coins->get<float>();
-    }
+    engine::DataReader(file, errors).Number(root, "", "coinsForAds", settings->CoinsForAds, true, 0.0f);
     const auto categories = root.find("categories");
     if (categories == root.end() || !categories->is_array()) {
         errors.push_back(file + ": field \"categories\" must be a list");
@@ -68,7 +60,8 @@ std::shared_ptr<TamroShopSettings> TamroShopSettings::FromJson(const nlohmann::j
         if (type < 0) {
             errors.push_back(
                 place + ": field \"type\" must be BuyWithCoins, BuyWithAds, BuyWithKeys or 0 to 2, got " +
-                (entry.is_object() && t != entry.end() ? t->dump() : std::string("nothing")));
+                (entry.is_object() && t != entry.end() ? engine::DataReader::Shown(*t)
+                                                       : std::string("nothing")));
             continue;
         }
         const auto name = entry.find("name");
@@ -93,25 +86,15 @@ std::shared_ptr<TamroShopSettings> TamroShopSettings::FromJson(const nlohmann::j
 }
 
 std::shared_ptr<TamroShopSettings> TamroShopSettings::LoadFile(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) {
-        engine::Log::Error("{}: cannot open the shop settings; using no titles and 0 coins per video", path);
-        return std::make_shared<TamroShopSettings>();
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        engine::Log::Error("{}: the shop settings are not valid JSON ({})", path, e.what());
-        return std::make_shared<TamroShopSettings>();
-    }
     std::vector<std::string> errors;
-    auto settings = FromJson(root, path, errors);
-    for (const auto& line : errors) {
-        engine::Log::Error(line);
+    std::optional<nlohmann::json> root = engine::DataReader(path, errors).ReadFile();
+    if (!root) {
+        engine::DataReader::LogErrors(errors);
+        engine::Log::Error("{}: the shop settings did not load; using no titles and 0 coins per video", path);
+        return std::make_shared<TamroShopSettings>();
     }
+    auto settings = FromJson(*root, path, errors);
+    engine::DataReader::LogErrors(errors);
     return settings;
 }
 

@@ -1,6 +1,6 @@
 #include "ui/UiSettings.h"
 
-#include "common/TuningReader.h"
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 
 #include <array>
@@ -23,26 +23,26 @@ constexpr std::array<std::pair<ScreenType, const char*>, 9> SCREEN_NAMES{{
 }};
 
 // Reads {"duration", "curve"} where present; a missing record keeps the default.
-void ReadInfo(TuningReader& reader, const nlohmann::json& node, const std::string& path,
+void ReadInfo(engine::DataReader& reader, const nlohmann::json& node, const std::string& path,
               const std::string& name, AnimationInfo& out) {
     const nlohmann::json* value = reader.Field(node, path, name, false);
-    const std::string field = TuningReader::Join(path, name);
+    const std::string field = engine::DataReader::Join(path, name);
     if (!value || !reader.Object(*value, field, {"duration", "curve"})) {
         return;
     }
     reader.Number(*value, field, "duration", out.duration, false, 0.0f);
     if (const nlohmann::json* keys = reader.Field(*value, field, "curve", false)) {
-        reader.Curve(*keys, TuningReader::Join(field, "curve"), out.curve, 2);
+        reader.Curve(*keys, engine::DataReader::Join(field, "curve"), out.curve, 2);
     }
 }
 
-void ReadTextSets(TuningReader& reader, const nlohmann::json& node, const std::string& path,
+void ReadTextSets(engine::DataReader& reader, const nlohmann::json& node, const std::string& path,
                   const std::string& name, std::vector<std::vector<std::string>>& out) {
     const nlohmann::json* value = reader.Field(node, path, name, false);
     if (!value) {
         return;
     }
-    const std::string field = TuningReader::Join(path, name);
+    const std::string field = engine::DataReader::Join(path, name);
     std::vector<std::vector<std::string>> sets;
     if (!value->is_array()) {
         reader.Fail(field, *value, "is not a list of lists of texts");
@@ -66,7 +66,7 @@ void ReadTextSets(TuningReader& reader, const nlohmann::json& node, const std::s
     out = std::move(sets);
 }
 
-void ReadScreens(TuningReader& reader, const nlohmann::json& node, UiSettings& s) {
+void ReadScreens(engine::DataReader& reader, const nlohmann::json& node, UiSettings& s) {
     const std::string path = "screens";
     if (!reader.Object(node, path,
                        {"needShowCoinsScreenTypes", "timeToShowDead", "timeToShowEnd",
@@ -104,7 +104,7 @@ void ReadScreens(TuningReader& reader, const nlohmann::json& node, UiSettings& s
     }
 }
 
-void ReadEnd(TuningReader& reader, const nlohmann::json& node, UiSettings& s) {
+void ReadEnd(engine::DataReader& reader, const nlohmann::json& node, UiSettings& s) {
     const std::string path = "endScreen";
     if (!reader.Object(node, path,
                        {"animationsCoinsCount", "moveAnimationInfo", "delayBetweenCoins",
@@ -123,7 +123,7 @@ void ReadEnd(TuningReader& reader, const nlohmann::json& node, UiSettings& s) {
     ReadInfo(reader, node, path, "hideAdsButtonAnimationInfo", s.hideAdsButtonAnimationInfo);
 }
 
-void ReadMenu(TuningReader& reader, const nlohmann::json& node, UiSettings& s) {
+void ReadMenu(engine::DataReader& reader, const nlohmann::json& node, UiSettings& s) {
     const std::string path = "menuScreen";
     if (!reader.Object(node, path, {"settingAnim1", "offset1", "offset2"})) {
         return;
@@ -137,7 +137,7 @@ void ReadMenu(TuningReader& reader, const nlohmann::json& node, UiSettings& s) {
     }
 }
 
-void ReadBars(TuningReader& reader, const nlohmann::json& node, UiSettings& s) {
+void ReadBars(engine::DataReader& reader, const nlohmann::json& node, UiSettings& s) {
     const std::string path = "counters";
     if (!reader.Object(node, path,
                        {"coinBarXOffset", "coinBarShowHideAnimationInfo", "coinBarBeginScale",
@@ -164,7 +164,7 @@ void ReadBars(TuningReader& reader, const nlohmann::json& node, UiSettings& s) {
     ReadInfo(reader, node, path, "stageFillAnimationInfo", s.stageFillAnimationInfo);
 }
 
-void ReadTutorial(TuningReader& reader, const nlohmann::json& node, UiSettings& s) {
+void ReadTutorial(engine::DataReader& reader, const nlohmann::json& node, UiSettings& s) {
     const std::string path = "tutorial";
     if (!reader.Object(node, path,
                        {"delayForStart", "delayBetweenAnimations", "downScale", "downScaleAnimationInfo",
@@ -182,7 +182,7 @@ void ReadTutorial(TuningReader& reader, const nlohmann::json& node, UiSettings& 
     ReadInfo(reader, node, path, "endScaleAnimationInfo", s.tutorialEndScaleAnimationInfo);
 }
 
-void ReadAnnouncers(TuningReader& reader, const nlohmann::json& node, UiSettings& s) {
+void ReadAnnouncers(engine::DataReader& reader, const nlohmann::json& node, UiSettings& s) {
     const std::string path = "announcers";
     if (!reader.Object(node, path, {"winTexts", "difficultWinTexts", "fadeAnimationInfo", "delayForHide"})) {
         return;
@@ -198,9 +198,9 @@ void ReadAnnouncers(TuningReader& reader, const nlohmann::json& node, UiSettings
 std::optional<UiSettings> UiSettings::Parse(const nlohmann::json& root, const std::string& file,
                                             std::vector<std::string>& errors) {
     std::vector<std::string> found;
-    TuningReader reader(file, found);
+    engine::DataReader reader(file, found);
     UiSettings settings;
-    using Section = void (*)(TuningReader&, const nlohmann::json&, UiSettings&);
+    using Section = void (*)(engine::DataReader&, const nlohmann::json&, UiSettings&);
     const std::array<std::pair<const char*, Section>, 6> sections{{{"screens", &ReadScreens},
                                                                    {"endScreen", &ReadEnd},
                                                                    {"menuScreen", &ReadMenu},
@@ -225,12 +225,12 @@ std::optional<UiSettings> UiSettings::Parse(const nlohmann::json& root, const st
 
 std::optional<UiSettings> UiSettings::ParseText(std::string_view text, const std::string& file,
                                                 std::vector<std::string>& errors) {
-    std::optional<nlohmann::json> root = TuningReader(file, errors).ParseText(text);
+    std::optional<nlohmann::json> root = engine::DataReader(file, errors).ParseText(text);
     return root ? Parse(*root, file, errors) : std::nullopt;
 }
 
 std::optional<UiSettings> UiSettings::Load(const std::string& path) {
-    return TuningReader::LoadSection<UiSettings>(path, "");
+    return engine::DataReader::LoadSection<UiSettings>(path, "");
 }
 
 UiSettings UiSettings::LoadOrDefault(const std::string& path) {

@@ -2,6 +2,7 @@
 
 #include "common/AnimationInfo.h"
 #include "engine/core/MathUtil.h"
+#include "engine/core/Paths.h"
 #include "ui/ScreenType.h"
 
 #include <nlohmann/json.hpp>
@@ -18,7 +19,7 @@ namespace Ui {
 /// where one is left out.
 struct UiSettings {
     /// The file read by `Load()` without a path.
-    static inline const std::string DEFAULT_FILE = std::string(SWERVE_CONTENT_DIR) + "/tuning/ui.json";
+    static std::string DefaultFile() { return engine::Paths::ContentFile("tuning/ui.json"); }
 
     /// Screen manager: the screens on which the coin bar shows.
     std::vector<ScreenType> needShowCoinsScreenTypes{
@@ -94,9 +95,9 @@ struct UiSettings {
     static std::optional<UiSettings> ParseText(std::string_view text, const std::string& file,
                                                std::vector<std::string>& errors);
     /// Reads `path`; nothing (with each problem logged as an error line) when it is missing or wrong.
-    static std::optional<UiSettings> Load(const std::string& path = DEFAULT_FILE);
+    static std::optional<UiSettings> Load(const std::string& path = DefaultFile());
     /// `Load()`, or the defaults when the file cannot be used.
-    static UiSettings LoadOrDefault(const std::string& path = DEFAULT_FILE);
+    static UiSettings LoadOrDefault(const std::string& path = DefaultFile());
 
     /// Name of a screen type as the file writes it ("Menu", "BonusEnd", ...).
     static const char* ScreenTypeName(ScreenType type);

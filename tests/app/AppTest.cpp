@@ -36,14 +36,16 @@ using app::Sandbox;
 
 TEST(CommandLine, ReadsEveryFlagInBothForms) {
     auto r = CommandLine::Parse({"--headless", "--frames", "600", "--seed=42", "--save-dir", "/tmp/s",
-                                 "--settings=/tmp/a.json", "--screenshot", "shot.png", "--list-notifications",
-                                 "--set", "ads.appKey=0123abcd", "--set=links.storePage=", "--frames=5"});
+                                 "--content-dir=/opt/swerve/content", "--settings=/tmp/a.json",
+                                 "--screenshot", "shot.png", "--list-notifications", "--set",
+                                 "ads.appKey=0123abcd", "--set=links.storePage=", "--frames=5"});
     ASSERT_TRUE(r.Ok()) << r.error;
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 5);
     EXPECT_EQ(o.seed, 42u);
     EXPECT_EQ(o.saveDir, "/tmp/s");
+    EXPECT_EQ(o.contentDir, "/opt/swerve/content");
     EXPECT_EQ(o.settingsFile, "/tmp/a.json");
     EXPECT_EQ(o.screenshotPath, "shot.png");
     EXPECT_TRUE(o.listNotifications);
@@ -201,7 +203,7 @@ TEST_F(Folders, BrokenSettingsFileLeavesDefaultsAndTheRunGoesOn) {
     EXPECT_EQ(status, 0);
     std::ifstream log(root + "/state/swerve.log");
     std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-    EXPECT_NE(text.find("bad.json is not valid JSON"), std::string::npos) << text;
+    EXPECT_NE(text.find("bad.json: not valid JSON"), std::string::npos) << text;
 }
 
 TEST_F(Folders, UnboundedRunStopsCleanlyOnSigterm) {
@@ -243,7 +245,7 @@ TEST_F(Folders, SecondCopyOnASaveFolderInUseStopsAndTheFirstLosesNothing) {
     EXPECT_EQ(WEXITSTATUS(childStatus), 0);
     EXPECT_NE(childPrinted.find("run 1,"), std::string::npos) << childPrinted;
     platform::SqliteKeyValueStore store(save + "/swerve.db");
-    EXPECT_EQ(store.GetInt(AppSandbox::RUNS_KEY), 1) << "the refused copy counted nothing";
+    EXPECT_EQ(store.GetInt(Sandbox::RUNS_KEY), 1) << "the refused copy counted nothing";
     EXPECT_TRUE(store.MovedAsidePath().empty());
 }
 

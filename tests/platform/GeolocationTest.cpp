@@ -48,7 +48,7 @@ TEST_F(GeolocationTest, ReadsCountryAndCodeFromTheJsonPath) {
 
 TEST_F(GeolocationTest, BadAnswersAndFailuresAreErrors) {
     const std::pair<LocalHttpServer::Route, const char*> cases[] = {
-        {{200, "{\"country\":"}, "not a JSON object"},
+        {{200, "{\"country\":"}, "geolocation answer: not valid JSON"},
         {{200, "[\"DE\"]"}, "not a JSON object"},
         {{200, R"({"country":"Germany"})"}, "\"countryCode\""},
         {{200, R"({"country":7,"countryCode":"DE"})"}, "\"country\""},

@@ -132,7 +132,10 @@ TEST_F(HttpRemoteConfigTest, FailedFetchesKeepTheDefaults) {
     };
     const Case cases[] = {
         {"server error", 500, "oops", "status 500"},
-        {"malformed JSON", 200, "{\"MinLevelForBanner\": ", "not a JSON object"},
+        {"malformed JSON", 200, "{\"MinLevelForBanner\": ", "not valid JSON at line 1"},
+        {"nested too deep", 200, "{\"k\":" + std::string(1000, '[') + std::string(1000, ']') + "}",
+         "nested deeper than 64 levels"},
+        {"number too large", 200, R"({"MinLevelForBanner": 1e999})", "number overflow"},
         {"not an object", 200, "[6]", "not a JSON object"},
         {"too large", 200, "{\"k\":\"" + std::string(5000, 'x') + "\"}", "larger than"},
     };
@@ -151,6 +154,20 @@ TEST_F(HttpRemoteConfigTest, FailedFetchesKeepTheDefaults) {
     EXPECT_EQ(r.status, FetchStatus::Failure);
     EXPECT_NE(r.error.find("no remote configuration address"), std::string::npos);
     EXPECT_EQ(none->GetLong("MinLevelForBanner"), 4);
+}
+
+TEST_F(HttpRemoteConfigTest, AHostileAnswerLeavesTheActivatedValuesAndTheirStoredCopy) {
+    Serve(200, R"({"MinLevelForBanner": 6})");
+    auto client = MakeClient(Address());
+    ASSERT_EQ(FetchAndWait(*client).status, FetchStatus::Success);
+    ASSERT_TRUE(client->Activate());
+    Serve(200, std::string(1500, '[') + std::string(1500, ']'));
+    const FetchResult r = FetchAndWait(*client);
+    EXPECT_EQ(r.status, FetchStatus::Failure);
+    EXPECT_NE(r.error.find("the answer of " + Address() + ": nested deeper"), std::string::npos) << r.error;
+    EXPECT_FALSE(client->Activate());
+    EXPECT_EQ(client->GetLong("MinLevelForBanner"), 6);
+    EXPECT_EQ(MakeClient(Address())->GetLong("MinLevelForBanner"), 6);
 }
 
 TEST_F(HttpRemoteConfigTest, CacheAgeZeroAlwaysAsksTheServer) {

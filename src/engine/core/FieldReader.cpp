@@ -1,5 +1,6 @@
 #include "engine/core/FieldReader.h"
 
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
@@ -18,11 +19,7 @@ using Json = nlohmann::json;
 
 // A short picture of a wrong value for an error line.
 std::string Describe(const Json& node) {
-    std::string text = node.dump();
-    if (text.size() > 40) {
-        text = text.substr(0, 37) + "...";
-    }
-    return text;
+    return DataReader::Shown(node);
 }
 
 bool Numbers(const Json& node, std::size_t minCount, std::size_t maxCount, float* out, std::size_t& count,

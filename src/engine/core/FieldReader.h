@@ -271,6 +271,8 @@ public:
 
 private:
     friend class Template;
+    // Data files outside templates parse their values the same way.
+    friend class DataReader;
     static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
 
     struct Scope {

@@ -50,4 +50,22 @@ std::string Paths::LogFile() {
     return StateFolder() + "/swerve.log";
 }
 
+std::string Paths::ContentFolder() {
+    if (!contentOverride.empty()) {
+        return contentOverride;
+    }
+    if (const char* value = std::getenv("SWERVE_CONTENT"); value && *value) {
+        return value;
+    }
+    return SWERVE_CONTENT_DIR;
+}
+
+std::string Paths::ContentFile(std::string_view relative) {
+    std::string file = ContentFolder();
+    if (!file.empty() && file.back() != '/') {
+        file += '/';
+    }
+    return file.append(relative);
+}
+
 }

@@ -1,13 +1,16 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 
 /// The user's folders the program writes to, after the XDG base-directory rules: data
 /// (`$XDG_DATA_HOME` or `~/.local/share`, then `/swerve`: the store), state (`$XDG_STATE_HOME` or
 /// `~/.local/state`, then `/swerve`: the log) and config (`$XDG_CONFIG_HOME` or `~/.config`, then
-/// `/swerve`: the settings file). Each can be overridden (tests, `--save-dir`). Main thread only.
+/// `/swerve`: the settings file). Each can be overridden (tests, `--save-dir`). The content folder
+/// (resources/, tuning/) is read-only: `--content-dir`, else the `SWERVE_CONTENT` environment
+/// variable, else the folder the build was made from. Main thread only.
 class Paths {
 public:
     /// Folder of saved data.
@@ -18,16 +21,23 @@ public:
     static std::string ConfigFolder();
     /// `<state folder>/swerve.log`.
     static std::string LogFile();
+    /// The one folder every content file is found in: the override, else `$SWERVE_CONTENT` when set,
+    /// else the build's content folder.
+    static std::string ContentFolder();
+    /// `<content folder>/<relative>` ("tuning/ball.json").
+    static std::string ContentFile(std::string_view relative);
 
     /// Replaces a folder by `path`; an empty path goes back to the environment's.
     static void SetDataFolder(std::string path) { dataOverride = std::move(path); }
     static void SetStateFolder(std::string path) { stateOverride = std::move(path); }
     static void SetConfigFolder(std::string path) { configOverride = std::move(path); }
+    static void SetContentFolder(std::string path) { contentOverride = std::move(path); }
 
 private:
     static inline std::string dataOverride;
     static inline std::string stateOverride;
     static inline std::string configOverride;
+    static inline std::string contentOverride;
 };
 
 }

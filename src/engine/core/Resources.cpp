@@ -1,11 +1,13 @@
 #include "engine/core/Resources.h"
 
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
 #include "engine/core/TemplatePath.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -97,10 +99,9 @@ struct Resources::Worker {
             if (!file.error.empty()) {
                 result.error = std::move(file.error);
             } else {
-                try {
-                    result.root = nlohmann::json::parse(file.text);
-                } catch (const nlohmann::json::exception& e) {
-                    result.error = job.display + ": not valid JSON: " + e.what();
+                std::optional<nlohmann::json> root = DataReader::Parse(file.text, job.display, result.error);
+                if (root) {
+                    result.root = std::move(*root);
                 }
             }
             std::lock_guard lock(mutex);
@@ -168,13 +169,18 @@ TemplateResult Resources::Load(std::string_view resourcePath) {
     if (!file.error.empty()) {
         return {nullptr, Report({file.error})};
     }
-    if (parsing.count(resourcePath)) {
-        return {nullptr, Report({display + ": the template refers to itself through template fields"})};
+    if (auto first = std::find(parsing.begin(), parsing.end(), resourcePath); first != parsing.end()) {
+        std::string chain;
+        for (auto it = first; it != parsing.end(); ++it) {
+            chain += *it + " -> ";
+        }
+        return {nullptr, Report({fmt::format("{}: the template includes itself: {}{}", display, chain,
+                                             resourcePath)})};
     }
     std::vector<std::string> errors;
-    parsing.emplace(resourcePath);
+    parsing.emplace_back(resourcePath);
     std::shared_ptr<const Template> asset = Template::ParseText(file.text, display, errors);
-    parsing.erase(parsing.find(resourcePath));
+    parsing.pop_back();
     if (!asset) {
         return {nullptr, Report(errors)};
     }
@@ -254,9 +260,9 @@ void Resources::OnInput() {
                 error = Report({result.error});
             } else {
                 std::vector<std::string> errors;
-                parsing.emplace(result.path);
+                parsing.push_back(result.path);
                 asset = Template::Parse(result.root, result.display, errors);
-                parsing.erase(result.path);
+                parsing.pop_back();
                 if (asset) {
                     cache.emplace(result.path, asset);
                 } else {

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/core/Engine.h"
+#include "engine/core/Paths.h"
 #include "engine/core/TemplateRequest.h"
 
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,7 +32,7 @@ struct TemplateResult {
 class Resources : public EngineSystem {
 public:
     /// Loads from `contentRoot`, by default the build's content folder.
-    explicit Resources(std::string contentRoot = SWERVE_CONTENT_DIR);
+    explicit Resources(std::string contentRoot = Paths::ContentFolder());
     ~Resources() override;
 
     /// The running engine's resource system, or nullptr.
@@ -49,12 +49,12 @@ public:
 
     /// Loads `resourcePath` now (from the cache when there). On failure every problem is logged and the
     /// result carries the first, with the file named; failures are not cached. A template that names
-    /// itself through template fields, directly or not, fails.
+    /// or places itself, directly or not, fails with the chain of paths ("A -> B -> A").
     TemplateResult Load(std::string_view resourcePath);
     /// Starts a background load: the file is read and its JSON parsed on a worker thread, the template
     /// is built and the request completed on the main thread during a later frame's input phase,
     /// never inside this call (also when the template is cached). Templates it names through template
-    /// fields are loaded synchronously at that point.
+    /// fields or places as children are loaded synchronously at that point.
     TemplateRequestPtr LoadAsync(std::string_view resourcePath);
     /// True when the template of `resourcePath` is in the cache.
     bool IsCached(std::string_view resourcePath) const;
@@ -83,8 +83,9 @@ private:
     std::map<std::string, std::shared_ptr<const Template>, std::less<>> cache;
     std::map<std::string, std::vector<TemplateRequestPtr>, std::less<>> waiting;
     std::vector<Ready> ready;
-    // Paths being parsed now; a template field that names one of them is a cycle.
-    std::set<std::string, std::less<>> parsing;
+    // Paths being parsed now, outermost first; a template field or placed template that names one of
+    // them is a cycle.
+    std::vector<std::string> parsing;
     std::unique_ptr<Worker> worker;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/core/Settings.h"
 
+#include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 
@@ -54,21 +55,6 @@ std::string ShowValue(const Settings::Value& value) {
             }
         },
         value);
-}
-
-// Line and column (from 1) of byte offset `at` in `text`.
-std::pair<std::size_t, std::size_t> Position(const std::string& text, std::size_t at) {
-    std::size_t line = 1;
-    std::size_t column = 1;
-    for (std::size_t i = 0; i < at && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return {line, column};
 }
 
 }
@@ -179,35 +165,36 @@ bool Settings::Load(const std::string& file) {
         }
         path = candidate;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Log::Error("Settings file {} cannot be read; built-in defaults are used", path);
+    // The reader's lines never quote the text, which may hold a secret.
+    std::string error;
+    std::optional<Json> document = DataReader::ReadFile(path, error);
+    if (!document) {
+        Log::Error("Settings file {}; built-in defaults are used", error);
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     loadedFile = path;
-    return LoadText(text.str(), path);
+    return Apply(*document, path);
 }
 
 bool Settings::LoadText(const std::string& text, const std::string& source) {
-    Json document;
-    try {
-        document = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        // The library's message quotes the text it last read, which may be part of a secret.
-        auto [line, column] = Position(text, e.byte > 0 ? e.byte - 1 : 0);
-        Log::Error("Settings file {} is not valid JSON (at line {}, column {}); built-in defaults are used",
-                   source, line, column);
+    std::string error;
+    std::optional<Json> document = DataReader::Parse(text, source, error);
+    if (!document) {
+        Log::Error("Settings file {}; built-in defaults are used", error);
         return false;
     }
+    return Apply(*document, source);
+}
+
+bool Settings::Apply(const Json& document, const std::string& source) {
     if (!document.is_object()) {
         Log::Error("Settings file {} holds {} instead of an object; built-in defaults are used", source,
                    document.type_name());
         return false;
     }
     bool clean = true;
-    // Walks nested objects, joining names with dots, until a declared key or a plain value.
+    // Walks nested objects, joining names with dots, until a declared key or a plain value; the
+    // reader bounds the depth.
     std::function<void(const Json&, const std::string&)> walk = [&](const Json& object,
                                                                     const std::string& prefix) {
         for (const auto& [name, value] : object.items()) {
@@ -223,7 +210,7 @@ bool Settings::LoadText(const std::string& text, const std::string& source) {
                 clean = false;
                 continue;
             }
-            const std::string shown = declaration->secret ? SECRET_SHOWN : Shorten(value.dump());
+            const std::string shown = declaration->secret ? SECRET_SHOWN : DataReader::Shown(value);
             bool fits = false;
             Value parsed;
             switch (declaration->type) {

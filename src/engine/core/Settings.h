@@ -1,5 +1,7 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -126,6 +128,8 @@ public:
     bool IsSet(const std::string& key) const { return values.contains(key); }
 
 private:
+    // Applies a parsed settings document.
+    bool Apply(const nlohmann::json& document, const std::string& source);
     const Value* Read(const std::string& key, SettingType type) const;
     std::string ShowKept(const SettingDeclaration& declaration) const;
     bool Assign(const std::string& source, const std::string& key, const std::string& shown,

@@ -1,10 +1,12 @@
 #include "engine/core/Template.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/DataReader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/LayerNames.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 
@@ -19,8 +21,7 @@ using Json = nlohmann::json;
 namespace {
 
 std::string Describe(const Json& node) {
-    std::string text = node.dump();
-    return text.size() > 40 ? text.substr(0, 37) + "..." : text;
+    return DataReader::Shown(node);
 }
 
 }
@@ -31,7 +32,16 @@ class Template::Parser {
 public:
     Parser(Template& target, std::vector<std::string>& errorList) : result(target), errors(errorList) {}
 
-    void Object(const Json& node, int parent, const std::string& parentPath) {
+    void Object(const Json& node, int parent, const std::string& parentPath, int depth) {
+        if (depth > MAX_DEPTH) {
+            // Refused before anything is built, so a hostile tree costs neither stack nor memory.
+            Error(fmt::format("object \"{}\": children nested deeper than {} levels", parentPath, MAX_DEPTH));
+            return;
+        }
+        if (node.is_object() && node.contains("template")) {
+            Place(node, parent, parentPath, depth);
+            return;
+        }
         const std::size_t index = result.objects.size();
         result.objects.emplace_back();
         scratch.emplace_back();
@@ -106,15 +116,16 @@ public:
             } else {
                 const std::string path = result.objects[index].path;
                 for (const Json& child : *children) {
-                    Object(child, static_cast<int>(index), path);
+                    Object(child, static_cast<int>(index), path, depth + 1);
                 }
             }
         }
     }
 
     void ResolveRefs() {
-        for (const detail::RefRequest& request : refs) {
-            const int object = FindPath(request.path);
+        for (std::size_t r = 0; r < refs.size(); ++r) {
+            const detail::RefRequest& request = refs[r];
+            const int object = FindPath(refBases[r], request.path);
             if (object < 0) {
                 errors.push_back(
                     fmt::format("{}: no object \"{}\" in the template", request.context, request.path));
@@ -148,6 +159,156 @@ public:
     }
 
 private:
+    // A child entry that places another template: its objects are read here as if written in place,
+    // with the entry's name, active flag, transform and field overrides on top.
+    void Place(const Json& node, int parent, const std::string& parentPath, int depth) {
+        const std::string where = parentPath.empty() ? std::string() : parentPath + "/";
+        const Json& path = node.at("template");
+        if (!path.is_string() || path.get_ref<const std::string&>().empty()) {
+            Error(fmt::format("a child of \"{}\" \"template\": expected a template's resource path, got {}",
+                              parentPath, Describe(path)));
+            return;
+        }
+        const std::string& resourcePath = path.get_ref<const std::string&>();
+        Resources* resources = Resources::Instance();
+        if (!resources) {
+            Error(fmt::format("a child of \"{}\": no resource system to load template \"{}\" with",
+                              parentPath, resourcePath));
+            return;
+        }
+        const TemplateResult loaded = resources->Load(resourcePath);
+        if (!loaded) {
+            Error(fmt::format("a child of \"{}\": template \"{}\" did not load: {}", parentPath, resourcePath,
+                              loaded.error));
+            return;
+        }
+        Json placed = *loaded.asset->source;
+        const auto name = node.find("name");
+        const std::string at = fmt::format("object \"{}{}\" (template \"{}\")", where,
+                                           name != node.end() && name->is_string() ? name->get<std::string>()
+                                                                                   : loaded.asset->Name(),
+                                           resourcePath);
+        const Json* overrides = nullptr;
+        for (auto it = node.begin(); it != node.end(); ++it) {
+            const std::string& key = it.key();
+            if (key == "template") {
+                continue;
+            }
+            if (key == "name" || key == "active") {
+                placed[key] = *it;
+            } else if (key == "position" || key == "rotation" || key == "scale") {
+                placed["transform"][key] = *it;
+            } else if (key == "overrides") {
+                overrides = &*it;
+            } else {
+                Error(fmt::format("{}: unknown key \"{}\" (a placed template takes \"template\", \"name\", "
+                                  "\"active\", \"position\", \"rotation\", \"scale\" and \"overrides\")",
+                                  at, key));
+            }
+        }
+        if (overrides && !overrides->is_object()) {
+            Error(fmt::format("{} \"overrides\": expected an object, got {}", at, Describe(*overrides)));
+        } else if (overrides) {
+            for (auto it = overrides->begin(); it != overrides->end(); ++it) {
+                Override(placed, it.key(), *it, at);
+            }
+        }
+        const int outer = base;
+        base = static_cast<int>(result.objects.size());
+        Object(placed, parent, parentPath, depth);
+        base = outer;
+    }
+
+    // Applies one override "[Child/Path/]Component.field[.inner]" to the JSON of a placed template.
+    void Override(Json& root, const std::string& key, const Json& value, const std::string& at) {
+        const std::size_t slash = key.rfind('/');
+        const std::string member = slash == std::string::npos ? key : key.substr(slash + 1);
+        const std::size_t dot = member.find('.');
+        if (dot == std::string::npos || dot == 0 || dot + 1 == member.size()) {
+            Error(fmt::format(
+                "{} override \"{}\": expected \"Component.field\" or \"Child/Path/Component.field\"", at,
+                key));
+            return;
+        }
+        Json* object = &root;
+        std::string rest = slash == std::string::npos ? std::string() : key.substr(0, slash);
+        while (!object->contains("template") && !rest.empty()) {
+            const std::size_t end = std::min(rest.find('/'), rest.size());
+            const std::string part = rest.substr(0, end);
+            rest = end < rest.size() ? rest.substr(end + 1) : std::string();
+            Json* found = nullptr;
+            if (auto children = object->find("children"); children != object->end() && children->is_array()) {
+                for (Json& child : *children) {
+                    if (EntryName(child) == part) {
+                        found = &child;
+                        break;
+                    }
+                }
+            }
+            if (!found) {
+                Error(fmt::format("{} override \"{}\": no object \"{}\" in the template", at, key, part));
+                return;
+            }
+            object = found;
+        }
+        if (object->contains("template")) {
+            // A template placed inside the placed one takes the override on, so the outer value wins.
+            Json& inner = (*object)["overrides"];
+            if (!inner.is_object()) {
+                inner = Json::object();
+            }
+            inner[rest.empty() ? member : rest + "/" + member] = value;
+            return;
+        }
+        const std::string type = member.substr(0, dot);
+        Json* component = nullptr;
+        if (auto list = object->find("components"); list != object->end() && list->is_array()) {
+            for (Json& entry : *list) {
+                const auto named = entry.is_object() ? entry.find("type") : entry.end();
+                if (named != entry.end() && named->is_string() && *named == type) {
+                    component = &entry;
+                    break;
+                }
+            }
+        }
+        if (!component) {
+            Error(fmt::format("{} override \"{}\": the object has no component \"{}\"", at, key, type));
+            return;
+        }
+        std::string field = member.substr(dot + 1);
+        for (std::size_t next = field.find('.'); next != std::string::npos; next = field.find('.')) {
+            Json& record = (*component)[field.substr(0, next)];
+            if (record.is_null()) {
+                record = Json::object();
+            }
+            if (!record.is_object()) {
+                Error(fmt::format("{} override \"{}\": \"{}\" is not a record", at, key,
+                                  field.substr(0, next)));
+                return;
+            }
+            component = &record;
+            field.erase(0, next + 1);
+        }
+        (*component)[field] = value;
+    }
+
+    // The name an entry of "children" gets: its own, or its placed template's root name.
+    static std::string EntryName(const Json& entry) {
+        if (!entry.is_object()) {
+            return {};
+        }
+        if (auto name = entry.find("name"); name != entry.end() && name->is_string()) {
+            return name->get<std::string>();
+        }
+        auto path = entry.find("template");
+        Resources* resources = Resources::Instance();
+        if (path == entry.end() || !path->is_string() || !resources) {
+            return {};
+        }
+        const TemplateResult loaded = resources->Load(path->get<std::string>());
+        return loaded ? loaded.asset->Name() : std::string();
+    }
+
     void Error(const std::string& text) { errors.push_back(result.file + ": " + text); }
 
     void Layer(const std::string& at, const Json& value, int& layer) {
@@ -218,12 +379,14 @@ private:
             Template::RecordFields(*entry, *made, node, recipes[index].ops,
                                    fmt::format("{}: {} component \"{}\"", result.file, at, typeName), errors,
                                    refs, object, index);
+            // References inside a placed template count from its own root.
+            refBases.resize(refs.size(), base);
             scratch[object].push_back(std::move(made));
         }
     }
 
-    int FindPath(const std::string& path) const {
-        int current = 0;
+    int FindPath(int from, const std::string& path) const {
+        int current = from;
         std::size_t start = 0;
         while (start < path.size()) {
             const std::size_t end = std::min(path.find('/', start), path.size());
@@ -247,6 +410,10 @@ private:
     Template& result;
     std::vector<std::string>& errors;
     std::vector<detail::RefRequest> refs;
+    // The object each reference's path starts from, by index of `refs`.
+    std::vector<int> refBases;
+    // Root of the template whose objects are being read: 0, or the root of a placed template.
+    int base = 0;
     std::vector<std::vector<std::unique_ptr<Component>>> scratch;
 };
 
@@ -265,24 +432,25 @@ std::shared_ptr<const Template> Template::Parse(const Json& root, const std::str
     result->file = file;
     const std::size_t before = errors.size();
     Parser parser(*result, errors);
-    parser.Object(root, -1, "");
+    parser.Object(root, -1, "", 1);
     parser.ResolveRefs();
     if (errors.size() != before) {
         return nullptr;
     }
+    // Copied only once the tree is known to be of a sane depth.
+    result->source = std::make_shared<const Json>(root);
     return result;
 }
 
 std::shared_ptr<const Template> Template::ParseText(std::string_view text, const std::string& file,
                                                     std::vector<std::string>& errors) {
-    Json root;
-    try {
-        root = Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
-        errors.push_back(file + ": not valid JSON: " + e.what());
+    std::string error;
+    std::optional<Json> root = DataReader::Parse(text, file, error);
+    if (!root) {
+        errors.push_back(std::move(error));
         return nullptr;
     }
-    return Parse(root, file, errors);
+    return Parse(*root, file, errors);
 }
 
 bool Template::HasComponent(std::string_view typeName) const {

@@ -30,8 +30,27 @@ class Transform;
 /// Only "name" is required. Component fields are read by the type's registered reader (see
 /// `FieldReader`); references name objects by their path of names from the root ("" is the root,
 /// "Body/Head" the child "Head" of the root's child "Body"; the first of equally named siblings).
+///
+/// A child entry may place another template instead of describing an object:
+///   {"template": "Pickups/Coin", "name": "Coin2", "active": true,
+///    "position": [x, y, z], "rotation": [x, y, z] or [x, y, z, w], "scale": [x, y, z],
+///    "overrides": {"Coin.addedCoinsCount": 2, "Body/MeshRenderer.color": "#FFD23F",
+///                  "Spinner.first.duration": 0.5}}
+/// Only "template" (a resource path, loaded through the running engine's `Resources`) is required.
+/// The placed template's objects become part of this tree, its root named "name" (else its own name)
+/// with the given values replacing its own. An override key is "[Child/Path/]Component.field": the
+/// first component of that type on the placed root (or on the object at that path inside it), a
+/// dotted field reaching into a record; the value is written as the field would be in the placed file
+/// and checked the same way. References inside a placed template keep counting from its own root;
+/// references from outside reach into it by its place ("Coins/Coin2/Body"). A template placed inside
+/// a placed one takes overrides addressed through it, the outer value winning. A template that
+/// places itself, directly or through others, is refused with the chain of paths; the whole tree may
+/// nest at most `MAX_DEPTH` objects deep.
 class Template {
 public:
+    /// Deepest nesting of objects accepted in one template, root at level 1.
+    static constexpr int MAX_DEPTH = 32;
+
     /// Parses a template from its JSON tree. Every component type is built once to read its fields,
     /// so this runs on the main thread. Returns nullptr when anything is wrong, with every problem
     /// appended to `errors` as one line starting with `file`.
@@ -109,6 +128,8 @@ private:
 
     std::string file;
     std::vector<ObjectRecipe> objects;
+    // The parsed file, kept so that a template placing this one can read it again with its overrides.
+    std::shared_ptr<const nlohmann::json> source;
 };
 
 }

@@ -17,6 +17,8 @@ struct PhysicsEntry {
     /// Moves under the simulation (a dynamic body or a trigger riding on one).
     bool dynamic = false;
     bool trigger = false;
+    /// Also pairs with static colliders and kinematic bodies (see `Rigidbody::SetReportsAllContacts`).
+    bool reportsAll = false;
 };
 
 }

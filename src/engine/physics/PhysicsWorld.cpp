@@ -58,7 +58,9 @@ btScalar CombinedFriction(const btCollisionObject* a, const btCollisionObject* b
 }
 
 // Decides which pairs Bullet looks at: the layer matrix, never a body against its own parts, and
-// only pairs that can push or report (something dynamic, or a trigger with a body on either side).
+// only pairs that can push or report (something dynamic, a trigger with a body on either side, or a
+// body that asked for all its contacts). Pairs of two non-dynamic objects are left out otherwise:
+// resting kinematic parts against the static world would cost a narrow-phase test every step.
 class LayerFilter : public btOverlapFilterCallback {
 public:
     explicit LayerFilter(const std::array<std::uint32_t, 32>& layerMatrix) : matrix(layerMatrix) {}
@@ -75,7 +77,7 @@ public:
         if (a->body && a->body == b->body) {
             return false;
         }
-        if (a->dynamic || b->dynamic) {
+        if (a->dynamic || b->dynamic || a->reportsAll || b->reportsAll) {
             return true;
         }
         return (a->trigger || b->trigger) && (a->body || b->body);
@@ -806,6 +808,7 @@ void PhysicsWorld::OnSimulate(float fixedDt) {
     WriteBackAfterStep();
     CollectTouches();
     Dispatch();
+    OnAfterStep.Raise();
 }
 
 bool PhysicsWorld::Accepts(const Collider& collider, std::uint32_t layerMask, bool hitTriggers) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Engine.h"
+#include "engine/core/Event.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Collision.h"
@@ -73,6 +74,9 @@ public:
 
     /// Number of physics steps run.
     std::uint64_t StepCount() const { return stepCount; }
+    /// Raised at the end of every physics step, after the simulation and its contact and trigger
+    /// callbacks, for evaluations that read where the step left the bodies.
+    Event<> OnAfterStep;
     /// The Bullet world, for benchmarks and diagnostics.
     btDiscreteDynamicsWorld& BulletWorld() { return *dynamicsWorld; }
 

@@ -228,6 +228,17 @@ void Rigidbody::SetIsKinematic(bool value) {
     }
 }
 
+void Rigidbody::SetReportsAllContacts(bool value) {
+    if (entry.reportsAll == value) {
+        return;
+    }
+    entry.reportsAll = value;
+    // The broadphase decides about pairs when objects enter it, so the body enters again.
+    if (world) {
+        world->Refilter(*body);
+    }
+}
+
 void Rigidbody::SetContinuousCollision(bool value) {
     continuousCollision = value;
     ApplyContinuous();

@@ -56,7 +56,8 @@ inline bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
 /// A body of the simulation made of the colliders on its object and on child objects without a body
 /// of their own. Dynamic bodies are moved by the simulation and write their pose to the transform after
 /// every step; kinematic bodies move only where code puts them (`MovePosition` for a move that pushes,
-/// or the transform for a teleport) and push dynamic ones. Both report contacts with dynamic bodies.
+/// or the transform for a teleport) and push dynamic ones. Both report contacts with dynamic bodies,
+/// and with everything else when `SetReportsAllContacts` asks for it.
 /// Its centre of mass is the object's origin. Needs a `PhysicsWorld` in the engine.
 class Rigidbody : public Component {
 public:
@@ -122,6 +123,13 @@ public:
     /// Bullet's swept contacts take some bounce out of the first impact.
     bool ContinuousCollision() const { return continuousCollision; }
     void SetContinuousCollision(bool value);
+
+    /// When true the body also reports contacts with static colliders and other kinematic bodies,
+    /// which a kinematic body moved by code otherwise never meets (it reports only dynamic ones): for a
+    /// body that must know what it passes through, such as a ball flown along a curve. Off by default,
+    /// since every such pair costs a narrow-phase test in each step.
+    bool ReportsAllContacts() const { return entry.reportsAll; }
+    void SetReportsAllContacts(bool value);
 
     /// The colliders that make up this body, in the order they joined.
     const std::vector<Collider*>& AttachedColliders() const { return colliders; }

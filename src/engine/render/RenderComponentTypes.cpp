@@ -17,15 +17,17 @@ namespace engine {
 
 namespace {
 
-enum class PrimitiveShape { Box, Sphere, Cylinder, Capsule, Plane, Disc };
+enum class PrimitiveShape { Box, Sphere, Cylinder, Capsule, Plane, Disc, Cone, Torus };
 
-constexpr std::array<EnumName<PrimitiveShape>, 6> SHAPE_NAMES{{
+constexpr std::array<EnumName<PrimitiveShape>, 8> SHAPE_NAMES{{
     {"Box", PrimitiveShape::Box},
     {"Sphere", PrimitiveShape::Sphere},
     {"Cylinder", PrimitiveShape::Cylinder},
     {"Capsule", PrimitiveShape::Capsule},
     {"Plane", PrimitiveShape::Plane},
     {"Disc", PrimitiveShape::Disc},
+    {"Cone", PrimitiveShape::Cone},
+    {"Torus", PrimitiveShape::Torus},
 }};
 
 Mesh Build(PrimitiveShape shape, const Vector3& size, float radius, float height, const Color& color) {
@@ -40,6 +42,11 @@ Mesh Build(PrimitiveShape shape, const Vector3& size, float radius, float height
         return Primitives::Plane(size.x, size.z, 1, 1, color);
     case PrimitiveShape::Disc:
         return Primitives::Disc(radius, 16, color);
+    case PrimitiveShape::Cone:
+        return Primitives::Cone(radius, height, 12, color);
+    case PrimitiveShape::Torus:
+        // The tube's thickness comes from "size".x, so a wheel rim or a wreath reads as one field pair.
+        return Primitives::Torus(radius, std::max(size.x, 0.0f) * 0.5f, 16, 8, color);
     case PrimitiveShape::Box:
         break;
     }

@@ -34,9 +34,29 @@ public:
     std::shared_ptr<const Template> stand;
 };
 
+struct Span {
+    float low = 0.0f;
+    float high = 1.0f;
+};
+
+class Pointer : public Component {
+public:
+    Ref<GameObject> target;
+    Ref<Weight> weight;
+    Span span;
+};
+
 class ResourcesTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        ComponentRegistry::Instance().Register<Pointer>("Pointer", [](Pointer& p, FieldReader& r) {
+            r.Read("target", p.target);
+            r.Read("weight", p.weight);
+            r.ReadRecord("span", p.span, [](Span& s, FieldReader& f) {
+                f.Read("low", s.low);
+                f.Read("high", s.high);
+            });
+        });
         ComponentRegistry::Instance().Register<Weight>(
             "Weight", [](Weight& w, FieldReader& r) { r.Read("mass", w.mass); });
         ComponentRegistry::Instance().Register<Holder>(
@@ -199,9 +219,120 @@ TEST_F(ResourcesTest, TemplateFieldsLoadTheirTemplateAndKeepItLoaded) {
     EXPECT_NE(loop.error.find("template \"Stages/Ring\" did not load"), std::string::npos) << loop.error;
     EXPECT_FALSE(resources->IsCached("Stages/Ring"));
     const bool cycleLogged = std::any_of(logged.begin(), logged.end(), [](const std::string& line) {
-        return line.find("Loop.prefab: the template refers to itself") != std::string::npos;
+        return line.find(
+                   "Loop.prefab: the template includes itself: Stages/Loop -> Stages/Ring -> Stages/Loop") !=
+               std::string::npos;
     });
     EXPECT_TRUE(cycleLogged);
+}
+
+TEST_F(ResourcesTest, APlacedTemplateBringsItsObjectsWithItsOwnPlaceAndOverrides) {
+    // The pickup points at its own parts; the stage places it twice and points into the second one.
+    Write("Stages/Pickup", R"({"name": "Pickup", "transform": {"position": [9, 9, 9], "scale": [2, 2, 2]},
+        "components": [{"type": "Weight", "mass": 1},
+                       {"type": "Pointer", "target": {"ref": "Body"}, "weight": {"ref": "Body/Core"}}],
+        "children": [{"name": "Body", "children": [{"name": "Core", "components": [{"type": "Weight"}]}]}]})");
+    Write("Stages/Row", R"({"name": "Row", "children": [{"template": "Stages/Pickup", "name": "Inner",
+        "overrides": {"Weight.mass": 3, "Body/Core/Weight.mass": 4}}]})");
+    Write("Stages/Stage",
+          R"({"name": "Stage", "components": [{"type": "Pointer", "weight": {"ref": "Second/Body/Core"}}],
+        "children": [
+          {"template": "Stages/Pickup", "position": [1, 0, 2], "rotation": [0, 90, 0]},
+          {"template": "Stages/Pickup", "name": "Second", "active": false, "overrides": {
+            "Weight.mass": 5, "Body/Core/Weight.mass": 6, "Pointer.span.high": 7}},
+          {"template": "Stages/Row", "overrides": {"Inner/Weight.mass": 8}}]})");
+    TemplateResult stage = resources->Load("Stages/Stage");
+    ASSERT_TRUE(stage) << stage.error;
+    EXPECT_EQ(stage.asset->ObjectCount(), 1u + 3u + 3u + 4u);
+    GameObject& made = stage.asset->Instantiate();
+
+    Transform* first = made.GetTransform().Find("Pickup");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->LocalPosition(), Vector3(1, 0, 2));
+    EXPECT_NEAR(first->LocalEulerAngles().y, 90.0f, 1e-3f);
+    EXPECT_EQ(first->LocalScale(), Vector3(2, 2, 2));
+    EXPECT_FLOAT_EQ(first->Owner().GetComponent<Weight>()->mass, 1.0f);
+    const Pointer* own = first->Owner().GetComponent<Pointer>();
+    EXPECT_EQ(own->target.Get(), &first->Find("Body")->Owner());
+    EXPECT_EQ(&own->weight->GetGameObject(), &first->Find("Body/Core")->Owner());
+    EXPECT_FLOAT_EQ(own->span.high, 1.0f);
+
+    Transform* second = made.GetTransform().Find("Second");
+    ASSERT_NE(second, nullptr);
+    EXPECT_FALSE(second->Owner().ActiveSelf());
+    EXPECT_EQ(second->LocalPosition(), Vector3(9, 9, 9));
+    EXPECT_FLOAT_EQ(second->Owner().GetComponent<Weight>()->mass, 5.0f);
+    EXPECT_FLOAT_EQ(second->Find("Body/Core")->Owner().GetComponent<Weight>()->mass, 6.0f);
+    EXPECT_FLOAT_EQ(second->Owner().GetComponent<Pointer>()->span.high, 7.0f);
+    EXPECT_EQ(&second->Owner().GetComponent<Pointer>()->weight->GetGameObject(),
+              &second->Find("Body/Core")->Owner());
+    EXPECT_EQ(made.GetComponent<Pointer>()->weight.Get(),
+              second->Find("Body/Core")->Owner().GetComponent<Weight>());
+
+    // Overrides pass through a placed template into the one it places; the outer value wins.
+    Transform* inner = made.GetTransform().Find("Row/Inner");
+    ASSERT_NE(inner, nullptr);
+    EXPECT_FLOAT_EQ(inner->Owner().GetComponent<Weight>()->mass, 8.0f);
+    EXPECT_FLOAT_EQ(inner->Find("Body/Core")->Owner().GetComponent<Weight>()->mass, 4.0f);
+
+    // A background load reads the placed templates as the synchronous one does, and nothing keeps
+    // them loaded: the stage holds copies.
+    stage = {};
+    resources->SetContentRoot(root.string());
+    TemplateRequestPtr request = resources->LoadAsync("Stages/Stage");
+    ASSERT_TRUE(FramesUntil([&] { return request->IsDone(); }));
+    ASSERT_TRUE(request->Result()) << request->Error();
+    EXPECT_EQ(request->Result()->ObjectCount(), 11u);
+    EXPECT_EQ(resources->UnloadUnused(), 2u);
+    EXPECT_TRUE(resources->IsCached("Stages/Stage"));
+}
+
+TEST_F(ResourcesTest, BadPlacementsAreErrorsNamingThePlaceAndCyclesNameTheirChain) {
+    Write("Stages/Self", R"({"name": "Self", "children": [{"template": "Stages/Via"}]})");
+    Write("Stages/Via",
+          R"({"name": "Via", "children": [{"name": "Deeper", "children": [{"template": "Stages/Self"}]}]})");
+    TemplateResult cycle = resources->Load("Stages/Self");
+    EXPECT_FALSE(cycle);
+    EXPECT_FALSE(resources->IsCached("Stages/Via"));
+    const bool chainLogged = std::any_of(logged.begin(), logged.end(), [](const std::string& line) {
+        return line.find(
+                   "Self.prefab: the template includes itself: Stages/Self -> Stages/Via -> Stages/Self") !=
+               std::string::npos;
+    });
+    EXPECT_TRUE(chainLogged);
+
+    const struct {
+        const char* child;
+        const char* error;
+    } cases[] = {
+        {R"({"template": "Stages/Nowhere"})", R"(a child of "P": template "Stages/Nowhere" did not load)"},
+        {R"({"template": 3})", R"(a child of "P" "template": expected a template's resource path, got 3)"},
+        {R"({"template": "Stages/Light", "colour": 1})",
+         R"(object "P/Light" (template "Stages/Light"): unknown key "colour")"},
+        {R"({"template": "Stages/Light", "overrides": {"Pointer.target": null}})",
+         R"(object "P/Light" (template "Stages/Light") override "Pointer.target": the object has no component "Pointer")"},
+        {R"({"template": "Stages/Light", "overrides": {"mass": 2}})",
+         R"(override "mass": expected "Component.field")"},
+        {R"({"template": "Stages/Light", "overrides": {"Body/Weight.mass": 2}})",
+         R"(override "Body/Weight.mass": no object "Body" in the template)"},
+        {R"({"template": "Stages/Light", "overrides": {"Weight.mass": "heavy"}})",
+         R"(object "P/Light" component "Weight" field "mass": expected number, got "heavy")"},
+        {R"({"template": "Stages/Light", "overrides": {"Weight.weight": 1}})",
+         R"(object "P/Light" component "Weight" field "weight": unknown field)"},
+        {R"({"template": "Stages/Light", "position": [0, 0]})", R"(object "P/Light" transform "position")"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.child);
+        Write("Stages/Placing", std::string(R"({"name": "P", "children": [)") + c.child + "]}");
+        logged.clear();
+        TemplateResult placing = resources->Load("Stages/Placing");
+        EXPECT_FALSE(placing);
+        const bool named = std::any_of(logged.begin(), logged.end(), [&](const std::string& line) {
+            return line.find("Placing.prefab: ") != std::string::npos &&
+                   line.find(c.error) != std::string::npos;
+        });
+        EXPECT_TRUE(named) << (logged.empty() ? "" : logged.front());
+    }
 }
 
 TEST_F(ResourcesTest, TheExampleTemplateLoadsFromTheContentFolder) {

@@ -175,6 +175,35 @@ TEST_F(SettingsTest, InvalidJsonIsOneErrorWithItsPositionAndNoSecret) {
     EXPECT_NE(errors[0].find("list.json"), std::string::npos);
 }
 
+TEST_F(SettingsTest, HostileFilesAreOneErrorAndKeepWhatWasLoadedBefore) {
+    ASSERT_TRUE(settings.LoadText(R"({"test": {"count": 6}})", "good.json"));
+    std::string objects;
+    for (int i = 0; i < 20000; ++i) {
+        objects += "{\"a\":";
+    }
+    objects += "1" + std::string(20000, '}');
+    const std::string arrays =
+        "{\"test.count\": " + std::string(200000, '[') + std::string(200000, ']') + "}";
+    const struct {
+        const char* name;
+        std::string text;
+        const char* error;
+    } cases[] = {
+        {"20,000 nested objects", objects, "nested deeper than 64 levels"},
+        {"200,000 nested arrays", arrays, "nested deeper than 64 levels"},
+        {"a number too large for a double", R"({"test.count": 1e999})", "number overflow"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        errors.clear();
+        EXPECT_FALSE(settings.Load(Write("hostile.json", c.text)));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("hostile.json: "), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+        EXPECT_EQ(settings.Int("test.count"), 6);
+    }
+}
+
 TEST_F(SettingsTest, CommandLineOverridesParseByType) {
     struct Case {
         const char* key;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <string>
 #include <vector>
 
@@ -321,6 +323,38 @@ TEST_F(TemplateTest, ErrorsNameTheFileObjectComponentAndField) {
             EXPECT_EQ(e.rfind(file, 0), 0u) << e;
         }
     }
+}
+
+TEST_F(TemplateTest, DeeplyNestedChildrenAreOneErrorNotACrash) {
+    std::string text;
+    for (int i = 0; i < 10000; ++i) {
+        text += R"({"name": "n", "children": [)";
+    }
+    text += R"({"name": "leaf"})";
+    for (int i = 0; i < 10000; ++i) {
+        text += "]}";
+    }
+    EXPECT_FALSE(Parse(text));
+    ASSERT_EQ(errors.size(), 1u) << AllErrors();
+    EXPECT_EQ(errors[0].rfind("content/resources/Test/T.prefab: nested deeper than 64 levels", 0), 0u)
+        << errors[0];
+
+    // A tree handed over already parsed is bounded by the object depth instead.
+    const auto chain = [](int depth) {
+        nlohmann::json node = {{"name", "leaf"}};
+        for (int i = 1; i < depth; ++i) {
+            nlohmann::json parent = {{"name", "n"}, {"children", nlohmann::json::array()}};
+            parent["children"].push_back(std::move(node));
+            node = std::move(parent);
+        }
+        return node;
+    };
+    errors.clear();
+    EXPECT_TRUE(Template::Parse(chain(Template::MAX_DEPTH), "deep.prefab", errors)) << AllErrors();
+    EXPECT_FALSE(Template::Parse(chain(20000), "deep.prefab", errors));
+    ASSERT_EQ(errors.size(), 1u) << AllErrors();
+    EXPECT_NE(errors[0].find("deep.prefab: object \"n/n/"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("children nested deeper than 32 levels"), std::string::npos) << errors[0];
 }
 
 TEST_F(TemplateTest, AllProblemsOfAFileAreCollected) {

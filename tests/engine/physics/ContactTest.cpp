@@ -182,6 +182,39 @@ TEST_F(ContactTest, KinematicSphereFiresTriggerOnceAndPushesDynamicBox) {
     }
 }
 
+TEST_F(ContactTest, KinematicBodyThatAsksForAllContactsReportsStaticAndKinematicSolidsItPasses) {
+    Physics::SetGravity(Vector3(0.0f));
+    for (const bool reportsAll : {false, true}) {
+        SCOPED_TRACE(reportsAll);
+        GameObject& wall = GameObject::Create("wall");
+        wall.GetTransform().SetPosition(Vector3(2, 0, 0));
+        wall.AddComponent<BoxCollider>().SetSize(Vector3(0.2f, 2, 2));
+        auto& wallRecorder = wall.AddComponent<ContactRecorder>();
+        Rigidbody& post = Box("post", Vector3(4, 0, 0), Vector3(0.2f, 2, 2));
+        post.SetIsKinematic(true);
+        auto& postRecorder = post.GetGameObject().AddComponent<ContactRecorder>();
+
+        Rigidbody& ball = Ball("ball", Vector3(0, 0, 0), 0.25f);
+        ball.SetIsKinematic(true);
+        ball.SetReportsAllContacts(reportsAll);
+        ball.GetGameObject().AddComponent<Mover>();
+        auto& ballRecorder = ball.GetGameObject().AddComponent<ContactRecorder>();
+        engine.RunPhysicsSteps(50 * 3);
+
+        EXPECT_NEAR(ball.Position().x, 7.5f, 0.05f) << "passed through both";
+        EXPECT_EQ(ballRecorder.Contacts(), reportsAll ? 2 : 0);
+        EXPECT_EQ(wallRecorder.Contacts(), reportsAll ? 1 : 0);
+        EXPECT_EQ(postRecorder.Contacts(), reportsAll ? 1 : 0);
+        if (reportsAll && wallRecorder.Contacts() == 1) {
+            EXPECT_EQ(ballRecorder.entries.front().other, "wall");
+            EXPECT_NEAR(wallRecorder.entries.front().collision.relativeVelocity.x, 2.5f, 1e-3f);
+        }
+        for (GameObject* go : {&wall, &post.GetGameObject(), &ball.GetGameObject()}) {
+            GameObject::DestroyImmediate(*go);
+        }
+    }
+}
+
 TEST_F(ContactTest, LayerMatrixFiltersContacts) {
     Ground().SetLayer(9);
     Rigidbody& ghost = Ball("ghost", Vector3(0, 2, 0));

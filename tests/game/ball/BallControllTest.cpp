@@ -105,7 +105,7 @@ TEST(BallControllSettingsTest, TheSectionIsValidated) {
         ASSERT_FALSE(errors.empty()) << c.error;
         EXPECT_NE(errors.front().find(c.error), std::string::npos) << errors.front();
     }
-    auto shipped = BallControllSettings::Load(BezieControllSettings::DEFAULT_FILE);
+    auto shipped = BallControllSettings::Load(BezieControllSettings::DefaultFile());
     ASSERT_TRUE(shipped);
     EXPECT_EQ(shipped->aimCurve.Length(), 3u);
 }

@@ -142,19 +142,22 @@ TEST_F(BallPhysicsTest, TriggersAndTheBezieLayerDoNotInterruptTheFlight) {
         const char* name;
         bool trigger;
         int layer;
-        bool dynamic;
+        bool body;
+        bool kinematic;
         int contacts;
         bool triggered;
     };
-    for (const Case c : {Case{"trigger", true, 0, false, 0, true},
-                         Case{"static on bezie layer", false, BEZIE_LAYER, false, 0, false},
-                         Case{"body on bezie layer", false, BEZIE_LAYER, true, 1, false}}) {
+    // The kinematic ball passes a static or kinematic solid on its layer, and its contact still counts.
+    for (const Case c : {Case{"trigger", true, 0, false, false, 0, true},
+                         Case{"static on bezie layer", false, BEZIE_LAYER, false, false, 1, false},
+                         Case{"kinematic on bezie layer", false, BEZIE_LAYER, true, true, 1, false},
+                         Case{"body on bezie layer", false, BEZIE_LAYER, true, false, 1, false}}) {
         SCOPED_TRACE(c.name);
         BallPhysics& ball = MakeBall(Vector3(0, 1, 0));
         engine::BoxCollider& box = Box(c.name, Vector3(0, 1, 5), Vector3(2, 2, 0.5f), c.layer);
         box.SetIsTrigger(c.trigger);
-        if (c.dynamic) {
-            box.GetGameObject().AddComponent<engine::Rigidbody>();
+        if (c.body) {
+            box.GetGameObject().AddComponent<engine::Rigidbody>().SetIsKinematic(c.kinematic);
         }
         auto& recorder = box.GetGameObject().AddComponent<TriggerRecorder>();
         int contacts = 0;
@@ -166,7 +169,7 @@ TEST_F(BallPhysicsTest, TriggersAndTheBezieLayerDoNotInterruptTheFlight) {
         EXPECT_GT(ball.MainRigidbody()->Position().z, 10.0f);
         EXPECT_EQ(contacts, c.contacts);
         EXPECT_EQ(recorder.entered, c.triggered);
-        if (c.dynamic) {
+        if (c.body && !c.kinematic) {
             EXPECT_GT(box.GetTransform().Position().z, 5.5f) << "pushed by the kinematic ball";
         }
         engine::GameObject::DestroyImmediate(ball.GetGameObject());
@@ -245,4 +248,19 @@ TEST_F(BallPhysicsTest, StopFiresOncePerFlightAndAStoppedBallMustMoveBeforeItsNe
     ASSERT_TRUE(engine.RunUntil([&] { return stops > 1; }, 10.0f));
     engine.RunFrames(30);
     EXPECT_EQ(stops, 2);
+}
+
+TEST_F(BallPhysicsTest, KickedFromTheGroundTheBallReportsWhatItPassesButNotTheGroundItLayOn) {
+    Box("ground", Vector3(0, -0.5f, 10), Vector3(10, 1, 30), BEZIE_LAYER);
+    Box("wall", Vector3(0, RADIUS, 5), Vector3(2, 1, 0.5f), BEZIE_LAYER);
+    BallPhysics& ball = MakeBall(Vector3(0, RADIUS, 0));
+    std::vector<std::string> contacts;
+    engine::Connection listening = BallPhysics::OnBallCollided.Subscribe(
+        [&](engine::Collider& other) { contacts.push_back(other.Name()); });
+    engine.RunPhysicsSteps(10);
+    EXPECT_TRUE(contacts.empty()) << "put on the ground, waiting for the kick: " << contacts.front();
+
+    ball.Shot(Curve(Vector3(0, 0, 5), Vector3(0, 0, 10)));
+    ASSERT_TRUE(StepUntilHandedOver(ball));
+    EXPECT_EQ(contacts, std::vector<std::string>{"wall"}) << "passed through on the ball's own layer";
 }

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -77,4 +79,20 @@ TEST(BallSettingsTest, MissingSectionsAndSyntaxErrorsAreRefused) {
     EXPECT_FALSE(BallSettings::ParseText("{\"flight\": ", "ball.json", errors).has_value());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0].rfind("ball.json", 0), 0u) << errors[0];
+}
+
+TEST(BallSettingsTest, ANumberTooLargeForADoubleIsOneErrorAndNoAbort) {
+    std::string text = ValidDocument().dump();
+    const std::string speed = "\"speed\":12";
+    ASSERT_NE(text.find(speed), std::string::npos);
+    text.replace(text.find(speed), speed.size(), "\"speed\":1e999");
+    std::vector<std::string> errors;
+    EXPECT_FALSE(BallSettings::ParseText(text, "ball.json", errors).has_value());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("ball.json: not valid JSON: number overflow", 0), 0u) << errors[0];
+
+    const std::string file = (std::filesystem::temp_directory_path() / "swerve-ball-overflow.json").string();
+    std::ofstream(file) << text;
+    EXPECT_FALSE(BallSettings::Load(file).has_value());
+    std::filesystem::remove(file);
 }

@@ -52,10 +52,11 @@ TEST(BezieControllSettingsTest, BadValuesAreNamedByFileFieldAndValue) {
          R"(field "bonusLevelBezieCurve.yOffsetEnd" must be a number)"},
         {R"("x2":)", R"("x2angle":)", R"(unknown field "x2angle")"},
         {R"("time": 0, "value": 0,)", R"("time": 1, "value": 0,)",
-         R"(field "x2.curve[1].time" is the time of an earlier key)"},
+         R"(field "x2.curve": key 1: another key has time 1)"},
         {R"({"time": 0, "value": 0.5, "outTangent": "inf"}, {"time": 1, "value": 1})", "",
          R"(field "z3Angle.curve" must be a list of at least 1 key)"},
-        {R"("minOffset": 0.05)", R"("minOffset": 0.05,,)", "kick.json: [json.exception.parse_error"},
+        {R"("minOffset": 0.05)", R"("minOffset": 0.05,,)",
+         "kick.json: not valid JSON at line 4, column 59: syntax error"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> errors;

@@ -1,12 +1,15 @@
 #include "game/bot/BotWorld.h"
 
+#include "engine/core/Paths.h"
+
 #include <algorithm>
 #include <filesystem>
 
 namespace bot_test {
 
 std::vector<std::string> ShippedStageTemplates() {
-    const std::filesystem::path resources = std::filesystem::path(SWERVE_CONTENT_DIR) / "resources";
+    const std::filesystem::path resources =
+        std::filesystem::path(engine::Paths::ContentFolder()) / "resources";
     std::vector<std::string> out;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(resources / "Stages")) {
         if (entry.is_regular_file() && entry.path().extension() == ".prefab") {

@@ -1,6 +1,8 @@
 #include "characters/AnimatorSwitch.h"
 #include "characters/Bone.h"
 #include "characters/Enemy.h"
+#include "characters/EnemyAnimation.h"
+#include "characters/EnemyAnimationEvent.h"
 #include "characters/Equipment.h"
 #include "characters/HumanComponentTypes.h"
 #include "characters/HumanContent.h"
@@ -190,6 +192,25 @@ TEST_F(HumanTest, DefenderIsBuiltInTheOpponentsLookWithAnArmedRagdollAndAnimator
     ASSERT_NE(human->GetAnimator(), nullptr);
     EXPECT_EQ(animation->GetAnimator(), human->GetAnimator());
     EXPECT_EQ(human->GetAnimator()->CurrentStateName().empty(), false);
+}
+
+TEST_F(HumanTest, DefenderAnimationGetsTheAnimatorAndTheDanceRelayOfTheBuiltHuman) {
+    GameObject& holder = GameObject::Create("Enemy");
+    EnemyAnimation& animation = holder.AddComponent<EnemyAnimation>();
+    holder.AddComponent<Ragdoll>();
+    Enemy& enemy = holder.AddComponent<Enemy>();
+    engine.RunPhysicsSteps(1);
+    HumanInfo* human = enemy.CurrentHumanInfo();
+    ASSERT_NE(human, nullptr);
+    EXPECT_EQ(enemy.EnemyAnimation(), &animation);
+    ASSERT_EQ(animation.GetAnimator(), human->GetAnimator());
+    ASSERT_NE(human->GetAnimator()->Controller(), nullptr);
+    EXPECT_EQ(human->GetAnimator()->Controller()->Name(), "Defender");
+    EnemyAnimationEvent* relay = human->Body()->GetComponent<EnemyAnimationEvent>();
+    ASSERT_NE(relay, nullptr);
+    human->GetAnimator()->ResetTrigger("Idle");
+    relay->OnAnimationEvent("OnDanceEnded");
+    EXPECT_TRUE(human->GetAnimator()->IsTriggerSet("Idle")) << "a dance's end starts the idle again";
 }
 
 TEST_F(HumanTest, SkinChangeRebuildsEachHolderOnceStandingWithFreshBones) {

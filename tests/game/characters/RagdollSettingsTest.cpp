@@ -17,7 +17,7 @@ namespace {
 const std::string FILE_NAME = "content/tuning/ragdoll.json";
 
 nlohmann::json Shipped() {
-    std::ifstream in(RagdollSettings::DEFAULT_FILE);
+    std::ifstream in(RagdollSettings::DefaultFile());
     std::ostringstream text;
     text << in.rdbuf();
     return nlohmann::json::parse(text.str());

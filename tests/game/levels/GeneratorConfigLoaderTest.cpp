@@ -50,6 +50,8 @@ json ValidConfig() {
     c["isTest"] = false;
     c["isTestBonus"] = false;
     c["TESTPATHS"] = json::array();
+    c["fieldTribunePrefab"] = "Assets/Resources/Stands/Side.prefab";
+    c["lastFieldTribunePrefab"] = "Assets/Resources/Stands/End.prefab";
     return c;
 }
 
@@ -123,6 +125,8 @@ TEST_F(GeneratorConfigLoaderTest, CompleteFileLoadsEveryField) {
     EXPECT_EQ(range.generationLevelInfos[1].hardStageWeight, 5);
     EXPECT_EQ(config->minLevelNumberForKeys, 3);
     EXPECT_EQ(config->minGamesCountForKey, 2);
+    EXPECT_EQ(config->fieldTribunePrefab, "Assets/Resources/Stands/Side.prefab");
+    EXPECT_EQ(config->lastFieldTribunePrefab, "Assets/Resources/Stands/End.prefab");
 
     json minimal = ValidConfig();
     minimal["generationLevelInfos"][0].erase("changeTypeLevelsCount");
@@ -142,46 +146,54 @@ TEST_F(GeneratorConfigLoaderTest, EveryBrokenRequirementIsNamedWithFieldAndValue
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {"no ranges", [](json& c) { c["generationLevelInfos"] = json::array(); }, {"generationLevelInfos:"}},
+        {"no ranges",
+         [](json& c) { c["generationLevelInfos"] = json::array(); },
+         {"field \"generationLevelInfos\""}},
         {"empty theme cycle",
          [](json& c) { c["generationLevelInfos"][0]["stagesTypes"] = json::array(); },
-         {"generationLevelInfos[0].stagesTypes:", "at least one theme"}},
+         {"field \"generationLevelInfos[0].stagesTypes\"", "at least one theme"}},
         {"zero levels per theme",
          [](json& c) { c["generationLevelInfos"][0]["changeTypeLevelsCount"] = 0; },
-         {"generationLevelInfos[0].changeTypeLevelsCount:", "(value 0)"}},
+         {"field \"generationLevelInfos[0].changeTypeLevelsCount\"", "(got 0)"}},
         {"no stage slots",
          [](json& c) { c["generationLevelInfos"][0]["generationLevelInfos"] = json::array(); },
-         {"generationLevelInfos[0].generationLevelInfos:"}},
+         {"field \"generationLevelInfos[0].generationLevelInfos\""}},
         {"negative weight",
          [](json& c) { c["generationLevelInfos"][0]["generationLevelInfos"][1]["hardStageWeight"] = -2; },
-         {"generationLevelInfos[0].generationLevelInfos[1].hardStageWeight:", "(value -2)"}},
+         {"field \"generationLevelInfos[0].generationLevelInfos[1].hardStageWeight\"", "(got -2)"}},
         {"theme of a cycle missing from a complexity list",
          [](json& c) { c["mediumLevelsPaths"].erase(1); },
-         {"mediumLevelsPaths:", "theme Forest"}},
+         {"field \"mediumLevelsPaths\"", "theme Forest"}},
         {"first entry of a theme without paths",
          [](json& c) { c["hardLevelsPaths"][0]["paths"] = json::array(); },
-         {"hardLevelsPaths:", "theme Field"}},
+         {"field \"hardLevelsPaths\"", "theme Field"}},
         {"no bonus template for a theme that can be left",
          [](json& c) { c["bonusStagesPaths"][1]["paths"] = json::array(); },
-         {"bonusStagesPaths:", "theme Forest", "(value [])"}},
+         {"field \"bonusStagesPaths\"", "theme Forest", "(got [])"}},
         {"fixed level without paths",
          [](json& c) { c["pregeneratedStages"][0]["levelPaths"] = json::array(); },
-         {"pregeneratedStages[0].levelPaths:"}},
-        {"test mode without test paths", [](json& c) { c["isTest"] = true; }, {"TESTPATHS:"}},
+         {"field \"pregeneratedStages[0].levelPaths\""}},
+        {"test mode without test paths", [](json& c) { c["isTest"] = true; }, {"field \"TESTPATHS\""}},
         {"path without the folder part",
          [](json& c) { c["easyLevelsPaths"][1]["paths"][0] = "Stages/Forest/Easy.prefab"; },
-         {"easyLevelsPaths[1].paths[0]:", "Stages/Forest/Easy.prefab"}},
+         {"field \"easyLevelsPaths[1].paths[0]\"", "Stages/Forest/Easy.prefab"}},
         {"unknown theme",
          [](json& c) { c["generationLevelInfos"][0]["stagesTypes"][1] = "Desert"; },
-         {"generationLevelInfos[0].stagesTypes[1]:", "\"Desert\""}},
+         {"field \"generationLevelInfos[0].stagesTypes[1]\"", "\"Desert\""}},
         {"theme value out of range",
          [](json& c) { c["prefabPaths"][0]["type"] = 7; },
-         {"prefabPaths[0].type:", "7"}},
+         {"field \"prefabPaths[0].type\"", "7"}},
         {"wrong type",
          [](json& c) { c["minGamesCountForKey"] = "two"; },
-         {"minGamesCountForKey:", "\"two\""}},
-        {"unknown field", [](json& c) { c["minGamesForKey"] = 2; }, {"minGamesForKey:", "unknown field"}},
-        {"not an object", [](json& c) { c = json::array(); }, {"(root)"}},
+         {"field \"minGamesCountForKey\"", "\"two\""}},
+        {"unknown field", [](json& c) { c["minGamesForKey"] = 2; }, {"unknown field \"minGamesForKey\""}},
+        {"stand that is not a stored path",
+         [](json& c) { c["lastFieldTribunePrefab"] = "Stands/End"; },
+         {"field \"lastFieldTribunePrefab\"", "\"Stands/End\""}},
+        {"stand that is not a string",
+         [](json& c) { c["fieldTribunePrefab"] = 3; },
+         {"field \"fieldTribunePrefab\"", "(got 3)"}},
+        {"not an object", [](json& c) { c = json::array(); }, {"field \"(root)\" must be an object"}},
     };
     for (const Case& c : cases) {
         json config = ValidConfig();
@@ -224,9 +236,18 @@ TEST_F(GeneratorConfigLoaderTest, PathWithoutItsTemplateFileIsAnError) {
     const std::string file = Write(ValidConfig().dump());
     EXPECT_FALSE(GeneratorConfigLoader::Load(file, folder.string()));
     ASSERT_FALSE(errors.empty());
-    EXPECT_NE(errors[0].find(file + ": bonusStagesPaths[1].paths[0]: no template file"), std::string::npos)
+    EXPECT_NE(errors[0].find(file + ": field \"bonusStagesPaths[1].paths[0]\" no template file"),
+              std::string::npos)
         << errors[0];
     EXPECT_NE(errors[0].find(P("Bonus/Forest")), std::string::npos) << errors[0];
+
+    errors.clear();
+    AddTemplates(ValidConfig());
+    std::filesystem::remove(folder / "resources/Stands/End.prefab");
+    EXPECT_FALSE(GeneratorConfigLoader::Load(file, folder.string()));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors[0].find(file + ": field \"lastFieldTribunePrefab\" no template file"), std::string::npos)
+        << errors[0];
 }
 
 TEST_F(GeneratorConfigLoaderTest, UnreadableOrMalformedFileKeepsRunningWithAnError) {

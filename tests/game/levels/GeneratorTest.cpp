@@ -47,6 +47,8 @@ public:
     void CreateGroundMesh() override { ++groundBuilds; }
     void UnloadUnusedAssets() override { ++unloads; }
     void ClearLoadedPrefabs() override { ++cacheClears; }
+    void ResetGenerator() override { built.clear(); }
+    Stage* ResetStage(std::size_t) override { return nullptr; }
     const std::vector<engine::Ref<Stage>>& Stages() const override { return stages; }
     std::size_t StageCount() const override { return built.size(); }
     std::string StagePath(std::size_t i) const override { return built.at(i); }

@@ -82,15 +82,17 @@ TEST_P(BadEntryTest, IsLeftOutWithAnErrorNamingFileEntryAndField) {
     EXPECT_EQ(catalogue->Goods.size(), 2u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Fields, BadEntryTest,
-    ::testing::Values(BadEntryCase{"price", nullptr, "is missing"}, BadEntryCase{"price", -5, "got -5"},
-                      BadEntryCase{"price", "cheap", "got \"cheap\""}, BadEntryCase{"category", 5, "got 5"},
-                      BadEntryCase{"currency", "Gold", "got \"Gold\""},
-                      BadEntryCase{"humanType", "None", "other than None"},
-                      BadEntryCase{"humanType", "Human", "repeats"},
-                      BadEntryCase{"inventoryId", "default_skin_id", "repeats"},
-                      BadEntryCase{"inventoryId", "a,b", "comma"}, BadEntryCase{"name", 3, "must be text"}));
+INSTANTIATE_TEST_SUITE_P(Fields, BadEntryTest,
+                         ::testing::Values(BadEntryCase{"price", nullptr, "missing field"},
+                                           BadEntryCase{"price", -5, "got -5"},
+                                           BadEntryCase{"price", "cheap", "got \"cheap\""},
+                                           BadEntryCase{"category", 5, "got 5"},
+                                           BadEntryCase{"currency", "Gold", "got \"Gold\""},
+                                           BadEntryCase{"humanType", "None", "other than None"},
+                                           BadEntryCase{"humanType", "Human", "repeats"},
+                                           BadEntryCase{"inventoryId", "default_skin_id", "repeats"},
+                                           BadEntryCase{"inventoryId", "a,b", "comma"},
+                                           BadEntryCase{"name", 3, "must be a non-empty string"}));
 
 TEST(TamroShopGoodsTest, IntegerCurrencyOutsideTheKindsIsKeptAndMissingRequirementsAreReported) {
     auto root = ValidCatalogue();

@@ -1,0 +1,209 @@
+#include "levels/Tribune.h"
+
+#include "engine/core/FieldReader.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Primitives.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <random>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using engine::Color;
+using engine::ColorFromHex;
+using engine::Matrix4;
+using engine::Mesh;
+using engine::Vector3;
+
+constexpr float ROW_DEPTH = 1.0f;
+constexpr float FIRST_ROW_HEIGHT = 0.5f;
+constexpr float ROW_RISE = 0.55f;
+constexpr float SEAT_SPACING = 0.62f;
+constexpr float SEAT_JITTER = 0.08f;
+const Vector3 BODY_SIZE(0.42f, 0.6f, 0.36f);
+const Vector3 HEAD_SIZE(0.26f, 0.26f, 0.26f);
+
+struct Look {
+    std::shared_ptr<Mesh> steps;
+    std::shared_ptr<Mesh> crowd;
+    int crowdCount = 0;
+};
+
+using LookKey = std::tuple<long, long, int, long, int, bool, long>;
+
+// Made once per set of values: stands of equal values share their meshes, so their crowds batch.
+std::map<LookKey, Look>& Looks() {
+    static std::map<LookKey, Look> looks;
+    return looks;
+}
+
+long Centimetres(float metres) {
+    return std::lround(metres * 100.0f);
+}
+
+Matrix4 Place(const Vector3& centre, const Vector3& size) {
+    return glm::scale(glm::translate(Matrix4(1.0f), centre), size);
+}
+
+class StandBuilder {
+public:
+    explicit StandBuilder(int seed, float seatsTaken)
+        : rng(static_cast<std::uint32_t>(seed)), fill(seatsTaken) {}
+
+    // One stand of `rows` rows: `start` is the front corner, `along` the way the rows run for
+    // `length` metres, `outward` the horizontal way up the rows.
+    void Stand(const Vector3& start, const Vector3& along, const Vector3& outward, float length, int rows) {
+        static const std::array<Color, 8> shirts{
+            ColorFromHex(0xe53935), ColorFromHex(0x1e88e5), ColorFromHex(0xfdd835), ColorFromHex(0xffffff),
+            ColorFromHex(0xff7043), ColorFromHex(0x43a047), ColorFromHex(0x8e24aa), ColorFromHex(0x26c6da)};
+        static const std::array<Color, 3> skins{ColorFromHex(0xf1c27d), ColorFromHex(0xc68642),
+                                                ColorFromHex(0x8d5524)};
+        std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+        for (int row = 0; row < rows; ++row) {
+            const Vector3 base = start + outward * (ROW_DEPTH * float(row));
+            const float top = FIRST_ROW_HEIGHT + ROW_RISE * float(row);
+            const Vector3 centre = base + along * (length * 0.5f) + outward * (ROW_DEPTH * 0.5f) +
+                                   Vector3(0.0f, top * 0.5f, 0.0f);
+            const Color concrete = ColorFromHex(row % 2 == 0 ? 0x9aa3b5 : 0x7d869a);
+            Add(steps,
+                Place(centre,
+                      glm::abs(along) * length + glm::abs(outward) * ROW_DEPTH + Vector3(0.0f, top, 0.0f)),
+                concrete);
+            for (float d = 0.4f; d < length - 0.3f; d += SEAT_SPACING) {
+                if (unit(rng) >= fill) {
+                    continue;
+                }
+                const Color shirt = shirts[rng() % shirts.size()];
+                const Color skin = skins[rng() % skins.size()];
+                const float jitter = (unit(rng) * 2.0f - 1.0f) * SEAT_JITTER;
+                const Vector3 seat = base + along * (d + jitter) + outward * (ROW_DEPTH * 0.5f);
+                Add(crowd, Place(seat + Vector3(0.0f, top + BODY_SIZE.y * 0.5f, 0.0f), BODY_SIZE), shirt);
+                Add(crowd,
+                    Place(seat + Vector3(0.0f, top + BODY_SIZE.y + HEAD_SIZE.y * 0.5f + 0.02f, 0.0f),
+                          HEAD_SIZE),
+                    skin);
+                ++count;
+            }
+        }
+    }
+
+    Look Finish() {
+        Look look;
+        look.steps = std::make_shared<Mesh>(std::move(steps.vertices), std::move(steps.indices));
+        look.crowd = std::make_shared<Mesh>(std::move(crowd.vertices), std::move(crowd.indices));
+        look.crowdCount = count;
+        return look;
+    }
+
+private:
+    struct Geometry {
+        std::vector<engine::Vertex> vertices;
+        std::vector<std::uint32_t> indices;
+    };
+
+    // Blocks are gathered as plain lists and made a mesh once: a mesh refreshes its bounds on every edit.
+    static void Add(Geometry& into, const Matrix4& place, const Color& color) {
+        static const Mesh unit = engine::Primitives::Box(Vector3(1.0f));
+        const auto base = static_cast<std::uint32_t>(into.vertices.size());
+        for (const engine::Vertex& v : unit.Vertices()) {
+            // A block is only scaled and moved, so its face normals keep their direction.
+            into.vertices.push_back({Vector3(place * engine::Vector4(v.position, 1.0f)), v.normal, color});
+        }
+        for (std::uint32_t i : unit.Indices()) {
+            into.indices.push_back(base + i);
+        }
+    }
+
+    std::mt19937 rng;
+    float fill;
+    Geometry steps;
+    Geometry crowd;
+    int count = 0;
+};
+
+engine::MeshRenderer& Part(engine::GameObject& owner, const char* name) {
+    engine::Transform& parent = owner.GetTransform();
+    for (engine::Transform* child : parent.Children()) {
+        if (child->Owner().Name() == name) {
+            if (auto* renderer = child->Owner().GetComponent<engine::MeshRenderer>()) {
+                return *renderer;
+            }
+        }
+    }
+    engine::GameObject& part = engine::GameObject::Create(name, &owner.GetScene());
+    part.GetTransform().SetParent(&parent, false);
+    return part.AddComponent<engine::MeshRenderer>();
+}
+
+}
+
+void Tribune::Awake() {
+    Build();
+}
+
+void Tribune::SetLength(float value) {
+    const float clamped = std::max(value, 1.0f);
+    if (built && Centimetres(clamped) == Centimetres(length)) {
+        return;
+    }
+    length = clamped;
+    if (built) {
+        Build();
+    }
+}
+
+void Tribune::Build() {
+    const LookKey key{Centimetres(length), Centimetres(innerHalfWidth), rows, Centimetres(fill), seed,
+                      backStand,           Centimetres(backOffset)};
+    auto found = Looks().find(key);
+    if (found == Looks().end()) {
+        StandBuilder builder(seed, fill);
+        builder.Stand(Vector3(-innerHalfWidth, 0.0f, 0.0f), Vector3(0, 0, 1), Vector3(-1, 0, 0), length,
+                      rows);
+        builder.Stand(Vector3(innerHalfWidth, 0.0f, 0.0f), Vector3(0, 0, 1), Vector3(1, 0, 0), length, rows);
+        if (backStand) {
+            // Behind the goal, so the crowd shows above it in the portrait view.
+            builder.Stand(Vector3(-innerHalfWidth, 0.0f, length + backOffset), Vector3(1, 0, 0),
+                          Vector3(0, 0, 1), 2.0f * innerHalfWidth, rows);
+        }
+        found = Looks().emplace(key, builder.Finish()).first;
+    }
+    engine::GameObject& owner = GetGameObject();
+    engine::MeshRenderer& steps = Part(owner, "Steps");
+    steps.SetSharedMesh(found->second.steps);
+    engine::MeshRenderer& crowd = Part(owner, "Crowd");
+    crowd.SetSharedMesh(found->second.crowd);
+    crowdCount = found->second.crowdCount;
+    built = true;
+}
+
+void Tribune::ReadFields(Tribune& tribune, engine::FieldReader& reader) {
+    if (reader.Read("length", tribune.length) && !(tribune.length >= 1.0f)) {
+        reader.Reject("length", "must be at least 1 metre");
+    }
+    if (reader.Read("innerHalfWidth", tribune.innerHalfWidth) && !(tribune.innerHalfWidth >= 0.0f)) {
+        reader.Reject("innerHalfWidth", "must not be negative");
+    }
+    if (reader.Read("rows", tribune.rows) && (tribune.rows < 1 || tribune.rows > 12)) {
+        reader.Reject("rows", "must be 1 to 12");
+    }
+    if (reader.Read("fill", tribune.fill) && !(tribune.fill >= 0.0f && tribune.fill <= 1.0f)) {
+        reader.Reject("fill", "must be 0 to 1");
+    }
+    reader.Read("seed", tribune.seed);
+    reader.Read("backStand", tribune.backStand);
+    if (reader.Read("backOffset", tribune.backOffset) && !(tribune.backOffset >= 0.0f)) {
+        reader.Reject("backOffset", "must not be negative");
+    }
+}
