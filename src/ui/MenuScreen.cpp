@@ -48,10 +48,13 @@ void PlaceBottom(engine::GameObject& element, float anchorX, const engine::Vecto
 
 }
 
+Shop::IShop* MenuScreen::CurrentShop() const {
+    // Fetched anew each time: the registry and its shop may be torn down before this screen.
+    ServiceLocator* locator = ServiceLocator::Instance();
+    return locator ? locator->Get<Shop::IShop>() : nullptr;
+}
+
 void MenuScreen::Awake() {
-    if (ServiceLocator* locator = ServiceLocator::Instance()) {
-        _shop = locator->Get<Shop::IShop>();
-    }
     const UiSettings& settings = GetUiSettings();
     settingAnim1 = settings.settingAnim1;
     offset1 = settings.offset1;
@@ -118,20 +121,20 @@ void MenuScreen::BuildLayout() {
 
 void MenuScreen::Show(std::any screenInfo) {
     BaseScreen::Show(std::move(screenInfo));
-    if (_shop) {
-        _shop->Open();
+    if (Shop::IShop* shop = CurrentShop()) {
+        shop->Open();
         shopOpen = true;
-        showRoomConnection = _shop->OnShowRoomUpdated.Subscribe([this] { UpdateMarker(); });
+        showRoomConnection = shop->OnShowRoomUpdated.Subscribe([this] { UpdateMarker(); });
     }
     UpdateMarker();
 }
 
 void MenuScreen::Hide(std::function<void()> onComplete) {
     showRoomConnection.Disconnect();
-    if (_shop && shopOpen) {
-        _shop->Close();
-        shopOpen = false;
+    if (Shop::IShop* shop = CurrentShop(); shop && shopOpen) {
+        shop->Close();
     }
+    shopOpen = false;
     BaseScreen::Hide(std::move(onComplete));
     ReleaseInput();
 }
@@ -140,9 +143,10 @@ void MenuScreen::UpdateMarker() {
     bool available = false;
     ServiceLocator* locator = ServiceLocator::Instance();
     auto* highlights = locator ? locator->Get<Managers::AvailableItemsHighlightManager>() : nullptr;
-    if (_shop && highlights) {
+    Shop::IShop* shop = CurrentShop();
+    if (shop && highlights) {
         available = highlights->HasAvailableItems(
-            _shop->GetCategoryGoods(int(Shop::TamroShop::TamroShopCategory::BuyWithCoins)));
+            shop->GetCategoryGoods(int(Shop::TamroShop::TamroShopCategory::BuyWithCoins)));
     }
     if (newAvailableForPurchase) {
         newAvailableForPurchase->SetActive(available);
@@ -312,10 +316,10 @@ void MenuScreen::GdprClicked() {
 
 void MenuScreen::OnDestroy() {
     showRoomConnection.Disconnect();
-    if (_shop && shopOpen) {
-        _shop->Close();
-        shopOpen = false;
+    if (Shop::IShop* shop = CurrentShop(); shop && shopOpen) {
+        shop->Close();
     }
+    shopOpen = false;
     BaseScreen::OnDestroy();
 }
 

@@ -57,6 +57,7 @@ protected:
     void OnDestroy() override;
 
 private:
+    Shop::IShop* CurrentShop() const;
     void BuildLayout();
     void UpdateMarker();
     void SettingsClicked();
@@ -66,7 +67,6 @@ private:
     void MoveBy(engine::GameObject& target, const engine::Vector3& by, float after);
     void FadeTo(engine::GameObject& button, float alpha, float after);
 
-    Shop::IShop* _shop = nullptr;
     bool isGameStarted = false;
     bool inSettings = false;
     bool shopOpen = false;
