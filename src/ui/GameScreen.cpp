@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "levels/Stage.h"
+#include "ui/AnnouncerController.h"
 #include "ui/ILevelProgress.h"
 #include "ui/ScreenStyle.h"
 #include "ui/UiSettings.h"
@@ -52,6 +53,7 @@ void GameScreen::Awake() {
     engine::ui::RectTransform::Of(text.GetGameObject()).SetAnchoredPosition(engine::Vector2(40.0f, 0.0f));
     ScreenStyle::SlideIn(*this, balls, engine::Vector2(0.0f, 400.0f), show);
     ScreenStyle::SlideIn(*this, coins, engine::Vector2(0.0f, 530.0f), show);
+    announcers = &AnnouncerController::Create(root, GetUiSettings());
     ballsCount = &balls;
     coinBar = &coins;
     coinBarText = &text;

@@ -16,6 +16,8 @@ class Text;
 
 namespace Ui {
 
+class AnnouncerController;
+
 /// The overlay during play. On a bonus level it shows the kicks left as three balls (emptied from
 /// the last to the first) and the coins collected in the level; on a regular level the stage bar
 /// says it all and the overlay stays empty.
@@ -34,6 +36,8 @@ public:
     /// The bonus counters (shown on bonus levels only).
     engine::GameObject* BallsCount() const { return ballsCount.Get(); }
     engine::GameObject* CoinBar() const { return coinBar.Get(); }
+    /// The goal captions of this attempt.
+    AnnouncerController* Announcers() const { return announcers.Get(); }
 
 protected:
     void Awake() override;
@@ -44,6 +48,7 @@ private:
 
     int shotsCount = SHOTS;
     int coinAmount = 0;
+    engine::Ref<AnnouncerController> announcers;
     engine::Ref<engine::GameObject> ballsCount;
     engine::Ref<engine::GameObject> coinBar;
     engine::Ref<engine::ui::Text> coinBarText;
