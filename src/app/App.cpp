@@ -254,7 +254,7 @@ int App::Run(const Options& options) {
     engine.AddSystem<engine::PhysicsWorld>();
     engine.AddSystem<engine::Resources>();
 
-    GameScene game(store);
+    GameScene game(store, options.sandbox);
     auto& scenes = engine.AddSystem<engine::SceneManager>();
     scenes.Register(SplashScene::BUILD_INDEX, "Splash", [&](engine::Scene&) {
         SplashScene::Options splash;

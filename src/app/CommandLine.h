@@ -26,6 +26,9 @@ struct Options {
     std::string screenshotPath;
     /// Lists the scheduled notifications.
     bool listNotifications = false;
+    /// Runs the engine sandbox (objects made, moved and replaced by the engine's parts) instead of
+    /// the game.
+    bool sandbox = false;
     /// Prints the usage and exits.
     bool help = false;
     /// `--set KEY=VALUE` settings, in order.

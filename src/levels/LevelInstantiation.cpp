@@ -128,12 +128,13 @@ std::size_t LevelInstantiation::LoadsInFlight() const {
 
 StageType LevelInstantiation::TemplateStageType(const std::string& path) {
     const std::shared_ptr<const engine::Template> prefab = GetStagePrefab(path);
-    Stage stage;
-    if (!prefab || !prefab->ReadRootFields(stage)) {
+    const std::optional<StageType> type =
+        prefab ? StageComponentTypes::TemplateStageType(*prefab) : std::nullopt;
+    if (!type) {
         engine::Log::Error("Generator: \"{}\" holds no Stage, its theme is taken as Field", path);
         return StageType::Field;
     }
-    return stage.Type();
+    return *type;
 }
 
 void LevelInstantiation::InstantiateLevel(const std::vector<std::string>& paths) {

@@ -35,16 +35,17 @@ const char* DependencyStatusName(DependencyStatus status) {
 HttpRemoteConfigClient::HttpRemoteConfigClient(IHttpClient& httpClient, IKeyValueStore& kvStore,
                                                MainThreadQueuePtr mainQueue, RemoteConfigSettings config)
     : http(httpClient), store(kvStore), queue(std::move(mainQueue)), settings(std::move(config)) {
-    values.SetActive(LoadObject(ACTIVE_KEY));
-    if (store.HasKey(FETCHED_KEY)) {
-        fetched = LoadObject(FETCHED_KEY);
+    values.SetActive(LoadObject(ACTIVE_KEY).value_or(nlohmann::json::object()));
+    // A pending fetch that cannot be read is dropped, so activating cannot wipe the active values.
+    if (std::optional<nlohmann::json> pending = LoadObject(FETCHED_KEY)) {
+        fetched = std::move(*pending);
         hasFetched = true;
     }
 }
 
-nlohmann::json HttpRemoteConfigClient::LoadObject(const char* key) const {
+std::optional<nlohmann::json> HttpRemoteConfigClient::LoadObject(const char* key) const {
     if (!store.HasKey(key)) {
-        return nlohmann::json::object();
+        return std::nullopt;
     }
     std::string error;
     std::optional<nlohmann::json> parsed = engine::DataReader::Parse(
@@ -53,9 +54,9 @@ nlohmann::json HttpRemoteConfigClient::LoadObject(const char* key) const {
         engine::Log::Error("{}; it is ignored",
                            parsed ? fmt::format("Stored remote configuration '{}' is not a JSON object", key)
                                   : error);
-        return nlohmann::json::object();
+        return std::nullopt;
     }
-    return std::move(*parsed);
+    return parsed;
 }
 
 bool HttpRemoteConfigClient::SettingsValid(const RemoteConfigSettings& s, std::string* why) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -48,7 +49,8 @@ public:
 private:
     void Complete(FetchCallback done, FetchResult result);
     void OnAnswer(const HttpResponse& response, const FetchCallback& done);
-    nlohmann::json LoadObject(const char* key) const;
+    // The stored object under `key`; nothing (with an error line) when absent or unreadable.
+    std::optional<nlohmann::json> LoadObject(const char* key) const;
 
     IHttpClient& http;
     IKeyValueStore& store;

@@ -9,6 +9,7 @@
 #include "engine/ui/UiFactory.h"
 #include "levels/BonusStage.h"
 #include "levels/FootballGoal.h"
+#include "levels/Level.h"
 #include "ui/BonusGoalAnnouncer.h"
 #include "ui/UiSettings.h"
 #include "ui/WinAnnouncer.h"
@@ -54,6 +55,7 @@ AnnouncerController& AnnouncerController::Create(engine::GameObject& parent, con
 
 void AnnouncerController::Awake() {
     connections += FootballGoal::OnAnnouncerGoal.Subscribe([this] { FootballGoal_OnAnnouncerGoal(); });
+    connections += Level::OnNextStageReady.Subscribe([this] { Level_OnNextStageReady(); });
     connections += BallPhysics::OnBallCollided.Subscribe(
         [this](engine::Collider& other) { BallPhysics_OnBallCollided(other); });
     // A goal on a bonus stage says how many coins it was worth, over the goal.

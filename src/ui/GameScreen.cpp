@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
+#include "levels/BonusStage.h"
 #include "levels/Stage.h"
 #include "ui/AnnouncerController.h"
 #include "ui/ILevelProgress.h"
@@ -58,6 +59,7 @@ void GameScreen::Awake() {
     coinBar = &coins;
     coinBarText = &text;
 
+    connections += BonusStage::OnShot.Subscribe([this] { BonusStage_OnShot(); });
     connections += Stage::OnCoinsCollected.Subscribe([this](int count) {
         coinAmount += count;
         if (coinBarText) {

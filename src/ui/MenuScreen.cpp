@@ -55,6 +55,9 @@ Shop::IShop* MenuScreen::CurrentShop() const {
 }
 
 void MenuScreen::Awake() {
+    // Switching input off drops the presses under way, and the swipe that starts the attempt is one:
+    // the menu never blocks input while it hides.
+    SetIsNeedDisableTouchOnHide(false);
     const UiSettings& settings = GetUiSettings();
     settingAnim1 = settings.settingAnim1;
     offset1 = settings.offset1;

@@ -10,6 +10,8 @@
 #include "engine/ui/Icon.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
+#include "levels/Level.h"
+#include "levels/LevelManager.h"
 #include "services/AnalyticsKeys.h"
 #include "shop/IRewardedVideoSource.h"
 #include "ui/BaseScreen.h"
@@ -70,6 +72,18 @@ void UiManager::Awake() {
     if (!settings) {
         settings = std::make_shared<const UiSettings>(UiSettings::LoadOrDefault());
     }
+    connections += Level::OnGameStart.Subscribe([this] { Level_OnGameStart(); });
+    connections += Level::OnAimingStopped.Subscribe([this] { Level_OnAimingStopped(); });
+    connections += Level::OnLevelComplete.Subscribe(
+        [this](bool isBonusLevel, int coinsCount) { Level_OnLevelComplete(isBonusLevel, coinsCount); });
+    connections += Level::OnLevelLosed.Subscribe([this] { Level_OnLevelLosed(); });
+    connections += Level::OnStageCompleted.Subscribe(
+        [this](int stageNumber, const std::string&) { Level_OnStageCompleted(stageNumber); });
+    connections += LevelManager::OnLevelCreated.Subscribe(
+        [this](const std::vector<engine::Ref<Stage>>& stages, int levelNumber, bool isBonus) {
+            LevelManager_OnLevelCreated(int(stages.size()), levelNumber, isBonus);
+        });
+    connections += LevelManager::OnLevelDestroyed.Subscribe([this] { LevelManager_OnLevelDestroyed(); });
     connections += DeadScreen::OnRestart.Subscribe([this] { RestartAttempt(); });
     connections += RestartScreen::OnRestartNew.Subscribe([this] { RestartAttempt(); });
     connections += DeadScreen::OnReborn.Subscribe([this] {

@@ -82,7 +82,7 @@ public:
     /// Debug entry point: switches to screen `type` with no payload.
     void SHOW_TEST_SCREEN(ScreenType type);
 
-    /// The level's events (connected by the level wiring; see `UiLevelEvents`).
+    /// The level's and the level manager's events (subscribed when the manager is created).
     void Level_OnGameStart();
     void Level_OnAimingStopped();
     void Level_OnLevelComplete(bool isBonusLevel, int coinsCount);

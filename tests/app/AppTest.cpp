@@ -160,14 +160,16 @@ protected:
 };
 
 TEST_F(Folders, HeadlessRunCountsItselfInTheStoreAndLogsToTheStateFolder) {
-    auto [status, out] = Run({"--headless", "--frames", "90", "--seed", "7", "--save-dir", root + "/save"});
+    auto [status, out] =
+        Run({"--headless", "--sandbox", "--frames", "90", "--seed", "7", "--save-dir", root + "/save"});
     EXPECT_EQ(status, 0);
     EXPECT_NE(out.find("sandbox: 90 frames, 300 objects alive"), std::string::npos) << out;
     EXPECT_NE(out.find("run 1,"), std::string::npos) << out;
     EXPECT_TRUE(fs::exists(root + "/state/swerve.log"));
     EXPECT_FALSE(fs::exists(root + "/data/swerve.db"));
 
-    auto [again, out2] = Run({"--headless", "--frames=90", "--seed=7", "--save-dir=" + root + "/save"});
+    auto [again, out2] =
+        Run({"--headless", "--sandbox", "--frames=90", "--seed=7", "--save-dir=" + root + "/save"});
     EXPECT_EQ(again, 0);
     EXPECT_NE(out2.find("run 2,"), std::string::npos) << out2;
     platform::SqliteKeyValueStore store(root + "/save/swerve.db");
@@ -176,7 +178,7 @@ TEST_F(Folders, HeadlessRunCountsItselfInTheStoreAndLogsToTheStateFolder) {
 
 TEST_F(Folders, SameSeedGivesTheSameRunAndAnotherSeedAnother) {
     auto state = [&](const std::string& seed) {
-        auto [status, out] = Run({"--headless", "--frames", "120", "--seed", seed});
+        auto [status, out] = Run({"--headless", "--sandbox", "--frames", "120", "--seed", seed});
         EXPECT_EQ(status, 0);
         auto at = out.find("state ");
         return at == std::string::npos ? std::string() : out.substr(at);
@@ -214,7 +216,7 @@ TEST_F(Folders, UnboundedRunStopsCleanlyOnSigterm) {
     auto [status, text] = Stop(child, out);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_NE(text.find("300 objects alive"), std::string::npos) << text;
+    EXPECT_NE(text.find("game: level 1"), std::string::npos) << text;
 }
 
 // Two copies on one save folder: the second stops with one clear line before it touches the store,
@@ -222,7 +224,7 @@ TEST_F(Folders, UnboundedRunStopsCleanlyOnSigterm) {
 TEST_F(Folders, SecondCopyOnASaveFolderInUseStopsAndTheFirstLosesNothing) {
     const std::string save = root + "/save";
     int out = -1;
-    const pid_t child = StartInChild({"--headless", "--seed", "3", "--save-dir=" + save}, out);
+    const pid_t child = StartInChild({"--headless", "--sandbox", "--seed", "3", "--save-dir=" + save}, out);
     ASSERT_GT(child, 0);
     std::vector<std::string> errors;
     auto previous = engine::Log::SetObserver([&](engine::Log::Kind kind, const std::string& line) {
@@ -230,7 +232,7 @@ TEST_F(Folders, SecondCopyOnASaveFolderInUseStopsAndTheFirstLosesNothing) {
             errors.push_back(line);
         }
     });
-    auto [status, printed] = Run({"--headless", "--frames", "30", "--save-dir", save});
+    auto [status, printed] = Run({"--headless", "--sandbox", "--frames", "30", "--save-dir", save});
     engine::Log::SetObserver(previous);
     auto [childStatus, childPrinted] = Stop(child, out);
 

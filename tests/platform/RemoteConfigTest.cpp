@@ -168,6 +168,13 @@ TEST_F(HttpRemoteConfigTest, AHostileAnswerLeavesTheActivatedValuesAndTheirStore
     EXPECT_FALSE(client->Activate());
     EXPECT_EQ(client->GetLong("MinLevelForBanner"), 6);
     EXPECT_EQ(MakeClient(Address())->GetLong("MinLevelForBanner"), 6);
+
+    // A stored pending fetch nested beyond the limit (written by an older build or by hand) is
+    // dropped at start, and activating then keeps the active values.
+    store.SetString(HttpRemoteConfigClient::FETCHED_KEY, std::string(80000, '[') + std::string(80000, ']'));
+    auto restarted = MakeClient(Address());
+    EXPECT_FALSE(restarted->Activate());
+    EXPECT_EQ(restarted->GetLong("MinLevelForBanner"), 6);
 }
 
 TEST_F(HttpRemoteConfigTest, CacheAgeZeroAlwaysAsksTheServer) {

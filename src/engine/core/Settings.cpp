@@ -10,9 +10,7 @@
 #include <cctype>
 #include <charconv>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 namespace engine {
 namespace {
