@@ -78,7 +78,7 @@ void MenuScreen::BuildLayout() {
         ScreenStyle::Caption(root, "SwipeSubtitle", "bend it around them!", 50.0f, -430.0f);
     ScreenStyle::FadeIn(*this, sub.GetGameObject(), show);
 
-    TutorialAnimation::Create(root, GetUiSettings(), engine::Vector2(80.0f, -560.0f));
+    TutorialAnimation::Create(root, GetUiSettings(), engine::Vector2(260.0f, -140.0f));
 
     engine::ui::Button& gdpr = UiFactory::PillButton(
         root, "GdprButton", "PRIVACY", UiFactory::ButtonStyle::Secondary, engine::Vector2(300.0f, 110.0f));

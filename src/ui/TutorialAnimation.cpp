@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "engine/ui/UiTweens.h"
+#include "levels/Level.h"
 #include "ui/ILevelProgress.h"
 #include "ui/UiSettings.h"
 
@@ -65,6 +66,7 @@ void TutorialAnimation::Awake() {
 }
 
 void TutorialAnimation::Start() {
+    isStarted = true;
     if (tutorialImage) {
         color = tutorialImage->GetColor();
         color.a = 0.0f;

@@ -61,6 +61,7 @@ private:
     engine::ui::Color color;
     engine::Vector2 rest{0.0f};
     bool isAnimationStarted = false;
+    bool isStarted = false;
     bool stopped = false;
     engine::Connections connections;
 };
