@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/ContentCheck.h"
 #include "app/GameScene.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -145,6 +146,13 @@ int App::Run(const Options& options) {
     engine::Log::Info("swerve {} starting", SWERVE_VERSION);
 
     engine::Engine engine;
+    if (options.checkContent) {
+        // A content check reads files only: no store, no services, no window.
+        engine.AddSystem<engine::Resources>();
+        const int status = ContentCheck::Main(engine::Paths::ContentFolder(), stdout);
+        engine::Log::SetFile({});
+        return status;
+    }
     engine::Settings settings;
     settings.Load(options.settingsFile);
     for (const auto& [key, value] : options.settingValues) {
@@ -254,7 +262,7 @@ int App::Run(const Options& options) {
     engine.AddSystem<engine::PhysicsWorld>();
     engine.AddSystem<engine::Resources>();
 
-    GameScene game(store);
+    GameScene game(store, options.sandbox);
     auto& scenes = engine.AddSystem<engine::SceneManager>();
     scenes.Register(SplashScene::BUILD_INDEX, "Splash", [&](engine::Scene&) {
         SplashScene::Options splash;

@@ -26,6 +26,12 @@ struct Options {
     std::string screenshotPath;
     /// Lists the scheduled notifications.
     bool listNotifications = false;
+    /// Checks every template and data file of the content folder, prints each problem and exits
+    /// (status 1 on any).
+    bool checkContent = false;
+    /// Runs the engine sandbox (objects made, moved and replaced by the engine's parts) instead of
+    /// the game.
+    bool sandbox = false;
     /// Prints the usage and exits.
     bool help = false;
     /// `--set KEY=VALUE` settings, in order.

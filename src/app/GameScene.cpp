@@ -3,51 +3,99 @@
 #include "app/GameComponentTypes.h"
 #include "app/PitchScene.h"
 #include "app/Sandbox.h"
-#include "characters/RigShowcase.h"
+#include "ball/Aim.h"
+#include "ball/BezieControll.h"
+#include "ball/CameraFollower.h"
+#include "characters/HumanComponentTypes.h"
+#include "characters/HumanContent.h"
 #include "common/PoolManager.h"
 #include "common/ServiceLocator.h"
 #include "common/TouchManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "levels/Generator.h"
 #include "levels/GeneratorConfigLoader.h"
+#include "levels/Level.h"
+#include "levels/LevelAutoContinue.h"
 #include "levels/LevelInstantiation.h"
+#include "levels/LevelListeners.h"
+#include "levels/LevelManager.h"
 #include "levels/LevelTaptics.h"
+#include "profile/CoinCurrency.h"
+#include "profile/IUserProfileModel.h"
+#include "profile/KeyCurrency.h"
 #include "profile/StatisticsManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/NotificationManager.h"
 #include "services/Taptics.h"
 #include "shell/DataModelManager.h"
 #include "shell/GameServices.h"
+#include "shop/TamroShopGoods.h"
+
+#include <fmt/format.h>
 
 #include <optional>
 
 namespace app {
 namespace {
 
-// Players stand between the ball and the goal, turned to the camera so their faces show.
-constexpr int SHOWCASE_PLAYERS = 3;
-constexpr float SHOWCASE_Z = 12.5f;
-constexpr float SHOWCASE_SPACING = 1.7f;
+// Behind and above the ball, looking down on the pitch so the goal sits in the upper third.
+constexpr float CAMERA_PITCH_DEGREES = 16.0f;
+constexpr float CAMERA_FIELD_OF_VIEW = 52.0f;
+
+CameraFollower& BuildCamera() {
+    engine::GameObject& object = engine::GameObject::Create("Main Camera");
+    object.SetTag("MainCamera");
+    engine::Camera& camera = object.AddComponent<engine::Camera>();
+    camera.SetFieldOfView(CAMERA_FIELD_OF_VIEW);
+    camera.SetClipPlanes(0.1f, 300.0f);
+    object.GetTransform().SetEulerAngles({CAMERA_PITCH_DEGREES, 0.0f, 0.0f});
+    CameraFollower& follower = object.AddComponent<CameraFollower>();
+    LevelListeners::Connect(follower);
+    return follower;
+}
+
+// The swipe is read by a transparent surface over the whole game canvas: the event system hands it
+// the pointer's drags (the mouse on a desktop, a finger on a touch screen).
+void BuildKickInput() {
+    engine::ui::Canvas& canvas = engine::ui::Canvas::Create("GameCanvas");
+    engine::GameObject& surface = engine::GameObject::Create("KickSurface");
+    surface.GetTransform().SetParent(&canvas.GetTransform(), false);
+    engine::ui::RectTransform::Of(surface).Stretch();
+    surface.AddComponent<engine::ui::Image>().SetColor(engine::ui::Color{1.0f, 1.0f, 1.0f, 0.0f});
+    LevelListeners::Connect(surface.AddComponent<BezieControll>());
+}
 
 }
 
-GameScene::GameScene(platform::IKeyValueStore& keyValueStore) : store(keyValueStore) {}
+GameScene::GameScene(platform::IKeyValueStore& keyValueStore, bool sandboxInstead)
+    : store(keyValueStore), sandboxRun(sandboxInstead) {}
 
 GameScene::~GameScene() = default;
 
 void GameScene::Build() {
-    if (sandbox) {
+    if (built) {
         return;
     }
+    built = true;
     GameComponentTypes::Register();
+    HumanComponentTypes::Register();
+    std::shared_ptr<Shop::TamroShopGoods> goods =
+        Shop::TamroShopGoods::LoadFile(Shop::TamroShopGoods::DefaultPath());
     // The registry comes first: everything after it asks it for services when created.
     engine::GameObject& services = engine::GameObject::Create("ServiceLocator");
-    services.AddComponent<ServiceLocator>(GameServices::Registration());
+    services.AddComponent<ServiceLocator>(GameServices::Registration(goods));
     engine::GameObject::Create("DataModelManager").AddComponent<Managers::DataModelManager>();
     engine::GameObject::Create("AnalyticsManager").AddComponent<Managers::AnalyticsManager>();
-    engine::GameObject::Create("StatisticsManager").AddComponent<Managers::StatisticsManager>();
+    auto& statistics =
+        engine::GameObject::Create("StatisticsManager").AddComponent<Managers::StatisticsManager>();
+    LevelListeners::Connect(statistics);
     engine::GameObject::Create("PoolManager").AddComponent<PoolManager>();
     auto& touch = engine::GameObject::Create("TouchManager").AddComponent<TouchManager>();
     touch.SetMainEventSystem(engine::ui::EventSystem::Current());
@@ -55,29 +103,69 @@ void GameScene::Build() {
         LevelTaptics::Connect(engine::GameObject::Create("Taptics").AddComponent<Taptics>(*tuning));
     }
     if (std::optional<NotificationManager::Settings> tuning = NotificationManager::Settings::Load()) {
-        engine::GameObject::Create("NotificationManager").AddComponent<NotificationManager>(*tuning);
+        LevelListeners::Connect(
+            engine::GameObject::Create("NotificationManager").AddComponent<NotificationManager>(*tuning));
     }
 
-    // The generator builds levels through its instantiation half on the same object; the level
-    // manager calls it once per level.
+    PitchScene::ApplyFieldLook();
+    if (sandboxRun) {
+        sandbox = std::make_unique<Sandbox>(store);
+        engine::Log::Info("Game scene built with the engine sandbox");
+        return;
+    }
+    BuildCamera();
+    Aim& aim = engine::GameObject::Create("Aim").AddComponent<Aim>();
+    BuildKickInput();
+    humanContent = goods ? HumanContent::Load(goods) : nullptr;
+
+    engine::GameObject& levelObject = engine::GameObject::Create("Level");
+    Level& session = levelObject.AddComponent<Level>();
+    session.SetAim(&aim);
+    level = &session;
+
+    // The generator builds levels through its instantiation half on the same object.
     std::optional<Generator::Config> generatorConfig = GeneratorConfigLoader::Load();
     engine::GameObject& generatorObject = engine::GameObject::Create("Generator");
     auto& instantiation = generatorObject.AddComponent<LevelInstantiation>(
         generatorConfig ? generatorConfig->fieldTribunePrefab : std::string(),
         generatorConfig ? generatorConfig->lastFieldTribunePrefab : std::string());
-    generator = &generatorObject.AddComponent<Generator>(std::move(generatorConfig), &instantiation, &store);
+    Generator& levels =
+        generatorObject.AddComponent<Generator>(std::move(generatorConfig), &instantiation, &store);
+    LevelListeners::Connect(levels);
+    generator = &levels;
 
-    pitch = std::make_unique<PitchScene>();
-    for (engine::GameObject* player :
-         RigShowcase::Build(SHOWCASE_PLAYERS, engine::Vector3(0.0f, 0.0f, SHOWCASE_Z), SHOWCASE_SPACING)) {
-        player->GetTransform().SetRotation(engine::EulerDegrees(0.0f, 180.0f, 0.0f));
-    }
-    sandbox = std::make_unique<Sandbox>(store);
+    // Until the end, dead and restart screens answer a level's end, the game goes on by itself.
+    engine::GameObject::Create("LevelAutoContinue").AddComponent<LevelAutoContinue>();
+
+    engine::GameObject& managerObject = engine::GameObject::Create("LevelManager");
+    managerObject.SetActive(false);
+    LevelManager& manager = managerObject.AddComponent<LevelManager>();
+    manager.SetLevel(&session);
+    manager.SetGenerator(&levels);
+    manager.SetHumanContent(humanContent.get());
+    manager.SetStore(&store);
+    managerObject.SetActive(true);
+    levelManager = &manager;
     engine::Log::Info("Game scene built");
 }
 
 std::string GameScene::Summary() const {
-    return sandbox ? sandbox->Summary() : std::string("game scene not loaded");
+    if (sandbox) {
+        return sandbox->Summary();
+    }
+    const LevelManager* manager = levelManager.Get();
+    if (!manager) {
+        return built ? "game: no level manager" : "game scene not loaded";
+    }
+    const Managers::StatisticsManager* statistics = Managers::StatisticsManager::Instance();
+    const Profile::IUserProfileModel* model = statistics ? statistics->UserProfileModel() : nullptr;
+    const auto coins = model ? model->GetWallet<Profile::CoinCurrency>() : nullptr;
+    const auto keys = model ? model->GetWallet<Profile::KeyCurrency>() : nullptr;
+    return fmt::format("game: level {}{}, stage {} of {}, coins {}, keys {}",
+                       manager->LastCompletedLevel() + 1, manager->IsCurrentLevelBonus() ? " (bonus)" : "",
+                       manager->CurrentStageNumber() + 1, manager->CurrentStagesCount(),
+                       coins ? static_cast<int>(coins->Amount()) : 0,
+                       keys ? static_cast<int>(keys->Amount()) : 0);
 }
 
 }

@@ -10,38 +10,50 @@ class IKeyValueStore;
 }
 
 class Generator;
+class HumanContent;
+class Level;
+class LevelManager;
 
 namespace app {
 
-class PitchScene;
 class Sandbox;
 
-/// What the game scene (build index 1) holds until the game's level cycle exists: the scene's
-/// services in their creation order (service registry first, then the profile binding, analytics,
-/// statistics, the object pool and the touch gate), the level generator, the pitch with its goal and
-/// ball, a row of players cycling through their animations, and the engine sandbox's moving objects.
-/// Built when the scene loads; torn down with this object.
+/// The game scene (build index 1): the scene's services in their creation order (service registry
+/// first, then the profile binding, analytics, statistics, the object pool, the touch gate, haptics and
+/// reminders), the game camera with its follower, the aiming dots, the kick input on a screen-covering
+/// surface of the game canvas (a mouse or touch drag is the swipe), and the level cycle: level session,
+/// generator with its instantiation, level manager, and the answer to a level's end while no screens
+/// give one. Built when the scene loads; torn down with the scene. On request the engine sandbox takes
+/// the place of the game.
 class GameScene {
 public:
-    explicit GameScene(platform::IKeyValueStore& store);
+    /// With `sandbox` the scene holds, after its services, only the engine sandbox instead of the game.
+    explicit GameScene(platform::IKeyValueStore& store, bool sandbox = false);
     ~GameScene();
     GameScene(const GameScene&) = delete;
     GameScene& operator=(const GameScene&) = delete;
 
-    /// Builds everything in the active scene; a second call does nothing.
+    /// Builds everything in the active scene; a second call does nothing. The first level is built in
+    /// the scene's first frame.
     void Build();
-    bool IsBuilt() const { return sandbox != nullptr; }
-    /// The level generator of the scene (with its instantiation on the same object), or nullptr
-    /// before `Build`.
+    bool IsBuilt() const { return built; }
+    /// The level cycle's parts, or nullptr before `Build` (or once the scene is gone).
+    LevelManager* GetLevelManager() const { return levelManager.Get(); }
+    Level* GetLevel() const { return level.Get(); }
     Generator* LevelGenerator() const { return generator.Get(); }
-    /// One line about the run (the sandbox's summary), or a note that the scene never loaded.
+    /// One line about the run: the level shown to the player, the stage, the wallets (the sandbox's
+    /// summary in sandbox runs); or a note that the scene never loaded.
     std::string Summary() const;
 
 private:
     platform::IKeyValueStore& store;
-    engine::Ref<Generator> generator;
-    std::unique_ptr<PitchScene> pitch;
+    bool sandboxRun = false;
+    bool built = false;
     std::unique_ptr<Sandbox> sandbox;
+    std::unique_ptr<HumanContent> humanContent;
+    engine::Ref<Generator> generator;
+    engine::Ref<Level> level;
+    engine::Ref<LevelManager> levelManager;
 };
 
 }

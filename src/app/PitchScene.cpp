@@ -271,7 +271,9 @@ std::shared_ptr<Mesh> BallMesh() {
     return std::make_shared<Mesh>(std::move(vertices), std::move(indices));
 }
 
-void ApplyFieldLook() {
+}
+
+void PitchScene::ApplyFieldLook() {
     engine::RenderSettings& look = engine::RenderSettings::Current();
     look = engine::RenderSettings{};
     look.skyTop = ColorFromHex(0x3d8bf0);
@@ -280,8 +282,6 @@ void ApplyFieldLook() {
     look.fogStart = 45.0f;
     look.fogEnd = 120.0f;
     look.lightDirection = {-0.3f, -1.0f, 0.35f};
-}
-
 }
 
 PitchScene::PitchScene() {

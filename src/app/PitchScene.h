@@ -30,6 +30,8 @@ public:
 
     /// Builds the scene in the running engine's active scene.
     PitchScene();
+    /// Sets the field look: sky, sun and fog.
+    static void ApplyFieldLook();
     PitchScene(const PitchScene&) = delete;
     PitchScene& operator=(const PitchScene&) = delete;
     /// Destroys what it built.

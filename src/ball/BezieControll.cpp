@@ -11,6 +11,10 @@ void BezieControll::SetSettings(const BezieControllSettings& value) {
     startBezieCurve = settings->bezieCurve;
 }
 
+void BezieControll::OnDestroy() {
+    connections.Clear();
+}
+
 void BezieControll::Awake() {
     resolution = engine::Vector2(static_cast<float>(engine::Screen::Width()),
                                  static_cast<float>(engine::Screen::Height()));

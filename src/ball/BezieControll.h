@@ -40,6 +40,13 @@ public:
     /// Makes the base curve of a bonus level or of a regular one the one in force from the next drag
     /// start on (the handler of the level manager's level creation).
     void HandleLevelCreated(bool isBonusLevel);
+    /// Subscribes `HandleLevelCreated` to the level manager's `onLevelCreated(stages, levelNumber,
+    /// isBonusLevel)`; the subscription ends when this component is destroyed.
+    template <typename LevelCreated>
+    void ConnectLevelCreated(LevelCreated& onLevelCreated) {
+        connections += onLevelCreated.Subscribe(
+            [this](const auto&, int, bool isBonusLevel) { HandleLevelCreated(isBonusLevel); });
+    }
 
     /// Drag start, movement and end at `pixels` (what the event system's notifications pass on). A
     /// movement without a drag start shapes a fresh record; an end without one does nothing.
@@ -71,6 +78,7 @@ public:
 
 protected:
     void Awake() override;
+    void OnDestroy() override;
 
 private:
     engine::Vector2 Normalised(const engine::Vector2& pixels) const;
@@ -81,4 +89,5 @@ private:
     engine::Vector2 beginDragPoint{0.0f};
     std::shared_ptr<BezieCurve> currentBezieCurve;
     bool isDragStarted = false;
+    engine::Connections connections;
 };

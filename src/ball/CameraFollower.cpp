@@ -24,6 +24,7 @@ void CameraFollower::Awake() {
 void CameraFollower::OnDestroy() {
     // Without this the glide's completion would reach a destroyed component.
     glide.Kill();
+    connections.Clear();
 }
 
 void CameraFollower::HandleBallCreated(Ball& ball) {

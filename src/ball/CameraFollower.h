@@ -49,6 +49,17 @@ public:
     void HandleNextStageReady();
     /// A level was created: takes the offset of a bonus or regular level and cuts to the ball.
     void HandleLevelCreated(bool isBonusLevel);
+    /// Subscribes the handlers above to the level's events: `onBallCreated(Ball&)`,
+    /// `onNextStageReady()` and `onLevelCreated(stages, levelNumber, isBonusLevel)`. The subscriptions
+    /// end when this follower is destroyed.
+    template <typename BallCreated, typename NextStageReady, typename LevelCreated>
+    void ConnectLevelEvents(BallCreated& onBallCreated, NextStageReady& onNextStageReady,
+                            LevelCreated& onLevelCreated) {
+        connections += onBallCreated.Subscribe([this](Ball& ball) { HandleBallCreated(ball); });
+        connections += onNextStageReady.Subscribe([this] { HandleNextStageReady(); });
+        connections += onLevelCreated.Subscribe(
+            [this](const auto&, int, bool isBonusLevel) { HandleLevelCreated(isBonusLevel); });
+    }
 
 protected:
     void Awake() override;
@@ -65,4 +76,5 @@ private:
     engine::Ref<engine::GameObject> followTransform;
     engine::Vector3 currentOffset{0.0f};
     engine::Tween glide;
+    engine::Connections connections;
 };

@@ -6,6 +6,7 @@
 #include "characters/HumanInfo.h"
 #include "characters/HumanoidControllers.h"
 #include "characters/IAnimation.h"
+#include "characters/PlayerAnimation.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/FieldReader.h"
 #include "engine/core/GameObject.h"
@@ -76,6 +77,10 @@ void Player::BuildHuman() {
         for (IAnimation* animation : GetGameObject().GetComponents<IAnimation>()) {
             animation->SetAnimator(animator);
         }
+        // The kick clip's hit frame reaches the kick only through the relay beside the animator.
+        if (PlayerAnimation* kick = GetGameObject().GetComponent<PlayerAnimation>()) {
+            kick->SetHumanModel(animator->GetGameObject());
+        }
     }
     for (Bone* bone : human->GetGameObject().GetComponentsInChildren<Bone>(true)) {
         StripBone(*bone);
@@ -90,9 +95,16 @@ void Player::OnSkinUpdated() {
     for (IAnimation* animation : animations) {
         animation->DisableAnimation();
     }
+    PlayerAnimation* kick = GetGameObject().GetComponent<PlayerAnimation>();
+    if (kick) {
+        kick->SetEnabled(false);
+    }
     BuildHuman();
     for (IAnimation* animation : animations) {
         animation->EnableAnimation();
+    }
+    if (kick) {
+        kick->SetEnabled(true);
     }
 }
 

@@ -15,9 +15,10 @@ class HumanInfo;
 
 /// The holder of the kicker. As soon as it is created it builds its human from the selected skin in
 /// the player's colours (the Christmas hat on winter stages, never the flamingo), gives the human's
-/// animator the kicker controller and every `IAnimation` beside it that animator, strips the body of
-/// ragdoll bones and puts itself and everything below it on `PlayerLayer()`. A skin change rebuilds
-/// the human at once.
+/// animator the kicker controller, hands that animator to every `IAnimation` beside it and, with the
+/// relay of the kick clip's events, to the `PlayerAnimation` beside it, strips the body of ragdoll
+/// bones and puts itself and everything below it on `PlayerLayer()`. A skin change rebuilds the human
+/// at once, with the `PlayerAnimation` disabled meanwhile.
 class Player : public engine::Component {
 public:
     /// The human built and owned by this holder, or nullptr.

@@ -42,7 +42,10 @@ void PlayerAnimation::SetHumanModel(engine::GameObject& model) {
     if (modelAnimator == nullptr) {
         modelAnimator = &model.AddComponent<engine::Animator>();
     }
-    modelAnimator->SetController(HumanoidControllers::Kicker());
+    // The kicker's holder installs its own controller first; only a bare model gets the built-in one.
+    if (!modelAnimator->Controller()) {
+        modelAnimator->SetController(HumanoidControllers::Kicker());
+    }
     PlayerAnimationEvent* relay = model.GetComponent<PlayerAnimationEvent>();
     if (relay == nullptr) {
         relay = &model.AddComponent<PlayerAnimationEvent>();

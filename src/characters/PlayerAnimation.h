@@ -34,8 +34,9 @@ public:
     void SetAnimator(engine::Animator* value);
     /// Listens to the relay's hit and kick-end events instead of any earlier relay's (nullptr: none).
     void SetPLayerAnimationEvents(PlayerAnimationEvent* value);
-    /// Wires a freshly built skin model: installs the kicker's controller on its animator (adding one
-    /// when it has none) and a relay (likewise), then hands both to the two calls above.
+    /// Wires a freshly built skin model: the animator on it (added when it has none) gets the
+    /// built-in kicker controller unless it already runs one, a relay is added when it has none, and
+    /// both are handed to the two calls above.
     void SetHumanModel(engine::GameObject& model);
 
     /// Stands the kicker behind the ball now at `ballPosition`, ready to kick.

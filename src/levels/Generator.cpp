@@ -76,7 +76,10 @@ const std::vector<engine::Ref<Stage>>& Generator::GenerateAndInstantiateLevel(in
         instantiation->InstantiateLevel(config->TESTPATHS);
         isBonus = config->isTestBonus;
     } else {
-        if (instantiation->HasPreloadedLevel() && levelNumber == nextLevelNumber) {
+        // After a bonus level the next level held has the bonus level's number; only a completed
+        // bonus level hands over to it, so a bonus level played again is not skipped with its coins.
+        if (instantiation->HasPreloadedLevel() && levelNumber == nextLevelNumber &&
+            levelNumber != unfinishedBonusLevelNumber) {
             instantiation->InstantiatePreloadedLevel(nextGeneratedStagesPaths);
             isBonus = isNextLevelBonus;
             nextGeneratedStagesPaths.clear();
@@ -93,6 +96,7 @@ const std::vector<engine::Ref<Stage>>& Generator::GenerateAndInstantiateLevel(in
             instantiation->PreloadNextLevel(nextGeneratedStagesPaths, levelNumber, isBonus);
         }
     }
+    unfinishedBonusLevelNumber = isBonus ? levelNumber : -1;
     if (levelNumber >= static_cast<int>(config->pregeneratedStages.size()) - 1) {
         SaveThisLastLevel(levelNumber);
     }
@@ -342,6 +346,7 @@ void Generator::Stage_OnGameKeyCollected() {
 
 void Generator::Level_OnLevelComplete(bool isBonusLevel, int /*coinsCount*/) {
     if (isBonusLevel) {
+        unfinishedBonusLevelNumber = -1;
         SetLastCompletedStageType(static_cast<int>(newStageType));
     }
     if (instantiation) {

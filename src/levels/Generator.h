@@ -231,6 +231,9 @@ private:
     int nextLevelNumber = -1;
     std::vector<std::string> nextGeneratedStagesPaths;
     bool isNextLevelBonus = false;
+    // Level number of a bonus level built and not yet completed, else -1: building that number again
+    // (a restart) gives the bonus level again instead of the regular level pre-generated after it.
+    int unfinishedBonusLevelNumber = -1;
 
     engine::Connection gameKeyCollectedConnection;
     engine::Connection levelCompleteConnection;

@@ -10,6 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "levels/Stage.h"
 #include "levels/StageComponentTypes.h"
+#include "levels/ThemeLooks.h"
 #include "levels/Tribune.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -128,12 +129,13 @@ std::size_t LevelInstantiation::LoadsInFlight() const {
 
 StageType LevelInstantiation::TemplateStageType(const std::string& path) {
     const std::shared_ptr<const engine::Template> prefab = GetStagePrefab(path);
-    Stage stage;
-    if (!prefab || !prefab->ReadRootFields(stage)) {
+    const std::optional<StageType> type =
+        prefab ? StageComponentTypes::TemplateStageType(*prefab) : std::nullopt;
+    if (!type) {
         engine::Log::Error("Generator: \"{}\" holds no Stage, its theme is taken as Field", path);
         return StageType::Field;
     }
-    return stage.Type();
+    return *type;
 }
 
 void LevelInstantiation::InstantiateLevel(const std::vector<std::string>& paths) {
@@ -263,6 +265,8 @@ void LevelInstantiation::CreateGroundMesh() {
         collider.SetEnabled(false);
         return;
     }
+    // The level shows the sky and light of its first stage's theme.
+    ThemeLooks::Apply(built.front()->Type());
     // The closing piece: the last stage's ground once more, moved to the end of the level, so the
     // level does not end at the edge of its last ground.
     if (const engine::MeshRenderer* lastPlane = built.back()->planeMesh.Get()) {

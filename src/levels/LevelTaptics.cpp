@@ -3,6 +3,7 @@
 #include "ball/Ball.h"
 #include "ball/BallPhysics.h"
 #include "levels/Coin.h"
+#include "levels/Level.h"
 #include "levels/Stage.h"
 #include "services/Taptics.h"
 
@@ -12,4 +13,5 @@ void LevelTaptics::Connect(Taptics& taptics) {
     taptics.ConnectShot(Ball::OnShot);
     taptics.ConnectCollision(BallPhysics::OnBallCollided);
     taptics.ConnectTrailChanged(Ball::OnTrailChanged);
+    taptics.ConnectLevelLost(Level::OnLevelLosed);
 }

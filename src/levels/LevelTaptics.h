@@ -2,12 +2,13 @@
 
 class Taptics;
 
-/// Connects the pitch's events to the haptics: coins picked up, goals, kicks, ball contacts and
-/// trail changes. Haptics sit below the ball and the levels in the folder graph, so the level side
+/// Connects the pitch's events to the haptics: coins picked up, goals, kicks, ball contacts, trail
+/// changes and lost levels. Haptics sit below the ball and the levels in the folder graph, so the level side
 /// makes the connections. The connections end when `taptics` is destroyed.
 class LevelTaptics {
 public:
     /// Subscribes `taptics` to `Coin::OnCoinCollected`, `Stage::OnStageCompleted`, `Ball::OnShot`,
-    /// `BallPhysics::OnBallCollided` and `Ball::OnTrailChanged`; call once, right after creating it.
+    /// `BallPhysics::OnBallCollided`, `Ball::OnTrailChanged` and `Level::OnLevelLosed`; call once, right
+    /// after creating it.
     static void Connect(Taptics& taptics);
 };

@@ -19,9 +19,14 @@
 
 namespace {
 
-std::vector<std::string>& StageTypeNames() {
-    static std::vector<std::string> names;
-    return names;
+struct StageTypeEntry {
+    std::string name;
+    std::function<std::optional<StageType>(const engine::Template&)> readType;
+};
+
+std::vector<StageTypeEntry>& StageTypes() {
+    static std::vector<StageTypeEntry> types;
+    return types;
 }
 
 }
@@ -42,14 +47,25 @@ void StageComponentTypes::Register() {
 }
 
 bool StageComponentTypes::IsStageTemplate(const engine::Template& prefab) {
-    const std::vector<std::string>& names = StageTypeNames();
-    return std::any_of(names.begin(), names.end(),
-                       [&prefab](const std::string& name) { return prefab.HasComponent(name); });
+    const std::vector<StageTypeEntry>& types = StageTypes();
+    return std::any_of(types.begin(), types.end(),
+                       [&prefab](const StageTypeEntry& type) { return prefab.HasComponent(type.name); });
 }
 
-void StageComponentTypes::AddStageTypeName(const std::string& name) {
-    std::vector<std::string>& names = StageTypeNames();
-    if (std::find(names.begin(), names.end(), name) == names.end()) {
-        names.push_back(name);
+std::optional<StageType> StageComponentTypes::TemplateStageType(const engine::Template& prefab) {
+    for (const StageTypeEntry& type : StageTypes()) {
+        if (prefab.HasComponent(type.name)) {
+            return type.readType(prefab);
+        }
+    }
+    return std::nullopt;
+}
+
+void StageComponentTypes::AddStageType(const std::string& name, TypeReader readType) {
+    std::vector<StageTypeEntry>& types = StageTypes();
+    const auto known = std::find_if(types.begin(), types.end(),
+                                    [&name](const StageTypeEntry& type) { return type.name == name; });
+    if (known == types.end()) {
+        types.push_back({name, std::move(readType)});
     }
 }

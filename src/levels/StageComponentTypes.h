@@ -1,13 +1,13 @@
 #pragma once
 
+#include "common/StageType.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Template.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <utility>
-
-namespace engine {
-class Template;
-}
 
 /// Makes everything a stage template names known to templates: "Stage", "BonusStage", "FootballGoal",
 /// "MovingFootballGoal", "Coin", "GameKey", "Tribune", the pool marker, effects with their particle
@@ -23,11 +23,18 @@ public:
     template <typename T, typename F>
     static void RegisterStageType(const std::string& name, F readFields) {
         engine::ComponentRegistry::Instance().Register<T>(name, std::move(readFields));
-        AddStageTypeName(name);
+        AddStageType(name, [](const engine::Template& prefab) -> std::optional<StageType> {
+            T stage;
+            return prefab.ReadRootFields(stage) ? std::optional<StageType>(stage.Type()) : std::nullopt;
+        });
     }
     /// True when the root of `prefab` carries a stage (a type registered through `RegisterStageType`).
     static bool IsStageTemplate(const engine::Template& prefab);
+    /// The theme of the stage at the root of `prefab`, read without building it; nullopt when it
+    /// carries none.
+    static std::optional<StageType> TemplateStageType(const engine::Template& prefab);
 
 private:
-    static void AddStageTypeName(const std::string& name);
+    using TypeReader = std::function<std::optional<StageType>(const engine::Template&)>;
+    static void AddStageType(const std::string& name, TypeReader readType);
 };

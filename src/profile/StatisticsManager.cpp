@@ -156,6 +156,7 @@ void StatisticsManager::Start() {
 }
 
 void StatisticsManager::OnDestroy() {
+    connections.Clear();
     Release();
 }
 

@@ -81,6 +81,19 @@ public:
     void LevelOnStageCompleted(int index, const std::string& stageName);
     /// The dead screen restarted the level: one more revive of the level and of the session.
     void DeadScreenOnRestart();
+    /// Subscribes the two level handlers above to the level's `onLevelLosed()` and
+    /// `onStageCompleted(index, stageName)`; the subscriptions end when this manager is destroyed.
+    template <typename LevelLosed, typename StageCompleted>
+    void ConnectLevelEvents(LevelLosed& onLevelLosed, StageCompleted& onStageCompleted) {
+        connections += onLevelLosed.Subscribe([this] { LevelOnLevelLosed(); });
+        connections += onStageCompleted.Subscribe(
+            [this](int index, const std::string& stageName) { LevelOnStageCompleted(index, stageName); });
+    }
+    /// Subscribes `DeadScreenOnRestart` to the dead screen's `onRestart()`; it ends with this manager.
+    template <typename Restart>
+    void ConnectDeadScreenRestart(Restart& onRestart) {
+        connections += onRestart.Subscribe([this] { DeadScreenOnRestart(); });
+    }
 
 protected:
     void Awake() override;
@@ -107,6 +120,7 @@ private:
     bool isAllCharacterOpen = false;
     Profile::IUserProfileModel* userProfileModel = nullptr;
     engine::Connection pauseConnection;
+    engine::Connections connections;
 };
 
 }

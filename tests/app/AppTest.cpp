@@ -160,14 +160,16 @@ protected:
 };
 
 TEST_F(Folders, HeadlessRunCountsItselfInTheStoreAndLogsToTheStateFolder) {
-    auto [status, out] = Run({"--headless", "--frames", "90", "--seed", "7", "--save-dir", root + "/save"});
+    auto [status, out] =
+        Run({"--headless", "--sandbox", "--frames", "90", "--seed", "7", "--save-dir", root + "/save"});
     EXPECT_EQ(status, 0);
     EXPECT_NE(out.find("sandbox: 90 frames, 300 objects alive"), std::string::npos) << out;
     EXPECT_NE(out.find("run 1,"), std::string::npos) << out;
     EXPECT_TRUE(fs::exists(root + "/state/swerve.log"));
     EXPECT_FALSE(fs::exists(root + "/data/swerve.db"));
 
-    auto [again, out2] = Run({"--headless", "--frames=90", "--seed=7", "--save-dir=" + root + "/save"});
+    auto [again, out2] =
+        Run({"--headless", "--sandbox", "--frames=90", "--seed=7", "--save-dir=" + root + "/save"});
     EXPECT_EQ(again, 0);
     EXPECT_NE(out2.find("run 2,"), std::string::npos) << out2;
     platform::SqliteKeyValueStore store(root + "/save/swerve.db");
@@ -176,7 +178,7 @@ TEST_F(Folders, HeadlessRunCountsItselfInTheStoreAndLogsToTheStateFolder) {
 
 TEST_F(Folders, SameSeedGivesTheSameRunAndAnotherSeedAnother) {
     auto state = [&](const std::string& seed) {
-        auto [status, out] = Run({"--headless", "--frames", "120", "--seed", seed});
+        auto [status, out] = Run({"--headless", "--sandbox", "--frames", "120", "--seed", seed});
         EXPECT_EQ(status, 0);
         auto at = out.find("state ");
         return at == std::string::npos ? std::string() : out.substr(at);
@@ -214,7 +216,7 @@ TEST_F(Folders, UnboundedRunStopsCleanlyOnSigterm) {
     auto [status, text] = Stop(child, out);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_NE(text.find("300 objects alive"), std::string::npos) << text;
+    EXPECT_NE(text.find("game: level 1"), std::string::npos) << text;
 }
 
 // Two copies on one save folder: the second stops with one clear line before it touches the store,
@@ -222,7 +224,7 @@ TEST_F(Folders, UnboundedRunStopsCleanlyOnSigterm) {
 TEST_F(Folders, SecondCopyOnASaveFolderInUseStopsAndTheFirstLosesNothing) {
     const std::string save = root + "/save";
     int out = -1;
-    const pid_t child = StartInChild({"--headless", "--seed", "3", "--save-dir=" + save}, out);
+    const pid_t child = StartInChild({"--headless", "--sandbox", "--seed", "3", "--save-dir=" + save}, out);
     ASSERT_GT(child, 0);
     std::vector<std::string> errors;
     auto previous = engine::Log::SetObserver([&](engine::Log::Kind kind, const std::string& line) {
@@ -230,7 +232,7 @@ TEST_F(Folders, SecondCopyOnASaveFolderInUseStopsAndTheFirstLosesNothing) {
             errors.push_back(line);
         }
     });
-    auto [status, printed] = Run({"--headless", "--frames", "30", "--save-dir", save});
+    auto [status, printed] = Run({"--headless", "--sandbox", "--frames", "30", "--save-dir", save});
     engine::Log::SetObserver(previous);
     auto [childStatus, childPrinted] = Stop(child, out);
 
@@ -305,4 +307,71 @@ TEST_F(Folders, ListNotificationsPrintsTheStoredSchedulesAndRunsNoGame) {
     EXPECT_EQ(status, 0);
     EXPECT_NE(out.find("Your kick is waiting"), std::string::npos) << out;
     EXPECT_EQ(out.find("sandbox:"), std::string::npos) << out;
+}
+
+TEST_F(Folders, ContentCheckFindsTheShippedContentSound) {
+    const auto [status, out] = Run({"--check-content"});
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find(": sound"), std::string::npos) << out;
+}
+
+// Replaces the first `from` after the first `after` in the file at `path` by `to`; false when
+// either is not there.
+bool Replace(const fs::path& path, const std::string& from, const std::string& to,
+             const std::string& after = {}) {
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t start = text.find(after);
+    const std::size_t at = start == std::string::npos ? start : text.find(from, start);
+    if (at == std::string::npos) {
+        return false;
+    }
+    text.replace(at, from.size(), to);
+    std::ofstream(path, std::ios::trunc) << text;
+    return true;
+}
+
+TEST_F(Folders, ContentCheckNamesEveryBreachOfABrokenCopyWithFileAndField) {
+    const fs::path content = fs::path(root) / "content";
+    fs::copy(engine::Paths::ContentFolder(), content, fs::copy_options::recursive);
+    const fs::path stages = content / "resources/Stages";
+    const fs::path generator = content / "tuning/generator.json";
+    const std::string field = "Assets/Resources/Stages/Field/";
+    ASSERT_TRUE(Replace(stages / "Field/Field_Easy_2.prefab", "\"stageType\": \"Field\"",
+                        "\"stageType\": \"Forest\""));
+    ASSERT_TRUE(Replace(stages / "Forest/Forest_Medium_3.prefab", "\"Medium\"", "\"Hard\""));
+    ASSERT_TRUE(Replace(generator, field + "Field_Bonus_1.prefab", field + "Field_Easy_1.prefab",
+                        "bonusStagesPaths"));
+    ASSERT_TRUE(Replace(content / "resources/Obstacles/Hydrant.prefab", "\"type\": \"Hydrant\"",
+                        "\"type\": \"Hydrnt\""));
+    ASSERT_TRUE(Replace(content / "tuning/ball.json", "{", "{,"));
+    fs::remove(stages / "Forest/Forest_Hard_4.prefab");
+
+    const auto [status, out] = Run({"--check-content", "--content-dir", content.string()});
+    EXPECT_EQ(status, 1);
+    const std::string file = (content / "tuning/generator.json").string();
+    const std::vector<std::string> expected{
+        file + ": prefabPaths[0].paths[1]: \"" + field +
+            "Field_Easy_2.prefab\" is a Forest stage in the group of theme Field",
+        file + ": easyLevelsPaths[0].paths[1]: \"" + field +
+            "Field_Easy_2.prefab\" is a Forest stage in the group of theme Field",
+        "Forest_Medium_3.prefab\" is of complexity Hard in the Medium list",
+        file + ": bonusStagesPaths[0].paths[0]: \"" + field +
+            "Field_Easy_1.prefab\" holds a Stage, not a BonusStage",
+        "Forest_Hard_4",
+        "resources/Obstacles/Hydrant.prefab: object \"Hydrant\" component \"Hydrnt\": unknown component type",
+        (content / "tuning/ball.json").string() + ": not valid JSON",
+    };
+    for (const std::string& line : expected) {
+        EXPECT_NE(out.find(line), std::string::npos) << "missing: " << line << "\n" << out;
+    }
+
+    // The generator's own requirements come first: a theme that can be left without bonus stages.
+    ASSERT_TRUE(Replace(generator, "\"type\": \"Forest\"", "\"type\": \"Beach\"", "bonusStagesPaths"));
+    const auto [brokenStatus, brokenOut] = Run({"--check-content", "--content-dir", content.string()});
+    EXPECT_EQ(brokenStatus, 1);
+    EXPECT_NE(
+        brokenOut.find(file + ": field \"bonusStagesPaths\" needs a first entry with paths of theme Forest"),
+        std::string::npos)
+        << brokenOut;
 }

@@ -1,14 +1,22 @@
 #include "app/GameScene.h"
 
+#include "ball/Ball.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/EventSystem.h"
+#include "levels/FootballGoal.h"
+#include "levels/Level.h"
+#include "levels/LevelManager.h"
+#include "levels/Stage.h"
 #include "platform/MemoryKeyValueStore.h"
+#include "platform/PlatformServices.h"
 #include "support/OffscreenGlTest.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 
 using namespace engine;
 
@@ -32,37 +40,34 @@ bool IsGrass(const gfx::Image& image, Probe p) {
     return g > r + 30 && g > b + 30;
 }
 
-long Difference(const gfx::Image& a, const gfx::Image& b, Probe centre, int radius) {
-    long sum = 0;
-    for (int y = centre.y - radius; y <= centre.y + radius; ++y) {
-        for (int x = centre.x - radius; x <= centre.x + radius; ++x) {
-            for (int c = 0; c < 3; ++c) {
-                sum += std::abs(int(a.At(x, y, c)) - int(b.At(x, y, c)));
-            }
-        }
-    }
-    return sum;
-}
-
 using GameSceneTest = test_support::OffscreenGlTest;
 
 }
 
-TEST_F(GameSceneTest, ThePlayersStandOnThePitchAndMoveThroughTheirClips) {
+TEST_F(GameSceneTest, TheFirstLevelShowsTheBallOnTheGrassOfItsStageWithTheGoalAbove) {
+    engine.AddSystem<engine::ui::EventSystem>();
+    engine.AddSystem<PhysicsWorld>();
+    engine.AddSystem<Resources>();
     platform::MemoryKeyValueStore store;
-    app::GameScene scene(store);
-    scene.Build();
-    engine.RunFrames(2);
-    const gfx::Image first = gfx->CapturedFrame();
-    ASSERT_GT(first.width, 0);
-    // The middle player's chest, between the ball and the goal.
-    const Probe chest = Project({0.0f, 1.25f, 12.5f}, first);
-    const Probe grassBeside = Project({-0.8f, 0.0f, 11.0f}, first);
-    EXPECT_FALSE(IsGrass(first, chest));
-    EXPECT_TRUE(IsGrass(first, grassBeside));
-
-    engine.RunFrames(45);
-    const gfx::Image later = gfx->CapturedFrame();
-    KeepScreenshot(later, "game_scene.png");
-    EXPECT_GT(Difference(first, later, Project({0.0f, 0.9f, 12.5f}, first), 40), 0) << "the rigs animate";
+    platform::PlatformServices& services = platform::PlatformServices::Current();
+    const platform::PlatformServices previous = services;
+    services.store = &store;
+    {
+        app::GameScene scene(store);
+        scene.Build();
+        engine.RunFrames(3);
+        const gfx::Image frame = gfx->CapturedFrame();
+        ASSERT_GT(frame.width, 0);
+        KeepScreenshot(frame, "game_scene.png");
+        Ball* ball = scene.GetLevelManager()->CurrentBall();
+        ASSERT_NE(ball, nullptr);
+        const Vector3 at = ball->GetTransform().Position();
+        EXPECT_FALSE(IsGrass(frame, Project(at, frame))) << "the white ball";
+        EXPECT_TRUE(IsGrass(frame, Project(at + Vector3(1.5f, -at.y, 2.0f), frame))) << "its stage's grass";
+        const Stage& stage = *scene.GetLevel()->CurrentStages().front().Get();
+        const Probe goal = Project(stage.FootballGoals().front()->GetTransform().Position(), frame);
+        EXPECT_LT(goal.y, frame.height / 2) << "the goal sits in the upper half";
+        EXPECT_GT(Project(at, frame).y, frame.height / 2) << "the ball in the lower half";
+    }
+    services = previous;
 }

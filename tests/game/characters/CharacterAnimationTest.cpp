@@ -160,6 +160,8 @@ TEST_F(CharacterAnimationTest, TheDanceRelayRestartsTheSequenceAndDestructionCan
 
     d.animation->ChangeRuntimeController(HumanoidControllers::Dancer());
     EXPECT_EQ(d.animator->Controller()->Name(), "Dancer");
+    // The model outlives the defender here, so the cancelled dance would show on its animator.
+    d.animator->GetTransform().SetParent(nullptr);
     GameObject::Destroy(*d.holder);
     Step(30);
     EXPECT_FALSE(d.animator->IsTriggerSet("Dance"));

@@ -137,6 +137,18 @@ TEST_F(MovingObstacleTest, WithoutABodyNothingHappensAndNothingIsReported) {
     EXPECT_TRUE(log.errors.empty()) << log.errors.front();
 }
 
+TEST_F(MovingObstacleTest, ABodyWithoutBothEndPointsStaysAndSaysWhy) {
+    std::string text = ShuttleText(true, false);
+    text.replace(text.find(R"("toTransform": {"ref": "To"},)"), 29, "");
+    GameObject& root = Build(text);
+    GameObject& mover = root.GetTransform().Find("Mover")->Owner();
+    Step(30);
+    EXPECT_EQ(mover.GetTransform().Position(), Vector3(0, 0.5f, 0));
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors.front().find("Obstacle"), std::string::npos) << log.errors.front();
+    EXPECT_NE(log.errors.front().find("toTransform"), std::string::npos) << log.errors.front();
+}
+
 TEST_F(MovingObstacleTest, StoppingOrDestroyingFreezesTheBodyInAMoveAndInAPause) {
     struct Case {
         const char* name;

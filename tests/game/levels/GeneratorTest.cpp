@@ -357,7 +357,7 @@ TEST_F(GeneratorTest, PreGeneratedLevelIsUsedOnceAndItsThemeIsDecidedWhenMade) {
     EXPECT_EQ(fake.unloads, 2);
 }
 
-TEST_F(GeneratorTest, LosingABonusLevelPlaysTheRegularLevelPreGeneratedBehindIt) {
+TEST_F(GeneratorTest, ABonusLevelPlayedAgainBeforeItIsCompletedIsTheBonusLevelAgain) {
     Generator& g = Start(TwoThemeConfig());
     bool isBonus = false;
     g.GenerateAndInstantiateLevel(1, isBonus);
@@ -365,15 +365,19 @@ TEST_F(GeneratorTest, LosingABonusLevelPlaysTheRegularLevelPreGeneratedBehindIt)
     ASSERT_TRUE(isBonus);
     const std::vector<std::string> regular = g.NextGeneratedStagesPaths();
 
+    // A restart of the unfinished bonus level: its coins are still to be won, so it comes again
+    // rather than the regular level held behind it.
+    g.GenerateAndInstantiateLevel(2, isBonus);
+    EXPECT_TRUE(isBonus);
+    EXPECT_EQ(fake.built, std::vector<std::string>{P("Field/Bonus1")});
+    EXPECT_EQ(g.NextGeneratedStagesPaths(), regular) << "the regular level stays held";
+
+    levelComplete.Raise(true, 0);
+    EXPECT_EQ(g.LastCompletedStageType(), static_cast<int>(StageType::Forest));
     g.GenerateAndInstantiateLevel(2, isBonus);
     EXPECT_FALSE(isBonus);
     EXPECT_EQ(fake.built, regular);
-    EXPECT_EQ(g.LastCompletedStageType(), static_cast<int>(StageType::Field))
-        << "no bonus level was completed";
-
-    // Built afresh while the completed theme lags behind, the level is a bonus level again.
-    g.GenerateAndInstantiateLevel(2, isBonus);
-    EXPECT_TRUE(isBonus);
+    EXPECT_TRUE(fake.builtFromPreload);
 }
 
 TEST_F(GeneratorTest, FixedLevelsUseTheirListsAndTheFirstTemplatesTheme) {

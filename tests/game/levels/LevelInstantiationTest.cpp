@@ -1,5 +1,6 @@
 #include "levels/LevelInstantiation.h"
 
+#include "ball/BallSettings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -9,6 +10,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/MeshRenderer.h"
+#include "levels/BonusStage.h"
 #include "levels/GameKey.h"
 #include "levels/Generator.h"
 #include "levels/Stage.h"
@@ -103,6 +105,9 @@ protected:
         Write("Stages/T/Forest30", StageJson("Forest30", "Forest", 30, true));
         Write("Stages/T/Field25", StageJson("Field25", "Field", 25, false));
         Write("Stages/T/NoStage", {{"name", "NoStage"}});
+        json bonus = StageJson("Bonus30", "Forest", 30, false);
+        bonus["components"][0]["type"] = "BonusStage";
+        Write("Stages/T/Bonus30", bonus);
         Write("Pickups/Key", {{"name", "Key"},
                               {"components",
                                {{{"type", "SphereCollider"}, {"isTrigger", true}, {"radius", 0.5}},
@@ -267,6 +272,18 @@ TEST_F(LevelInstantiationTest, BackgroundLoadsFillTheSlotsOfTheirOwnPreloadOnly)
     level->PreloadNextLevel({P("Stages/T/Field20"), P("Stages/T/Field25")}, 5, true);
     ASSERT_TRUE(RunUntil([&] { return level->LoadsInFlight() == 0; }));
     EXPECT_EQ(Names(level->NextGeneratedStagesPrefabs()), "Field20 Field25");
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(LevelInstantiationTest, ABonusStageIsAStageLikeAnyOther) {
+    level->InstantiateLevel({P("Stages/T/Bonus30")});
+    level->CreateGroundMesh();
+    ASSERT_EQ(level->StageCount(), 1u);
+    EXPECT_NE(dynamic_cast<BonusStage*>(level->Stages()[0].Get()), nullptr);
+    EXPECT_FLOAT_EQ(level->GeneratePos(), 30.0f);
+    EXPECT_TRUE(level->IsPrefabLoaded(P("Stages/T/Bonus30")));
+    EXPECT_EQ(level->TemplateStageType(P("Stages/T/Bonus30")), StageType::Forest);
+    EXPECT_TRUE(level->Tribunes().empty());
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
@@ -464,4 +481,23 @@ TEST(TribuneContent, ShippedStandsLoadAndBadValuesAreRefusedNamingTheField) {
         ASSERT_FALSE(problems.empty());
         EXPECT_NE(problems.front().find(field), std::string::npos) << problems.front();
     }
+}
+
+TEST(StageContent, ShippedStagesLayTheirGroundOnTheBallsPassThroughLayer) {
+    StageComponentTypes::Register();
+    const std::optional<BallSettings> ball = BallSettings::Load();
+    ASSERT_TRUE(ball);
+    engine::Engine engine;
+    engine.AddSystem<engine::PhysicsWorld>();
+    engine::Resources& resources = engine.AddSystem<engine::Resources>();
+    GameObject& generator = GameObject::Create("Generator");
+    LevelInstantiation& level = generator.AddComponent<LevelInstantiation>(
+        "Assets/Resources/Stands/FieldTribune.prefab", "Assets/Resources/Stands/LastFieldTribune.prefab");
+    // A kick starts on the ground: were the ground outside the ball's pass-through layer, the ball's
+    // look-ahead would meet it and end the curve at once.
+    level.InstantiateLevel({"Assets/Resources/Stages/Field/Field_Example.prefab"});
+    level.CreateGroundMesh();
+    ASSERT_EQ(level.StageCount(), 1u);
+    EXPECT_EQ(generator.Layer(), ball->bezieLayer);
+    EXPECT_GT(resources.CachedCount(), 0u);
 }
