@@ -24,6 +24,9 @@ public:
         return RewardedRequester("good:" + inventoryId);
     }
 
+    /// A requester that is no engine object, known by `name` (the skip offer of one attempt).
+    static RewardedRequester Named(const std::string& name) { return RewardedRequester("name:" + name); }
+
     /// The identity as text; equal texts are the same requester.
     const std::string& Key() const { return key; }
     /// True for nobody.

@@ -6,12 +6,14 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/StaticEvent.h"
+#include "shop/RewardedRequester.h"
 #include "ui/CoinAnimationInfo.h"
 #include "ui/ScreenType.h"
 
 #include <any>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -106,7 +108,9 @@ public:
     /// True while the skip offer is open for the current attempt.
     bool IsNeedSkip() const { return isNeedSkip; }
     /// The requester passed with the skip video (a new one each time the button is brought back).
-    const void* SkipRequester() const { return skipTMP.get(); }
+    Shop::RewardedRequester SkipRequester() const {
+        return Shop::RewardedRequester::Named("skip" + std::to_string(skipTMP));
+    }
     /// The parent of the screens.
     engine::GameObject* ScreenTransform() const { return screenTransform.Get(); }
 
@@ -143,7 +147,8 @@ private:
     engine::Ref<CoinBar> coinBar;
     engine::Ref<engine::ui::Button> skipButton;
     bool isNeedSkip = false;
-    static inline std::shared_ptr<int> skipTMP;
+    // Counts the skip offers: each is a requester of its own, and no two ever share an identity.
+    static inline std::uint64_t skipTMP = 0;
     engine::Connections connections;
 };
 

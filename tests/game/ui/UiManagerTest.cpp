@@ -97,7 +97,7 @@ TEST(UiManagerCases, SkipIsOfferedFromTheFourthLevelAndSurvivesAShopVisitWithANe
         if (!offered) {
             continue;
         }
-        const void* firstToken = manager.SkipRequester();
+        const Shop::RewardedRequester firstToken = manager.SkipRequester();
         ASSERT_TRUE(scene.Click("ShopButton"));
         EXPECT_FALSE(manager.SkipButton()->GetGameObject().ActiveSelf());
         EXPECT_TRUE(manager.IsNeedSkip());
