@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/ContentCheck.h"
 #include "app/GameScene.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -181,6 +182,13 @@ int App::Run(const Options& options) {
     engine::Log::Info("swerve {} starting", SWERVE_VERSION);
 
     engine::Engine engine;
+    if (options.checkContent) {
+        // A content check reads files only: no store, no services, no window.
+        engine.AddSystem<engine::Resources>();
+        const int status = ContentCheck::Main(engine::Paths::ContentFolder(), stdout);
+        engine::Log::SetFile({});
+        return status;
+    }
     engine::Settings settings;
     settings.Load(options.settingsFile);
     for (const auto& [key, value] : options.settingValues) {

@@ -22,7 +22,6 @@
 #include "levels/Generator.h"
 #include "levels/GeneratorConfigLoader.h"
 #include "levels/Level.h"
-#include "levels/LevelAutoContinue.h"
 #include "levels/LevelInstantiation.h"
 #include "levels/LevelListeners.h"
 #include "levels/LevelManager.h"
@@ -40,6 +39,9 @@
 #include "shell/DataModelManager.h"
 #include "shell/GameServices.h"
 #include "shop/TamroShopGoods.h"
+#include "ui/UiLevelBridge.h"
+#include "ui/UiManager.h"
+#include "ui/UiScreens.h"
 
 #include <fmt/format.h>
 
@@ -47,6 +49,9 @@
 
 namespace app {
 namespace {
+
+// The screens and counters draw over every other canvas of the scene.
+constexpr int UI_SORT_ORDER = 10;
 
 // Behind and above the ball, looking down on the pitch so the goal sits in the upper third.
 constexpr float CAMERA_PITCH_DEGREES = 16.0f;
@@ -142,8 +147,9 @@ void GameScene::Build() {
     LevelListeners::Connect(levels);
     generator = &levels;
 
-    // Until the end, dead and restart screens answer a level's end, the game goes on by itself.
-    engine::GameObject::Create("LevelAutoContinue").AddComponent<LevelAutoContinue>();
+    // The screens answer every end of a level, so they are up before the first level is built.
+    Ui::UiManager& screens = Ui::UiScreens::CreateUi(UI_SORT_ORDER);
+    screens.GetGameObject().AddComponent<Ui::UiLevelBridge>();
 
     engine::GameObject& managerObject = engine::GameObject::Create("LevelManager");
     managerObject.SetActive(false);
