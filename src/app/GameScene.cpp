@@ -42,6 +42,7 @@
 #include "ui/UiLevelBridge.h"
 #include "ui/UiManager.h"
 #include "ui/UiScreens.h"
+#include "ui/UiSounds.h"
 
 #include <fmt/format.h>
 
@@ -112,8 +113,9 @@ void GameScene::Build() {
     }
     if (std::optional<SoundManager::Settings> tuning = SoundManager::Settings::Load()) {
         auto bank = std::make_shared<const SoundBank>(SoundBank::Load());
-        LevelSounds::Connect(
-            engine::GameObject::Create("SoundManager").AddComponent<SoundManager>(bank, *tuning));
+        auto& sounds = engine::GameObject::Create("SoundManager").AddComponent<SoundManager>(bank, *tuning);
+        LevelSounds::Connect(sounds);
+        Ui::UiSounds::Connect(sounds);
     }
     if (std::optional<NotificationManager::Settings> tuning = NotificationManager::Settings::Load()) {
         LevelListeners::Connect(

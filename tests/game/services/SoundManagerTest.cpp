@@ -27,6 +27,8 @@
 #include "services/PlayerSettings.h"
 #include "services/SoundBank.h"
 #include "support/EventTestHook.h"
+#include "ui/UiManager.h"
+#include "ui/UiSounds.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +60,7 @@ protected:
         sounds = &engine::GameObject::Create("Sounds").AddComponent<SoundManager>(GameSounds(),
                                                                                   SoundManager::Settings{});
         LevelSounds::Connect(*sounds);
+        Ui::UiSounds::Connect(*sounds);
         engine::GameObject& buttonObject = engine::GameObject::Create("Play");
         button = &buttonObject.AddComponent<engine::ui::Button>();
         buttonObject.AddComponent<ButtonTaptic>();
@@ -145,6 +148,8 @@ TEST_F(SoundManagerTest, EachGameEventPlaysItsEffect) {
         {"coin", [&] { engine::EventTestHook::Raise(Coin::OnCoinCollected, coin); }, {"coin"}},
         {"key", [&] { engine::EventTestHook::Raise(Stage::OnGameKeyCollected); }, {"key"}},
         {"level lost", [&] { engine::EventTestHook::Raise(Level::OnLevelLosed); }, {"loss"}},
+        {"coin landed", [&] { engine::EventTestHook::Raise(Ui::UiManager::OnCoinEndFlying); }, {"coin"}},
+        {"skip video", [&] { engine::EventTestHook::Raise(Ui::UiManager::OnSkip); }, {"button"}},
         {"button",
          [&] {
              engine::ui::PointerEventData data;
