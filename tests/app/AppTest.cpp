@@ -38,7 +38,8 @@ TEST(CommandLine, ReadsEveryFlagInBothForms) {
     auto r = CommandLine::Parse({"--headless", "--frames", "600", "--seed=42", "--save-dir", "/tmp/s",
                                  "--content-dir=/opt/swerve/content", "--settings=/tmp/a.json",
                                  "--screenshot", "shot.png", "--list-notifications", "--set",
-                                 "ads.appKey=0123abcd", "--set=links.storePage=", "--frames=5"});
+                                 "ads.appKey=0123abcd", "--set=links.storePage=", "--frames=5",
+                                 "--write-sounds", "/tmp/w"});
     ASSERT_TRUE(r.Ok()) << r.error;
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -49,6 +50,7 @@ TEST(CommandLine, ReadsEveryFlagInBothForms) {
     EXPECT_EQ(o.settingsFile, "/tmp/a.json");
     EXPECT_EQ(o.screenshotPath, "shot.png");
     EXPECT_TRUE(o.listNotifications);
+    EXPECT_EQ(o.writeSoundsDir, "/tmp/w");
     EXPECT_FALSE(o.help);
     using Pair = std::pair<std::string, std::string>;
     EXPECT_EQ(o.settingValues, (std::vector<Pair>{{"ads.appKey", "0123abcd"}, {"links.storePage", ""}}));
@@ -71,6 +73,7 @@ TEST(CommandLine, RefusesBadFlagsAndValues) {
         {"--save-dir"},      {"--settings="},
         {"--headless=yes"},  {"--set", "noequals"},
         {"--set", "=value"}, {"--save-dir", "--headless"},
+        {"--write-sounds"},
     };
     for (const auto& args : bad) {
         SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : ""));
@@ -289,6 +292,19 @@ TEST(Sandbox, ReplacesObjectsWhileKeepingTheirNumber) {
     EXPECT_EQ(store.GetInt(Sandbox::RUNS_KEY), std::numeric_limits<std::int32_t>::max());
 }
 
+}
+
+TEST_F(Folders, WriteSoundsWritesEverySoundAsAWavFileAndRunsNoGame) {
+    const std::string folder = root + "/sounds/new";
+    const auto [status, out] = Run({"--write-sounds", folder});
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find("sounds written"), std::string::npos) << out;
+    for (const char* name : {"kick", "goal", "cheer", "menu_tune", "crowd_ambience"}) {
+        const fs::path file = fs::path(folder) / (std::string(name) + ".wav");
+        ASSERT_TRUE(fs::exists(file)) << file;
+        EXPECT_GT(fs::file_size(file), 1000u) << file;
+    }
+    EXPECT_FALSE(fs::exists(root + "/data")) << "no game ran";
 }
 
 TEST_F(Folders, ListNotificationsPrintsTheStoredSchedulesAndRunsNoGame) {
