@@ -9,9 +9,11 @@ namespace platform {
 class IKeyValueStore;
 }
 
+class BezieControll;
 class Generator;
 class HumanContent;
 class Level;
+class LevelAutoContinue;
 class LevelManager;
 
 namespace app {
@@ -41,6 +43,10 @@ public:
     LevelManager* GetLevelManager() const { return levelManager.Get(); }
     Level* GetLevel() const { return level.Get(); }
     Generator* LevelGenerator() const { return generator.Get(); }
+    /// The kick input on the game canvas, or nullptr.
+    BezieControll* KickInput() const { return kickInput.Get(); }
+    /// What answers a level's end while no screens do, or nullptr.
+    LevelAutoContinue* AutoContinue() const { return autoContinue.Get(); }
     /// One line about the run: the level shown to the player, the stage, the wallets (the sandbox's
     /// summary in sandbox runs); or a note that the scene never loaded.
     std::string Summary() const;
@@ -54,6 +60,8 @@ private:
     engine::Ref<Generator> generator;
     engine::Ref<Level> level;
     engine::Ref<LevelManager> levelManager;
+    engine::Ref<BezieControll> kickInput;
+    engine::Ref<LevelAutoContinue> autoContinue;
 };
 
 }
