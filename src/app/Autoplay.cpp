@@ -14,7 +14,6 @@
 #include "engine/ui/EventSystem.h"
 #include "levels/Generator.h"
 #include "levels/Level.h"
-#include "levels/LevelAutoContinue.h"
 #include "levels/LevelManager.h"
 #include "levels/Stage.h"
 #include "profile/CoinCurrency.h"
@@ -89,9 +88,6 @@ bool Autoplay::Update() {
             }
             CheckExactAim();
         });
-        if (LevelAutoContinue* chain = scene.AutoContinue()) {
-            chain->SetContinueChooser([this] { return ChooseContinue(); });
-        }
         bot = &player;
         // The first level was built before the bot came: it is taken as it stands.
         if (const LevelManager* manager = scene.GetLevelManager(); manager && level && level->CurrentBall()) {

@@ -63,6 +63,8 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
             o.help = noValue();
         } else if (flag == "--list-notifications") {
             o.listNotifications = noValue();
+        } else if (flag == "--check-content") {
+            o.checkContent = noValue();
         } else if (flag == "--sandbox") {
             o.sandbox = noValue();
         } else if (flag == "--frames") {
@@ -110,6 +112,8 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
             value(o.contentDir);
         } else if (flag == "--settings") {
             value(o.settingsFile);
+        } else if (flag == "--write-sounds") {
+            value(o.writeSoundsDir);
         } else if (flag == "--screenshot") {
             value(o.screenshotPath);
         } else if (flag == "--set") {
@@ -146,6 +150,8 @@ std::string CommandLine::Usage() {
            "  --skill S             the bot's skill: exact (default), good, average or poor\n"
            "  --report FILE.html    with --autoplay: write a difficulty report of the run to FILE.html\n"
            "  --list-notifications  list the scheduled notifications\n"
+           "  --check-content       check every template and data file of the content, then exit\n"
+           "  --write-sounds DIR    write every sound the game makes to DIR as WAV files, then exit\n"
            "  --sandbox             run the engine sandbox instead of the game\n"
            "  --help                show this text\n";
 }

@@ -13,7 +13,6 @@ class BezieControll;
 class Generator;
 class HumanContent;
 class Level;
-class LevelAutoContinue;
 class LevelManager;
 
 namespace app {
@@ -45,8 +44,6 @@ public:
     Generator* LevelGenerator() const { return generator.Get(); }
     /// The kick input on the game canvas, or nullptr.
     BezieControll* KickInput() const { return kickInput.Get(); }
-    /// What answers a level's end while no screens do, or nullptr.
-    LevelAutoContinue* AutoContinue() const { return autoContinue.Get(); }
     /// One line about the run: the level shown to the player, the stage, the wallets (the sandbox's
     /// summary in sandbox runs); or a note that the scene never loaded.
     std::string Summary() const;
@@ -61,7 +58,6 @@ private:
     engine::Ref<Level> level;
     engine::Ref<LevelManager> levelManager;
     engine::Ref<BezieControll> kickInput;
-    engine::Ref<LevelAutoContinue> autoContinue;
 };
 
 }

@@ -35,14 +35,8 @@ void LevelAutoContinue::Level_OnLevelComplete(int coinsCount) {
 }
 
 void LevelAutoContinue::Level_OnLevelLosed() {
-    engine::Tweens::DelayedCall(delay, [this] {
-        LevelManager* manager = LevelManager::Instance();
-        if (!manager) {
-            return;
-        }
-        if (continueChooser && continueChooser()) {
-            manager->DeadScreen_OnReborn();
-        } else {
+    engine::Tweens::DelayedCall(delay, [] {
+        if (LevelManager* manager = LevelManager::Instance()) {
             manager->RestartScreen_OnRestartNew();
         }
     }).SetId(*this);

@@ -3,12 +3,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 
-#include <functional>
-
 /// Answers the end of a level where no screens do (a game scene without the end and dead screens, a
 /// headless run): after a completed level it credits the coins the level reports, as the end screen's
-/// payout would, and goes on to the next level; after a loss it restarts the level, or continues it
-/// where a chooser is set and asks for a continue (the dead screen's two buttons). Each answer comes
+/// payout would, and goes on to the next level; after a loss it restarts the level. Each answer comes
 /// `Delay()` seconds of game time later, so the goal or the miss is seen first. A scene with the
 /// screens does not create it. Main thread only.
 class LevelAutoContinue : public engine::Component {
@@ -16,9 +13,6 @@ public:
     /// Seconds between a level's end and the answer (at least 0).
     float Delay() const { return delay; }
     void SetDelay(float seconds) { delay = seconds < 0.0f ? 0.0f : seconds; }
-    /// Asked at each loss, when the answer is due: true continues the level on the lost stage, false
-    /// restarts it. Without one every loss restarts.
-    void SetContinueChooser(std::function<bool()> value) { continueChooser = std::move(value); }
 
 protected:
     void Awake() override;
@@ -29,6 +23,5 @@ private:
     void Level_OnLevelLosed();
 
     float delay = 1.5f;
-    std::function<bool()> continueChooser;
     engine::Connections connections;
 };

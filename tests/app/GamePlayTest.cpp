@@ -4,10 +4,12 @@
 #include "ball/BallPhysics.h"
 #include "common/BallState.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
@@ -78,8 +80,18 @@ TEST_F(GamePlayTest, AMouseDragOnThePitchKicksTheBallAndTheGameGoesOnToTheNextLe
         << "the kicker's foot met the ball";
     EXPECT_NE(scene->Summary().find("game: level 1"), std::string::npos) << scene->Summary();
 
-    // Scored or missed, without screens the game answers by itself with the next level or the same.
-    EXPECT_TRUE(engine.RunUntil([&] { return levelsCreated == 2; }, 20.0f));
+    // Scored or missed, the player answers the screen that comes up: next level, or restart.
+    EXPECT_TRUE(engine.RunUntil(
+        [&] {
+            for (const char* name : {"NextLevelButton", "RestartButton"}) {
+                engine::GameObject* button = engine::ui::Canvas::FindElement(name);
+                if (button && button->ActiveInHierarchy() && events->Enabled()) {
+                    events->Click(*button);
+                }
+            }
+            return levelsCreated == 2;
+        },
+        30.0f));
     EXPECT_NE(manager->CurrentBall(), nullptr);
     EXPECT_TRUE(scene->GetLevel()->IsShotAvailable());
 }
