@@ -72,13 +72,15 @@ CameraFollower& BuildCamera() {
 
 // The swipe is read by a transparent surface over the whole game canvas: the event system hands it
 // the pointer's drags (the mouse on a desktop, a finger on a touch screen).
-void BuildKickInput() {
+BezieControll& BuildKickInput() {
     engine::ui::Canvas& canvas = engine::ui::Canvas::Create("GameCanvas");
     engine::GameObject& surface = engine::GameObject::Create("KickSurface");
     surface.GetTransform().SetParent(&canvas.GetTransform(), false);
     engine::ui::RectTransform::Of(surface).Stretch();
     surface.AddComponent<engine::ui::Image>().SetColor(engine::ui::Color{1.0f, 1.0f, 1.0f, 0.0f});
-    LevelListeners::Connect(surface.AddComponent<BezieControll>());
+    BezieControll& input = surface.AddComponent<BezieControll>();
+    LevelListeners::Connect(input);
+    return input;
 }
 
 }
@@ -130,7 +132,7 @@ void GameScene::Build() {
     }
     BuildCamera();
     Aim& aim = engine::GameObject::Create("Aim").AddComponent<Aim>();
-    BuildKickInput();
+    kickInput = &BuildKickInput();
     humanContent = goods ? HumanContent::Load(goods) : nullptr;
 
     engine::GameObject& levelObject = engine::GameObject::Create("Level");
