@@ -25,6 +25,7 @@
 #include "levels/LevelInstantiation.h"
 #include "levels/LevelListeners.h"
 #include "levels/LevelManager.h"
+#include "levels/LevelSounds.h"
 #include "levels/LevelTaptics.h"
 #include "profile/CoinCurrency.h"
 #include "profile/IUserProfileModel.h"
@@ -32,6 +33,8 @@
 #include "profile/StatisticsManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/NotificationManager.h"
+#include "services/SoundBank.h"
+#include "services/SoundManager.h"
 #include "services/Taptics.h"
 #include "shell/DataModelManager.h"
 #include "shell/GameServices.h"
@@ -106,6 +109,11 @@ void GameScene::Build() {
     touch.SetMainEventSystem(engine::ui::EventSystem::Current());
     if (std::optional<Taptics::Settings> tuning = Taptics::Settings::Load()) {
         LevelTaptics::Connect(engine::GameObject::Create("Taptics").AddComponent<Taptics>(*tuning));
+    }
+    if (std::optional<SoundManager::Settings> tuning = SoundManager::Settings::Load()) {
+        auto bank = std::make_shared<const SoundBank>(SoundBank::Load());
+        LevelSounds::Connect(
+            engine::GameObject::Create("SoundManager").AddComponent<SoundManager>(bank, *tuning));
     }
     if (std::optional<NotificationManager::Settings> tuning = NotificationManager::Settings::Load()) {
         LevelListeners::Connect(
