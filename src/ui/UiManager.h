@@ -113,6 +113,7 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
@@ -125,6 +126,7 @@ private:
     void RestartAttempt();
     void Later(float seconds, std::function<void()> step);
     void BuildLayout();
+    static void PressKeyButton(engine::ui::Button* button);
     static engine::Routine CoinFlight(engine::Ref<UiManager> self, CoinAnimationInfo info, int reward,
                                       std::function<void()> callback, std::function<void(int)> onStartFly,
                                       CoinTemplate coinTemplate);
