@@ -354,7 +354,7 @@ void UiManager::ShopWindow_OnBackClicked() {
 }
 
 void UiManager::ShowSkipButton() {
-    skipTMP = std::make_shared<int>(0);
+    ++skipToken;
     if (skipButton) {
         skipButton->GetGameObject().SetActive(true);
     }
@@ -378,7 +378,7 @@ void UiManager::SkipClicked() {
         done(false);
         return;
     }
-    videos->ShowRewardedVideo(Integration::AnalyticsKeys::Message::PLACEMENT_SKIP, skipTMP.get(), done);
+    videos->ShowRewardedVideo(Integration::AnalyticsKeys::Message::PLACEMENT_SKIP, SkipRequester(), done);
 }
 
 void UiManager::SkipFinished(bool success) {

@@ -6,10 +6,12 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/StaticEvent.h"
+#include "shop/RewardedRequester.h"
 #include "ui/CoinAnimationInfo.h"
 #include "ui/ScreenType.h"
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -106,7 +108,9 @@ public:
     /// True while the skip offer is open for the current attempt.
     bool IsNeedSkip() const { return isNeedSkip; }
     /// The requester passed with the skip video (a new one each time the button is brought back).
-    const void* SkipRequester() const { return skipTMP.get(); }
+    Shop::RewardedRequester SkipRequester() const {
+        return Shop::RewardedRequester::Token("skip", skipToken);
+    }
     /// The parent of the screens.
     engine::GameObject* ScreenTransform() const { return screenTransform.Get(); }
 
@@ -145,7 +149,7 @@ private:
     engine::Ref<CoinBar> coinBar;
     engine::Ref<engine::ui::Button> skipButton;
     bool isNeedSkip = false;
-    static inline std::shared_ptr<int> skipTMP;
+    static inline std::uint64_t skipToken = 0;
     engine::Connections connections;
 };
 
