@@ -11,9 +11,9 @@
 #include "ui/ScreenType.h"
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace engine {
@@ -109,7 +109,7 @@ public:
     bool IsNeedSkip() const { return isNeedSkip; }
     /// The requester passed with the skip video (a new one each time the button is brought back).
     Shop::RewardedRequester SkipRequester() const {
-        return Shop::RewardedRequester::Named("skip" + std::to_string(skipTMP));
+        return Shop::RewardedRequester::Token("skip", skipToken);
     }
     /// The parent of the screens.
     engine::GameObject* ScreenTransform() const { return screenTransform.Get(); }
@@ -117,6 +117,7 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
@@ -129,6 +130,7 @@ private:
     void RestartAttempt();
     void Later(float seconds, std::function<void()> step);
     void BuildLayout();
+    static void PressKeyButton(engine::ui::Button* button);
     static engine::Routine CoinFlight(engine::Ref<UiManager> self, CoinAnimationInfo info, int reward,
                                       std::function<void()> callback, std::function<void(int)> onStartFly,
                                       CoinTemplate coinTemplate);
@@ -147,8 +149,7 @@ private:
     engine::Ref<CoinBar> coinBar;
     engine::Ref<engine::ui::Button> skipButton;
     bool isNeedSkip = false;
-    // Counts the skip offers: each is a requester of its own, and no two ever share an identity.
-    static inline std::uint64_t skipTMP = 0;
+    static inline std::uint64_t skipToken = 0;
     engine::Connections connections;
 };
 

@@ -104,7 +104,7 @@ TEST(UiManagerCases, SkipIsOfferedFromTheFourthLevelAndSurvivesAShopVisitWithANe
         manager.ShopWindow_OnBackClicked();
         scene.Run(1.0f);
         EXPECT_TRUE(manager.SkipButton()->GetGameObject().ActiveSelf());
-        EXPECT_NE(manager.SkipRequester(), firstToken);
+        EXPECT_FALSE(manager.SkipRequester() == firstToken);
 
         // A failed video leaves the offer; a watched one raises the skip and closes it.
         scene.videos.answer = false;
