@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/FrameReport.h"
 #include "app/GameScene.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -112,9 +113,15 @@ bool HasDisplay() {
     return (x && *x) || (wayland && *wayland);
 }
 
+bool OffscreenDriverChosen() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver && std::string(driver) == "offscreen";
+}
+
 }
 
 int App::Main(int argc, const char* const* argv) {
+    FrameReport::MarkProgramStart();
     CommandLine::Result parsed = CommandLine::Parse(argc, argv);
     if (!parsed.Ok()) {
         std::fprintf(stderr, "swerve: %s\n", parsed.error.c_str());
@@ -229,9 +236,11 @@ int App::Run(const Options& options) {
     engine::Connection pauseForward = platform::SdlWindow::OnApplicationPause.Subscribe(
         [](bool paused) { engine::Application::SetPaused(paused); });
 
-    // A window where there is a display; without one, a screenshot still gets a real off-screen frame.
+    // A window where there is a display; without one, a screenshot (or a run told to use SDL's
+    // off-screen driver) still gets real off-screen frames.
     const bool wantWindow = !options.headless && HasDisplay();
-    const bool offscreen = !wantWindow && !options.screenshotPath.empty();
+    const bool offscreen =
+        !wantWindow && (!options.screenshotPath.empty() || (!options.headless && OffscreenDriverChosen()));
     std::unique_ptr<platform::SdlWindow> window;
     if (wantWindow || offscreen) {
         platform::WindowOptions windowOptions;
@@ -268,14 +277,30 @@ int App::Run(const Options& options) {
     if (!options.screenshotPath.empty() && frames > 0) {
         gfx.RequestScreenshot(options.screenshotPath, frames - 1);
     }
+    FrameReport report;
+    engine::Connection inputReady = Splashstrap::OnGameSceneLoad.Subscribe(
+        [&report]() { report.SetInputReady(FrameReport::SecondsSinceProcessStart()); });
     int status = 0;
     {
+        using Steady = std::chrono::steady_clock;
         FrameClock clock;
+        Steady::time_point frameStart = Steady::now();
         for (int frame = 0; frames < 0 || frame < frames; ++frame) {
             if (stopRequested || engine.QuitRequested()) {
                 break;
             }
             engine.Tick(realTime ? clock.Next() : HEADLESS_FRAME);
+            const Steady::time_point frameEnd = Steady::now();
+            if (frame == 0) {
+                report.SetFirstFrame(FrameReport::SecondsSinceProcessStart());
+            }
+            FrameReport::Frame f;
+            f.total = std::chrono::duration<double>(frameEnd - frameStart).count();
+            f.submit = gfx.LastSubmitSeconds();
+            f.present = gfx.LastPresentSeconds();
+            f.logic = std::max(0.0, f.total - f.submit - f.present);
+            report.AddFrame(f);
+            frameStart = frameEnd;
         }
         if (stopRequested) {
             engine::Log::Info("Stopped by a signal");
@@ -290,6 +315,9 @@ int App::Run(const Options& options) {
             status = 1;
         }
         std::printf("%s\n", game.Summary().c_str());
+        if (options.fpsReport) {
+            std::fputs(report.Format().c_str(), stdout);
+        }
         std::fflush(stdout);
     }
     services = platform::PlatformServices{};

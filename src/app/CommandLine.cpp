@@ -59,6 +59,8 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
             o.headless = noValue();
         } else if (flag == "--help" || flag == "-h") {
             o.help = noValue();
+        } else if (flag == "--fps-report") {
+            o.fpsReport = noValue();
         } else if (flag == "--list-notifications") {
             o.listNotifications = noValue();
         } else if (flag == "--sandbox") {
@@ -117,6 +119,8 @@ std::string CommandLine::Usage() {
            "  --settings FILE       read the settings from FILE instead of the user's config folder\n"
            "  --set KEY=VALUE       set one setting (after the settings file)\n"
            "  --screenshot PATH     write the last frame to PATH as a PNG\n"
+           "  --fps-report          print frame times (logic, drawing, presentation) and start-up at the "
+           "end\n"
            "  --list-notifications  list the scheduled notifications\n"
            "  --sandbox             run the engine sandbox instead of the game\n"
            "  --help                show this text\n";

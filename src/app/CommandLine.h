@@ -24,6 +24,8 @@ struct Options {
     std::string settingsFile;
     /// Where the drawing layer writes the last frame as a PNG.
     std::string screenshotPath;
+    /// Prints the frame times and start-up marks at the end of the run.
+    bool fpsReport = false;
     /// Lists the scheduled notifications.
     bool listNotifications = false;
     /// Runs the engine sandbox (objects made, moved and replaced by the engine's parts) instead of

@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 
+#include <chrono>
 #include <epoxy/gl.h>
 
 namespace engine::gfx {
@@ -82,6 +83,8 @@ void GfxSystem::OnRender() {
     if (!window) {
         return;
     }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
     const int w = window->DrawableWidth();
     const int h = window->DrawableHeight();
     BindTarget(w, h);
@@ -116,7 +119,16 @@ void GfxSystem::OnRender() {
             --screenshotCountdown;
         }
     }
+    const Clock::time_point submitted = Clock::now();
     window->SwapBuffers();
+    if (window->Hidden() || window->Offscreen()) {
+        // Nothing paces an off-screen surface, so without this the driver queues frame after frame
+        // (a software renderer keeps each one's commands and buffers) and memory grows without bound.
+        glFinish();
+    }
+    const Clock::time_point shown = Clock::now();
+    lastSubmitSeconds = std::chrono::duration<double>(submitted - start).count();
+    lastPresentSeconds = std::chrono::duration<double>(shown - submitted).count();
 }
 
 }

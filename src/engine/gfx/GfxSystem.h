@@ -48,6 +48,11 @@ public:
     const Image& CapturedFrame() const { return captured; }
     /// When set, the engine is asked to quit right after the requested screenshot was written.
     void SetQuitAfterScreenshot(bool value) { quitAfterScreenshot = value; }
+    /// Seconds the last frame spent building and issuing its drawing (3D pass, overlays, captures).
+    double LastSubmitSeconds() const { return lastSubmitSeconds; }
+    /// Seconds the last frame spent being shown: the swap, the frame limiter's wait and, off screen,
+    /// the wait for the driver to finish the frame.
+    double LastPresentSeconds() const { return lastPresentSeconds; }
 
 private:
     void BindTarget(int width, int height);
@@ -71,6 +76,8 @@ private:
     int targetHeight = 0;
     bool targetFailed = false;
     int screenshotNumber = 0;
+    double lastSubmitSeconds = 0.0;
+    double lastPresentSeconds = 0.0;
 };
 
 }

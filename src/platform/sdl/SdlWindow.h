@@ -69,7 +69,7 @@ public:
     /// True when swaps wait for the display.
     bool VsyncActive() const { return vsyncActive; }
     /// True when drawing goes to an off-screen surface.
-    bool Offscreen() const { return offscreen; }
+    bool Offscreen() const override { return offscreen; }
     /// True when the window was opened hidden (its own pixels are then not guaranteed readable).
     bool Hidden() const override { return hidden; }
     /// Name of the GL renderer (e.g. the software rasteriser's).
