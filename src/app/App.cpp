@@ -150,6 +150,7 @@ int App::Run(const Options& options) {
     } contentFolder(options.contentDir);
     engine::Log::SetFile(engine::Paths::LogFile());
     engine::Log::Info("swerve {} starting", SWERVE_VERSION);
+    engine::Log::Info("Content from {}", engine::Paths::ContentFolder());
 
     engine::Engine engine;
     engine::Settings settings;
