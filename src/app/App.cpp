@@ -257,6 +257,8 @@ int App::Run(const Options& options) {
     }
     const bool realTime = window && !offscreen;
     auto& gfx = engine.AddSystem<engine::gfx::GfxSystem>(std::move(window));
+    gfx.SetQualityOverrides(settings.Int(engine::Settings::GRAPHICS_SAMPLES),
+                            settings.Float(engine::Settings::GRAPHICS_RENDER_SCALE));
     if (gfx.HasWindow()) {
         engine.AddSystem<engine::gfx::UiOverlay>(gfx);
     }
