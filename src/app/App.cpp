@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/ContentCheck.h"
 #include "app/FrameReport.h"
 #include "app/GameScene.h"
 #include "engine/core/Application.h"
@@ -28,9 +29,12 @@
 #include "platform/ServicePump.h"
 #include "platform/SqliteKeyValueStore.h"
 #include "platform/StoredLocalNotifications.h"
+#include "platform/WavFile.h"
+#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlGamepadHaptics.h"
 #include "platform/sdl/SdlWindow.h"
 #include "services/RemoteConfigManager.h"
+#include "services/SoundBank.h"
 #include "shell/SplashScene.h"
 #include "shell/Splashstrap.h"
 
@@ -107,6 +111,18 @@ private:
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
 };
 
+// Points the content root at `--content-dir` for as long as it lives.
+struct ContentFolderScope {
+    explicit ContentFolderScope(const std::string& folder) {
+        if (!folder.empty()) {
+            engine::Paths::SetContentFolder(folder);
+        }
+    }
+    ~ContentFolderScope() { engine::Paths::SetContentFolder({}); }
+    ContentFolderScope(const ContentFolderScope&) = delete;
+    ContentFolderScope& operator=(const ContentFolderScope&) = delete;
+};
+
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -134,25 +150,53 @@ int App::Main(int argc, const char* const* argv) {
         PrintSettings(settings);
         return 0;
     }
+    if (!parsed.options.writeSoundsDir.empty()) {
+        ContentFolderScope contentFolder(parsed.options.contentDir);
+        return WriteSounds(parsed.options.writeSoundsDir);
+    }
     return Run(parsed.options);
+}
+
+int App::WriteSounds(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::vector<std::string> errors;
+    const SoundBank bank =
+        SoundBank::Synthesize(SoundBank::ReadFolder(SoundDefinition::DefaultFolder(), errors));
+    for (const std::string& line : errors) {
+        std::fprintf(stderr, "swerve: %s\n", line.c_str());
+    }
+    int written = 0;
+    for (const auto& [name, entry] : bank.Entries()) {
+        std::string error;
+        const std::string path = (std::filesystem::path(folder) / (name + ".wav")).string();
+        if (!platform::WavFile::Write(path, entry.clip, error)) {
+            std::fprintf(stderr, "swerve: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("%s  %.2f s\n", path.c_str(), entry.clip.Seconds());
+        ++written;
+    }
+    std::printf("%d sounds written\n", written);
+    return errors.empty() && written > 0 ? 0 : 1;
 }
 
 int App::Run(const Options& options) {
     StopSignals signals;
     // Every content file is found through this folder, so it is set before anything is loaded.
-    struct ContentFolderScope {
-        explicit ContentFolderScope(const std::string& folder) {
-            if (!folder.empty()) {
-                engine::Paths::SetContentFolder(folder);
-            }
-        }
-        ~ContentFolderScope() { engine::Paths::SetContentFolder({}); }
-    } contentFolder(options.contentDir);
+    ContentFolderScope contentFolder(options.contentDir);
     engine::Log::SetFile(engine::Paths::LogFile());
     engine::Log::Info("swerve {} starting", SWERVE_VERSION);
     engine::Log::Info("Content from {}", engine::Paths::ContentFolder());
 
     engine::Engine engine;
+    if (options.checkContent) {
+        // A content check reads files only: no store, no services, no window.
+        engine.AddSystem<engine::Resources>();
+        const int status = ContentCheck::Main(engine::Paths::ContentFolder(), stdout);
+        engine::Log::SetFile({});
+        return status;
+    }
     engine::Settings settings;
     settings.Load(options.settingsFile);
     for (const auto& [key, value] : options.settingValues) {
@@ -233,6 +277,9 @@ int App::Run(const Options& options) {
     platform::SdlGamepadHaptics haptics;
     services.localNotifications = &localNotifications;
     services.haptics = &haptics;
+    // A headless run has nobody to listen; without a device the game is just as silent.
+    platform::SdlAudio audio(!options.headless);
+    services.audio = &audio;
     // The game hears of the window going to the background through the headless core.
     engine::Connection pauseForward = platform::SdlWindow::OnApplicationPause.Subscribe(
         [](bool paused) { engine::Application::SetPaused(paused); });

@@ -63,6 +63,8 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
             o.fpsReport = noValue();
         } else if (flag == "--list-notifications") {
             o.listNotifications = noValue();
+        } else if (flag == "--check-content") {
+            o.checkContent = noValue();
         } else if (flag == "--sandbox") {
             o.sandbox = noValue();
         } else if (flag == "--frames") {
@@ -91,6 +93,8 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
             value(o.contentDir);
         } else if (flag == "--settings") {
             value(o.settingsFile);
+        } else if (flag == "--write-sounds") {
+            value(o.writeSoundsDir);
         } else if (flag == "--screenshot") {
             value(o.screenshotPath);
         } else if (flag == "--set") {
@@ -122,6 +126,8 @@ std::string CommandLine::Usage() {
            "  --fps-report          print frame times (logic, drawing, presentation) and start-up at the "
            "end\n"
            "  --list-notifications  list the scheduled notifications\n"
+           "  --check-content       check every template and data file of the content, then exit\n"
+           "  --write-sounds DIR    write every sound the game makes to DIR as WAV files, then exit\n"
            "  --sandbox             run the engine sandbox instead of the game\n"
            "  --help                show this text\n";
 }

@@ -28,6 +28,11 @@ struct Options {
     bool fpsReport = false;
     /// Lists the scheduled notifications.
     bool listNotifications = false;
+    /// Checks every template and data file of the content folder, prints each problem and exits
+    /// (status 1 on any).
+    bool checkContent = false;
+    /// Folder to write every sound effect and music loop to as WAV files, then exit; empty: none.
+    std::string writeSoundsDir;
     /// Runs the engine sandbox (objects made, moved and replaced by the engine's parts) instead of
     /// the game.
     bool sandbox = false;

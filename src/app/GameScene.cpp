@@ -22,10 +22,10 @@
 #include "levels/Generator.h"
 #include "levels/GeneratorConfigLoader.h"
 #include "levels/Level.h"
-#include "levels/LevelAutoContinue.h"
 #include "levels/LevelInstantiation.h"
 #include "levels/LevelListeners.h"
 #include "levels/LevelManager.h"
+#include "levels/LevelSounds.h"
 #include "levels/LevelTaptics.h"
 #include "profile/CoinCurrency.h"
 #include "profile/IUserProfileModel.h"
@@ -33,10 +33,15 @@
 #include "profile/StatisticsManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/NotificationManager.h"
+#include "services/SoundBank.h"
+#include "services/SoundManager.h"
 #include "services/Taptics.h"
 #include "shell/DataModelManager.h"
 #include "shell/GameServices.h"
 #include "shop/TamroShopGoods.h"
+#include "ui/UiLevelBridge.h"
+#include "ui/UiManager.h"
+#include "ui/UiScreens.h"
 
 #include <fmt/format.h>
 
@@ -44,6 +49,9 @@
 
 namespace app {
 namespace {
+
+// The screens and counters draw over every other canvas of the scene.
+constexpr int UI_SORT_ORDER = 10;
 
 // Behind and above the ball, looking down on the pitch so the goal sits in the upper third.
 constexpr float CAMERA_PITCH_DEGREES = 16.0f;
@@ -102,6 +110,11 @@ void GameScene::Build() {
     if (std::optional<Taptics::Settings> tuning = Taptics::Settings::Load()) {
         LevelTaptics::Connect(engine::GameObject::Create("Taptics").AddComponent<Taptics>(*tuning));
     }
+    if (std::optional<SoundManager::Settings> tuning = SoundManager::Settings::Load()) {
+        auto bank = std::make_shared<const SoundBank>(SoundBank::Load());
+        LevelSounds::Connect(
+            engine::GameObject::Create("SoundManager").AddComponent<SoundManager>(bank, *tuning));
+    }
     if (std::optional<NotificationManager::Settings> tuning = NotificationManager::Settings::Load()) {
         LevelListeners::Connect(
             engine::GameObject::Create("NotificationManager").AddComponent<NotificationManager>(*tuning));
@@ -134,8 +147,9 @@ void GameScene::Build() {
     LevelListeners::Connect(levels);
     generator = &levels;
 
-    // Until the end, dead and restart screens answer a level's end, the game goes on by itself.
-    engine::GameObject::Create("LevelAutoContinue").AddComponent<LevelAutoContinue>();
+    // The screens answer every end of a level, so they are up before the first level is built.
+    Ui::UiManager& screens = Ui::UiScreens::CreateUi(UI_SORT_ORDER);
+    screens.GetGameObject().AddComponent<Ui::UiLevelBridge>();
 
     engine::GameObject& managerObject = engine::GameObject::Create("LevelManager");
     managerObject.SetActive(false);

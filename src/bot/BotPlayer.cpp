@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
+#include "levels/BonusStage.h"
 #include "levels/Stage.h"
 
 namespace {
@@ -42,12 +43,15 @@ bool IsTappable(engine::ui::EventSystem& events, engine::GameObject& target) {
 }
 
 void BotPlayer::Awake() {
-    subscriptions += Stage::OnStageCompleted.Subscribe([this](Stage&) {
+    const auto scored = [this] {
         if (state == State::Flying || state == State::WaitingForShot) {
             ++goals;
             Finish(BotOutcome::Goal);
         }
-    });
+    };
+    subscriptions += Stage::OnStageCompleted.Subscribe([scored](Stage&) { scored(); });
+    // A bonus stage completes only after its last kick, but every one of its goals is a goal.
+    subscriptions += BonusStage::OnBonusGoal.Subscribe([scored](const engine::Vector3&, int) { scored(); });
     subscriptions += Ball::OnShot.Subscribe([this] {
         if (state != State::Swiping && state != State::WaitingForShot) {
             return;

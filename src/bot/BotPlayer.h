@@ -16,7 +16,7 @@ class Stage;
 
 /// How one kick of the bot ended.
 enum class BotOutcome {
-    /// A stage was completed.
+    /// A stage was completed, or a goal scored on a bonus stage (which completes after its last kick).
     Goal = 0,
     /// The ball came to rest without a goal.
     Stopped = 1,

@@ -4,13 +4,16 @@
 #include "ball/BallPhysics.h"
 #include "common/BallState.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
+#include "levels/Stage.h"
 #include "platform/MemoryKeyValueStore.h"
 #include "platform/PlatformServices.h"
 
@@ -57,7 +60,10 @@ protected:
 
 }
 
-TEST_F(GamePlayTest, AMouseDragOnThePitchKicksTheBallOfTheFirstLevel) {
+TEST_F(GamePlayTest, AMouseDragOnThePitchKicksTheBallAndTheGameGoesOnToTheNextLevel) {
+    int levelsCreated = 0;
+    engine::Connection created = LevelManager::OnLevelCreated.Subscribe(
+        [&](const std::vector<engine::Ref<Stage>>&, int, bool) { ++levelsCreated; });
     scene->Build();
     engine.RunFrames(60);
     LevelManager* manager = scene->GetLevelManager();
@@ -73,4 +79,19 @@ TEST_F(GamePlayTest, AMouseDragOnThePitchKicksTheBallOfTheFirstLevel) {
         [&] { return ball->BallPhysics()->CurrentBallState() != BallState::PrepareShot; }, 5.0f))
         << "the kicker's foot met the ball";
     EXPECT_NE(scene->Summary().find("game: level 1"), std::string::npos) << scene->Summary();
+
+    // Scored or missed, the player answers the screen that comes up: next level, or restart.
+    EXPECT_TRUE(engine.RunUntil(
+        [&] {
+            for (const char* name : {"NextLevelButton", "RestartButton"}) {
+                engine::GameObject* button = engine::ui::Canvas::FindElement(name);
+                if (button && button->ActiveInHierarchy() && events->Enabled()) {
+                    events->Click(*button);
+                }
+            }
+            return levelsCreated == 2;
+        },
+        30.0f));
+    EXPECT_NE(manager->CurrentBall(), nullptr);
+    EXPECT_TRUE(scene->GetLevel()->IsShotAvailable());
 }
