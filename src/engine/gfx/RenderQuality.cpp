@@ -38,8 +38,11 @@ bool RenderQuality::AddFrame(double frameSeconds, double budgetSeconds) {
     }
     std::nth_element(window.begin(), window.begin() + WINDOW_FRAMES / 2, window.end());
     const double median = window[WINDOW_FRAMES / 2];
+    const int tailIndex = WINDOW_FRAMES * 9 / 10;
+    std::nth_element(window.begin(), window.begin() + tailIndex, window.end());
+    const double tail = window[std::size_t(tailIndex)];
     window.clear();
-    if (median <= budgetSeconds * (1.0 + OVER_BUDGET)) {
+    if (median <= budgetSeconds * (1.0 + OVER_BUDGET) && tail <= budgetSeconds * TAIL_BUDGETS) {
         return false;
     }
     // Multisampling costs the most per pixel on every kind of device, so it goes first.

@@ -8,7 +8,8 @@ namespace engine::gfx {
 /// How the 3D pass is drawn: the multisample count (smooth edges) and the render scale (the 3D pass
 /// drawn at a fraction of the window's pixels and stretched up; the UI stays at full resolution).
 /// A software rasteriser starts without multisampling, a GPU with 4 samples; then, unless a setting
-/// pins them, the measured frame time lowers the quality while frames miss their budget: first the
+/// pins them, the measured frame time lowers the quality while frames miss their budget (the median,
+/// or the 90th percentile by far): first the
 /// samples go, then the scale steps down to `SCALE_STEPS.back()`. It never climbs back on its own, so
 /// the picture does not pump between two levels.
 class RenderQuality {
@@ -23,6 +24,8 @@ public:
     static constexpr int WINDOW_FRAMES = 60;
     /// A window whose median frame is over the budget by more than this fraction lowers the quality.
     static constexpr double OVER_BUDGET = 0.1;
+    /// So does a window whose 90th-percentile frame takes more than this many budgets (hitches).
+    static constexpr double TAIL_BUDGETS = 1.5;
 
     /// `pinnedSamples` >= 0 fixes the samples, `pinnedScale` > 0 fixes the scale (clamped to
     /// [SCALE_STEPS.back(), 1]); otherwise each is chosen.

@@ -63,9 +63,9 @@ TEST(RenderQuality, SlowFramesDropTheSamplesFirstThenStepTheScaleDownToTheFloor)
 TEST(RenderQuality, FramesWithinTheBudgetAndShortStallsKeepTheQuality) {
     RenderQuality q("Some GPU", -1, 0.0f);
     EXPECT_EQ(Feed(q, BUDGET, 4), 0);
-    // A stall in fewer than half the frames of a window does not move the median.
+    // A stall in one frame of twenty is a hitch, not a machine too slow for the picture.
     for (int i = 0; i < RenderQuality::WINDOW_FRAMES * 3; ++i) {
-        EXPECT_FALSE(q.AddFrame(i % 3 == 0 ? 0.2 : BUDGET, BUDGET));
+        EXPECT_FALSE(q.AddFrame(i % 20 == 0 ? 0.2 : BUDGET, BUDGET));
     }
     // Nor do slow frames during the warm-up (loading, first uploads).
     RenderQuality loading("Some GPU", -1, 0.0f);
@@ -73,6 +73,17 @@ TEST(RenderQuality, FramesWithinTheBudgetAndShortStallsKeepTheQuality) {
         EXPECT_FALSE(loading.AddFrame(1.0, BUDGET));
     }
     EXPECT_EQ(loading.Samples(), RenderQuality::GPU_SAMPLES);
+}
+
+TEST(RenderQuality, FrequentHitchesLowerTheQualityEvenWithAGoodMedian) {
+    RenderQuality q("Some GPU", -1, 0.0f);
+    int changes = 0;
+    for (int i = 0; i < RenderQuality::WARM_UP_FRAMES + RenderQuality::WINDOW_FRAMES; ++i) {
+        // One frame in five takes three budgets: the median is on time, the 90th percentile is not.
+        changes += q.AddFrame(i % 5 == 0 ? BUDGET * 3.0 : BUDGET * 0.8, BUDGET) ? 1 : 0;
+    }
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(q.Samples(), 0);
 }
 
 TEST(RenderQuality, PinnedValuesStayWhateverTheFrameTime) {
