@@ -107,6 +107,8 @@ public:
     bool IsNeedSkip() const { return isNeedSkip; }
     /// The requester passed with the skip video (a new one each time the button is brought back).
     const void* SkipRequester() const { return skipTMP.get(); }
+    /// True while the layout stands letterboxed in the middle of a landscape screen.
+    bool IsLetterboxed() const { return letterboxed; }
     /// The parent of the screens.
     engine::GameObject* ScreenTransform() const { return screenTransform.Get(); }
 
@@ -126,6 +128,7 @@ private:
     void RestartAttempt();
     void Later(float seconds, std::function<void()> step);
     void BuildLayout();
+    void FitToScreen();
     static void PressKeyButton(engine::ui::Button* button);
     static engine::Routine CoinFlight(engine::Ref<UiManager> self, CoinAnimationInfo info, int reward,
                                       std::function<void()> callback, std::function<void(int)> onStartFly,
@@ -137,6 +140,9 @@ private:
     std::shared_ptr<const UiSettings> settings;
     std::vector<std::pair<ScreenType, ScreenTemplate>> screenTemplates;
     engine::ui::CanvasScaler* canvasScaler = nullptr;
+    engine::Ref<engine::GameObject> frame;
+    bool letterboxed = false;
+    float portraitMatch = 0.0f;
     engine::Ref<engine::GameObject> screenTransform;
     engine::Ref<engine::GameObject> hudTransform;
     engine::Ref<BaseScreen> currentScreen;

@@ -35,11 +35,11 @@ using app::Options;
 using app::Sandbox;
 
 TEST(CommandLine, ReadsEveryFlagInBothForms) {
-    auto r = CommandLine::Parse({"--headless", "--frames", "600", "--seed=42", "--save-dir", "/tmp/s",
-                                 "--content-dir=/opt/swerve/content", "--settings=/tmp/a.json",
-                                 "--screenshot", "shot.png", "--list-notifications", "--set",
-                                 "ads.appKey=0123abcd", "--set=links.storePage=", "--frames=5",
-                                 "--write-sounds", "/tmp/w"});
+    auto r =
+        CommandLine::Parse({"--headless", "--frames", "600", "--seed=42", "--save-dir", "/tmp/s",
+                            "--content-dir=/opt/swerve/content", "--settings=/tmp/a.json", "--screenshot",
+                            "shot.png", "--list-notifications", "--set", "ads.appKey=0123abcd",
+                            "--set=links.storePage=", "--frames=5", "--write-sounds", "/tmp/w"});
     ASSERT_TRUE(r.Ok()) << r.error;
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);

@@ -2,7 +2,9 @@
 
 #include "engine/core/Tweens.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
 #include "game/ui/UiScene.h"
 #include "support/EventTestHook.h"
 #include "ui/CoinBar.h"
@@ -212,6 +214,31 @@ TEST(UiManagerCases, TabletShapedScreensUseTheTabletReference) {
         ASSERT_NE(scaler, nullptr);
         EXPECT_EQ(scaler->ReferenceResolution().x, c.tablet ? 1440.0f : 1080.0f);
     }
+}
+
+TEST(UiManagerCases, ALandscapeScreenLetterboxesThePortraitLayoutAndAPortraitOneFillsAgain) {
+    UiScene scene;
+    engine::Screen::SetSize(1920, 1080);
+    Ui::UiManager& manager = scene.Create();
+    scene.Run(0.5f);
+    EXPECT_TRUE(manager.IsLetterboxed());
+    engine::ui::Canvas::UpdateAll();
+    const engine::ui::Rect frame = engine::ui::RectTransform::Of(*manager.ScreenTransform()).ScreenRect();
+    // The reference layout at the screen's full height, in the middle (the squat screen takes the
+    // tablet reference).
+    const engine::Vector2 reference =
+        manager.GetGameObject().GetComponent<engine::ui::CanvasScaler>()->ReferenceResolution();
+    EXPECT_NEAR(frame.width, reference.x * 1080.0f / reference.y, 1.0f);
+    EXPECT_NEAR(frame.height, 1080.0f, 1.0f);
+    EXPECT_NEAR(frame.x + frame.width * 0.5f, 960.0f, 1.0f);
+    const engine::Vector3 coin = manager.CoinPosition();
+    EXPECT_GT(coin.x, frame.x);
+    EXPECT_LT(coin.x, frame.x + frame.width);
+    engine::Screen::SetSize(1080, 1920);
+    scene.Run(0.5f);
+    EXPECT_FALSE(manager.IsLetterboxed());
+    engine::ui::Canvas::UpdateAll();
+    EXPECT_NEAR(engine::ui::RectTransform::Of(*manager.ScreenTransform()).ScreenRect().width, 1080.0f, 1.0f);
 }
 
 TEST(UiManagerCases, NoStaticEventKeepsAListenerAfterTheScene) {
