@@ -1,7 +1,10 @@
 #include "app/App.h"
 
+#include "app/Autoplay.h"
+#include "app/DifficultyReport.h"
 #include "app/ContentCheck.h"
 #include "app/GameScene.h"
+#include "bot/BotSkill.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -311,6 +314,11 @@ int App::Run(const Options& options) {
     scenes.Register(Splashstrap::GAME_SCENE_INDEX, "Game", [&](engine::Scene&) { game.Build(); });
     scenes.LoadScene(SplashScene::BUILD_INDEX);
 
+    std::unique_ptr<Autoplay> autoplay;
+    if (options.autoplayLevels) {
+        autoplay = std::make_unique<Autoplay>(game, *options.autoplayLevels,
+                                              ParseBotSkill(options.skill).value_or(BotSkill::Exact));
+    }
     const int frames = options.frames.value_or(-1);
     if (!options.screenshotPath.empty() && frames > 0) {
         gfx.RequestScreenshot(options.screenshotPath, frames - 1);
@@ -318,11 +326,24 @@ int App::Run(const Options& options) {
     int status = 0;
     {
         FrameClock clock;
+        const auto started = std::chrono::steady_clock::now();
+        const auto elapsed = [&] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        };
         for (int frame = 0; frames < 0 || frame < frames; ++frame) {
             if (stopRequested || engine.QuitRequested()) {
                 break;
             }
             engine.Tick(realTime ? clock.Next() : HEADLESS_FRAME);
+            if (autoplay) {
+                autoplay->Update();
+                if (autoplay->TakeLevelEnded()) {
+                    std::fprintf(stderr, "%s\n", autoplay->ProgressLine(elapsed()).c_str());
+                }
+                if (autoplay->IsDone()) {
+                    break;
+                }
+            }
         }
         if (stopRequested) {
             engine::Log::Info("Stopped by a signal");
@@ -337,6 +358,16 @@ int App::Run(const Options& options) {
             status = 1;
         }
         std::printf("%s\n", game.Summary().c_str());
+        if (autoplay) {
+            std::printf("%s\n", autoplay->Summary().c_str());
+            if (!autoplay->Failure().empty()) {
+                status = 1;
+            }
+            if (!options.reportPath.empty() &&
+                !DifficultyReport::Write(autoplay->Record(), options.reportPath)) {
+                status = 1;
+            }
+        }
         std::fflush(stdout);
     }
     services = platform::PlatformServices{};

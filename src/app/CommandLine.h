@@ -34,6 +34,12 @@ struct Options {
     /// Runs the engine sandbox (objects made, moved and replaced by the engine's parts) instead of
     /// the game.
     bool sandbox = false;
+    /// Levels the bot plays before the program ends; none: no bot, a player plays.
+    std::optional<int> autoplayLevels;
+    /// The bot's skill: "exact", "good", "average" or "poor" (checked when parsed).
+    std::string skill = "exact";
+    /// With `autoplayLevels`: where the difficulty report of the run is written as HTML.
+    std::string reportPath;
     /// Prints the usage and exits.
     bool help = false;
     /// `--set KEY=VALUE` settings, in order.

@@ -42,6 +42,7 @@
 #include "ui/UiLevelBridge.h"
 #include "ui/UiManager.h"
 #include "ui/UiScreens.h"
+#include "ui/UiSounds.h"
 #include "ui/UiTaptics.h"
 
 #include <fmt/format.h>
@@ -72,13 +73,15 @@ CameraFollower& BuildCamera() {
 
 // The swipe is read by a transparent surface over the whole game canvas: the event system hands it
 // the pointer's drags (the mouse on a desktop, a finger on a touch screen).
-void BuildKickInput() {
+BezieControll& BuildKickInput() {
     engine::ui::Canvas& canvas = engine::ui::Canvas::Create("GameCanvas");
     engine::GameObject& surface = engine::GameObject::Create("KickSurface");
     surface.GetTransform().SetParent(&canvas.GetTransform(), false);
     engine::ui::RectTransform::Of(surface).Stretch();
     surface.AddComponent<engine::ui::Image>().SetColor(engine::ui::Color{1.0f, 1.0f, 1.0f, 0.0f});
-    LevelListeners::Connect(surface.AddComponent<BezieControll>());
+    BezieControll& input = surface.AddComponent<BezieControll>();
+    LevelListeners::Connect(input);
+    return input;
 }
 
 }
@@ -115,8 +118,9 @@ void GameScene::Build() {
     }
     if (std::optional<SoundManager::Settings> tuning = SoundManager::Settings::Load()) {
         auto bank = std::make_shared<const SoundBank>(SoundBank::Load());
-        LevelSounds::Connect(
-            engine::GameObject::Create("SoundManager").AddComponent<SoundManager>(bank, *tuning));
+        auto& sounds = engine::GameObject::Create("SoundManager").AddComponent<SoundManager>(bank, *tuning);
+        LevelSounds::Connect(sounds);
+        Ui::UiSounds::Connect(sounds);
     }
     if (std::optional<NotificationManager::Settings> tuning = NotificationManager::Settings::Load()) {
         LevelListeners::Connect(
@@ -131,7 +135,7 @@ void GameScene::Build() {
     }
     BuildCamera();
     Aim& aim = engine::GameObject::Create("Aim").AddComponent<Aim>();
-    BuildKickInput();
+    kickInput = &BuildKickInput();
     humanContent = goods ? HumanContent::Load(goods) : nullptr;
 
     engine::GameObject& levelObject = engine::GameObject::Create("Level");

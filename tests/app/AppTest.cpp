@@ -361,6 +361,7 @@ TEST_F(Folders, ContentCheckNamesEveryBreachOfABrokenCopyWithFileAndField) {
     ASSERT_TRUE(Replace(content / "resources/Obstacles/Hydrant.prefab", "\"type\": \"Hydrant\"",
                         "\"type\": \"Hydrnt\""));
     ASSERT_TRUE(Replace(content / "tuning/ball.json", "{", "{,"));
+    ASSERT_TRUE(Replace(content / "tuning/level.json", "\"levelReward\": 20", "\"levelReward\": \"lots\""));
     fs::remove(stages / "Forest/Forest_Hard_4.prefab");
 
     const auto [status, out] = Run({"--check-content", "--content-dir", content.string()});
@@ -377,6 +378,7 @@ TEST_F(Folders, ContentCheckNamesEveryBreachOfABrokenCopyWithFileAndField) {
         "Forest_Hard_4",
         "resources/Obstacles/Hydrant.prefab: object \"Hydrant\" component \"Hydrnt\": unknown component type",
         (content / "tuning/ball.json").string() + ": not valid JSON",
+        "level.levelReward",
     };
     for (const std::string& line : expected) {
         EXPECT_NE(out.find(line), std::string::npos) << "missing: " << line << "\n" << out;
