@@ -110,8 +110,9 @@ void BonusEndScreen::OfferClicked() {
         done(false);
         return;
     }
-    videos->ShowRewardedVideo(Integration::AnalyticsKeys::Message::PLACEMENT_BONUS_MULTIPLIER,
-                              adsX5Button.Get(), done);
+    videos->ShowRewardedVideo(
+        Integration::AnalyticsKeys::Message::PLACEMENT_BONUS_MULTIPLIER,
+        adsX5Button ? Shop::RewardedRequester::Of(*adsX5Button) : Shop::RewardedRequester(), done);
 }
 
 void BonusEndScreen::OfferFinished(bool success) {

@@ -182,8 +182,9 @@ void DeadScreen::Continue() {
         done(false);
         return;
     }
-    videos->ShowRewardedVideo(Integration::AnalyticsKeys::Message::PLACEMENT_REBORN, continueButton.Get(),
-                              done);
+    videos->ShowRewardedVideo(
+        Integration::AnalyticsKeys::Message::PLACEMENT_REBORN,
+        continueButton ? Shop::RewardedRequester::Of(*continueButton) : Shop::RewardedRequester(), done);
 }
 
 void DeadScreen::OnDestroy() {

@@ -389,7 +389,13 @@ void UiManager::ShopWindow_OnBackClicked() {
 }
 
 void UiManager::ShowSkipButton() {
-    skipTMP = std::make_shared<int>(0);
+    // A fresh object each time: the advertising side tells requesters apart by identity.
+    if (skipTMP) {
+        engine::GameObject::Destroy(*skipTMP);
+    }
+    engine::GameObject& token = engine::GameObject::Create("SkipToken");
+    token.GetTransform().SetParent(&GetTransform(), false);
+    skipTMP = &token;
     if (skipButton) {
         skipButton->GetGameObject().SetActive(true);
     }
@@ -413,7 +419,7 @@ void UiManager::SkipClicked() {
         done(false);
         return;
     }
-    videos->ShowRewardedVideo(Integration::AnalyticsKeys::Message::PLACEMENT_SKIP, skipTMP.get(), done);
+    videos->ShowRewardedVideo(Integration::AnalyticsKeys::Message::PLACEMENT_SKIP, SkipRequester(), done);
 }
 
 void UiManager::SkipFinished(bool success) {
@@ -438,6 +444,10 @@ void UiManager::NeedHideCoinBar() {
     if (coinBar) {
         coinBar->Hide();
     }
+}
+
+Shop::RewardedRequester UiManager::SkipRequester() const {
+    return skipTMP ? Shop::RewardedRequester::Of(*skipTMP) : Shop::RewardedRequester();
 }
 
 engine::Vector3 UiManager::CoinPosition() const {

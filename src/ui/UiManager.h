@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/StaticEvent.h"
+#include "shop/RewardedRequester.h"
 #include "ui/CoinAnimationInfo.h"
 #include "ui/ScreenType.h"
 
@@ -106,7 +107,7 @@ public:
     /// True while the skip offer is open for the current attempt.
     bool IsNeedSkip() const { return isNeedSkip; }
     /// The requester passed with the skip video (a new one each time the button is brought back).
-    const void* SkipRequester() const { return skipTMP.get(); }
+    Shop::RewardedRequester SkipRequester() const;
     /// True while the layout stands letterboxed in the middle of a landscape screen.
     bool IsLetterboxed() const { return letterboxed; }
     /// The parent of the screens.
@@ -151,7 +152,7 @@ private:
     engine::Ref<CoinBar> coinBar;
     engine::Ref<engine::ui::Button> skipButton;
     bool isNeedSkip = false;
-    static inline std::shared_ptr<int> skipTMP;
+    engine::Ref<engine::GameObject> skipTMP;
     engine::Connections connections;
 };
 
