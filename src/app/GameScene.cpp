@@ -39,6 +39,7 @@
 #include "shell/DataModelManager.h"
 #include "shell/GameServices.h"
 #include "shop/TamroShopGoods.h"
+#include "ui/PopupManager.h"
 #include "ui/UiLevelBridge.h"
 #include "ui/UiManager.h"
 #include "ui/UiScreens.h"
@@ -165,6 +166,10 @@ void GameScene::Build() {
     manager.SetGenerator(&levels);
     manager.SetHumanContent(humanContent.get());
     manager.SetStore(&store);
+    // The popups of the step between levels open over everything, on their own canvas.
+    Ui::PopupManager& popups = engine::GameObject::Create("PopupManager").AddComponent<Ui::PopupManager>();
+    popups.AddDefaultTemplates();
+    manager.SetPopups(&popups);
     managerObject.SetActive(true);
     levelManager = &manager;
     engine::Log::Info("Game scene built");

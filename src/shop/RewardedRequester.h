@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 
+#include <cstdint>
 #include <string>
 
 namespace Shop {
@@ -18,6 +19,14 @@ public:
     static RewardedRequester Of(const engine::Object& object) {
         return RewardedRequester("object:" + std::to_string(object.Slot()) + ":" +
                                  std::to_string(object.Generation()));
+    }
+    /// The engine object `object`, or nobody for null.
+    static RewardedRequester Of(const engine::Object* object) {
+        return object ? Of(*object) : RewardedRequester();
+    }
+    /// A request token of a caller that has no object of its own; a new serial is a new requester.
+    static RewardedRequester Token(const std::string& owner, std::uint64_t serial) {
+        return RewardedRequester("token:" + owner + ":" + std::to_string(serial));
     }
     /// The good with the inventory id `inventoryId`.
     static RewardedRequester Good(const std::string& inventoryId) {

@@ -11,6 +11,7 @@
 #include "services/AnalyticsKeys.h"
 #include "services/AnalyticsManager.h"
 #include "shop/IRewardedVideoSource.h"
+#include "shop/RewardedRequester.h"
 #include "ui/AdsButton.h"
 #include "ui/LoopScaleButtonAnimation.h"
 #include "ui/ScreenStyle.h"
@@ -110,9 +111,8 @@ void BonusEndScreen::OfferClicked() {
         done(false);
         return;
     }
-    videos->ShowRewardedVideo(
-        Integration::AnalyticsKeys::Message::PLACEMENT_BONUS_MULTIPLIER,
-        adsX5Button ? Shop::RewardedRequester::Of(*adsX5Button) : Shop::RewardedRequester(), done);
+    videos->ShowRewardedVideo(Integration::AnalyticsKeys::Message::PLACEMENT_BONUS_MULTIPLIER,
+                              Shop::RewardedRequester::Of(adsX5Button.Get()), done);
 }
 
 void BonusEndScreen::OfferFinished(bool success) {
@@ -142,5 +142,4 @@ void BonusEndScreen::OfferFinished(bool success) {
     Managers::AnalyticsManager::LogEvent(Integration::AnalyticsKeys::Message::OFFER_BONUS_LEVEL_X5_DONE, {},
                                          false);
 }
-
 }

@@ -389,13 +389,7 @@ void UiManager::ShopWindow_OnBackClicked() {
 }
 
 void UiManager::ShowSkipButton() {
-    // A fresh object each time: the advertising side tells requesters apart by identity.
-    if (skipTMP) {
-        engine::GameObject::Destroy(*skipTMP);
-    }
-    engine::GameObject& token = engine::GameObject::Create("SkipToken");
-    token.GetTransform().SetParent(&GetTransform(), false);
-    skipTMP = &token;
+    ++skipToken;
     if (skipButton) {
         skipButton->GetGameObject().SetActive(true);
     }
@@ -444,10 +438,6 @@ void UiManager::NeedHideCoinBar() {
     if (coinBar) {
         coinBar->Hide();
     }
-}
-
-Shop::RewardedRequester UiManager::SkipRequester() const {
-    return skipTMP ? Shop::RewardedRequester::Of(*skipTMP) : Shop::RewardedRequester();
 }
 
 engine::Vector3 UiManager::CoinPosition() const {

@@ -11,6 +11,7 @@
 #include "ui/ScreenType.h"
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -107,7 +108,9 @@ public:
     /// True while the skip offer is open for the current attempt.
     bool IsNeedSkip() const { return isNeedSkip; }
     /// The requester passed with the skip video (a new one each time the button is brought back).
-    Shop::RewardedRequester SkipRequester() const;
+    Shop::RewardedRequester SkipRequester() const {
+        return Shop::RewardedRequester::Token("skip", skipToken);
+    }
     /// True while the layout stands letterboxed in the middle of a landscape screen.
     bool IsLetterboxed() const { return letterboxed; }
     /// The parent of the screens.
@@ -152,7 +155,7 @@ private:
     engine::Ref<CoinBar> coinBar;
     engine::Ref<engine::ui::Button> skipButton;
     bool isNeedSkip = false;
-    engine::Ref<engine::GameObject> skipTMP;
+    static inline std::uint64_t skipToken = 0;
     engine::Connections connections;
 };
 

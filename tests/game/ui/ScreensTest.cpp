@@ -92,7 +92,7 @@ TEST_F(ScreensTest, BonusOfferMultipliesAndPaysWithoutNextLevel) {
     ASSERT_EQ(ui.videos.requests.size(), 1u);
     EXPECT_EQ(ui.videos.requests[0].placement,
               Integration::AnalyticsKeys::Message::PLACEMENT_BONUS_MULTIPLIER);
-    EXPECT_TRUE(ui.videos.requests[0].who == Shop::RewardedRequester::Of(*bonus->AdsX5Button()));
+    EXPECT_EQ(ui.videos.requests[0].who, Shop::RewardedRequester::Of(bonus->AdsX5Button()));
     // The multiplied reward is paid at once: the number on screen already counts down from it.
     EXPECT_EQ(bonus->RewardedCoinsCount(), 50);
     EXPECT_EQ(UiScene::TextOf(bonus->CoinsRewardText()), std::to_string(bonus->ScreenReward()));
