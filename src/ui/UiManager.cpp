@@ -26,6 +26,7 @@
 #include "ui/KeyBar.h"
 #include "ui/LoopScaleButtonAnimation.h"
 #include "ui/MenuScreen.h"
+#include "ui/PopupManager.h"
 #include "ui/RestartScreen.h"
 #include "ui/StagesBar.h"
 #include "ui/UiSettings.h"
@@ -126,6 +127,22 @@ void UiManager::Awake() {
         NeedHideCoinBar();
     });
     BuildLayout();
+    // The popups' prizes fly into the coin bar the way the end screens' coins do.
+    PopupManager::SetCoinPayout([self = engine::Ref<UiManager>(this)](
+                                    engine::Component& owner, int amount, engine::Transform* from,
+                                    std::function<void(int)> onStartFly, std::function<void()> callback) {
+        if (!self) {
+            return;
+        }
+        CoinAnimationInfo info;
+        info.animationsCoinsCount = self->settings->animationsCoinsCount;
+        info.coinTransform = from;
+        info.moveAnimationInfo = self->settings->coinMoveAnimationInfo;
+        info.delayBetweenCoins = self->settings->delayBetweenCoins;
+        info.delayAfterAnimation = self->settings->delayAfterAnimation;
+        owner.StartRoutine(
+            self->StartCoinAnimation(std::move(info), amount, std::move(callback), std::move(onStartFly)));
+    });
     if (!canvasScaler) {
         canvasScaler = GetGameObject().GetComponentInParent<engine::ui::CanvasScaler>();
     }
@@ -225,6 +242,7 @@ void UiManager::PressKeyButton(engine::ui::Button* button) {
 }
 
 void UiManager::OnDestroy() {
+    PopupManager::SetCoinPayout({});
     engine::Tweens::Kill(*this);
     connections.Clear();
     if (instance == this) {

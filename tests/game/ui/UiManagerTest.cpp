@@ -11,6 +11,7 @@
 #include "ui/DeadScreen.h"
 #include "ui/EndScreen.h"
 #include "ui/MenuScreen.h"
+#include "ui/PopupManager.h"
 #include "ui/RestartScreen.h"
 
 #include <gtest/gtest.h>
@@ -195,6 +196,20 @@ TEST(UiManagerCases, CoinFlightSplitsTheRewardAndCreditsEachCoinAsItLands) {
         EXPECT_EQ(done, 1);
         EXPECT_EQ(UiScene::Coins(), before + c.reward);
     }
+}
+
+TEST_F(UiManagerTest, PopupPrizesFlyIntoTheCoinBarCoinByCoin) {
+    Ui::UiManager& manager = ui.Create();
+    const int before = UiScene::Coins();
+    int landed = 0;
+    int done = 0;
+    engine::Connection counted = Ui::UiManager::OnCoinEndFlying.Subscribe([&] { ++landed; });
+    Ui::PopupManager::PayCoins(manager, 30, nullptr, {}, [&] { ++done; });
+    EXPECT_EQ(UiScene::Coins(), before);
+    ui.Run(3.0f);
+    EXPECT_EQ(UiScene::Coins(), before + 30);
+    EXPECT_EQ(landed, Ui::UiSettings{}.animationsCoinsCount);
+    EXPECT_EQ(done, 1);
 }
 
 TEST(UiManagerCases, TabletShapedScreensUseTheTabletReference) {
