@@ -1,6 +1,7 @@
 #include "bot/BotPlayer.h"
 
 #include "bot/SwipeGesture.h"
+#include "common/GameWidgets.h"
 #include "engine/core/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiFactory.h"
@@ -75,8 +76,8 @@ TEST(BotPlayerTest, NextStepPressesAButtonByNameThroughTheEventSystem) {
     ASSERT_TRUE(w.Ready());
     engine::ui::Canvas& screens = engine::ui::Canvas::Create("EndScreen", 10);
     screens.GetGameObject().SetActive(false);
-    engine::ui::Button& next = engine::ui::UiFactory::PillButton(
-        screens.GetGameObject(), "NextLevelButton", "NEXT", engine::ui::UiFactory::ButtonStyle::Primary);
+    engine::ui::Button& next = GameWidgets::PillButton(screens.GetGameObject(), "NextLevelButton", "NEXT",
+                                                       GameWidgets::ButtonStyle::Primary);
     int clicks = 0;
     engine::Connection click = next.OnClick.Subscribe([&] {
         ++clicks;
