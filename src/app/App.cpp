@@ -1,8 +1,8 @@
 #include "app/App.h"
 
 #include "app/Autoplay.h"
-#include "app/DifficultyReport.h"
 #include "app/ContentCheck.h"
+#include "app/DifficultyReport.h"
 #include "app/GameScene.h"
 #include "bot/BotSkill.h"
 #include "engine/core/Application.h"

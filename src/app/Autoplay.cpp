@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace app {
 namespace {
@@ -142,6 +143,7 @@ void Autoplay::Subscribe() {
     connections += Level::OnLevelLosed.Subscribe([this] {
         sinceLevelEvent = 0.0f;
         lostNow = true;
+        continueTried = false;
         ++record.losses;
         if (AutoplayStage* stage = CurrentStage()) {
             ++stage->losses;
@@ -241,14 +243,25 @@ bool Autoplay::ChooseContinue() {
 }
 
 std::optional<BotAction> Autoplay::IdleStep() {
-    const char* wanted = lostNow ? (ChooseContinue() ? CONTINUE_BUTTON : RESTART_BUTTON) : NEXT_LEVEL_BUTTON;
-    engine::GameObject* shown = BotPlayer::FindShown(wanted);
-    if (!shown || lastPressed.Get() == shown) {
-        return std::nullopt;
+    // After a loss the wanted answer first; a screen without it (a level lost early offers no
+    // continue, or no video is there) is answered with what it offers.
+    std::vector<const char*> wanted{NEXT_LEVEL_BUTTON};
+    if (lostNow) {
+        // One try of the continue per loss: when its video is refused the screen stays, and the player
+        // takes the restart.
+        wanted = ChooseContinue() && !continueTried
+                     ? std::vector<const char*>{CONTINUE_BUTTON, RESTART_BUTTON}
+                     : std::vector<const char*>{RESTART_BUTTON};
     }
-    // One press per showing: the screen may stay up a moment while it hides.
-    lastPressed = shown;
-    return BotAction::Press(wanted);
+    for (const char* name : wanted) {
+        engine::GameObject* shown = BotPlayer::FindShown(name);
+        // A pressed button stops taking taps or goes away; one that still takes them missed the tap.
+        if (shown && BotPlayer::CanTap(*shown)) {
+            continueTried = continueTried || name == CONTINUE_BUTTON;
+            return BotAction::Press(name);
+        }
+    }
+    return std::nullopt;
 }
 
 void Autoplay::CheckExactAim() {

@@ -21,8 +21,9 @@ class GameScene;
 
 /// The bot playing the game scene for a number of levels: it kicks whenever the level allows it and
 /// answers a level's end the way a player would, pressing the screens' buttons by name where they are
-/// shown ("NextLevelButton", "ContinueButton", "RestartButton") and otherwise letting the level chain
-/// go on by itself. After a loss it continues the level a set number of times, then restarts it.
+/// shown ("NextLevelButton", "ContinueButton", "RestartButton"; a scene without screens goes on by
+/// itself). After a loss it continues the level a set number of times (a continue whose video is
+/// refused is tried once), then restarts it.
 /// Records every level attempt for the summary and the difficulty report. Main thread only.
 class Autoplay {
 public:
@@ -74,9 +75,9 @@ private:
     int continuesPerLevel = 1;
     AutoplayRecord record;
     engine::Ref<BotPlayer> bot;
-    engine::Ref<engine::GameObject> lastPressed;
     bool levelEnded = false;
     bool lostNow = false;
+    bool continueTried = false;
     float sinceLevelEvent = 0.0f;
     std::string failure;
     engine::Connections connections;
