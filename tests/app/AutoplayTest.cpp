@@ -154,3 +154,39 @@ TEST(AutoplayCommandLine, ReadsTheBotsFlagsAndRefusesBadOnes) {
         EXPECT_FALSE(app::CommandLine::Parse(bad).Ok());
     }
 }
+
+TEST(DifficultyReport, NamesTheImpassableAndTheLostGoalsAndStaysSelfContained) {
+    app::AutoplayRecord r;
+    r.skill = "good";
+    app::AutoplayLevel level;
+    level.closed = true;
+    level.coinsAfter = 40;
+    auto stage = [](const std::string& name, StageComplexityType complexity, int kicks, int losses,
+                    bool passed, bool exactScores) {
+        app::AutoplayStage s;
+        s.name = name;
+        s.complexity = complexity;
+        s.kicks = kicks;
+        s.losses = losses;
+        s.passed = passed;
+        s.exactChecked = true;
+        s.exactScores = exactScores;
+        return s;
+    };
+    level.stages = {stage("Field_<Easy>", StageComplexityType::Easy, 1, 0, true, true),
+                    stage("Wall_Hard", StageComplexityType::Hard, 2, 2, false, false),
+                    stage("Keeper_Medium", StageComplexityType::Medium, 3, 1, true, true),
+                    stage("NeverReached", StageComplexityType::Hard, 0, 0, false, false)};
+    r.levels = {level};
+    const std::string html = app::DifficultyReport::Html(r);
+    const std::string impassable = html.substr(html.find("Templates no skill level can pass"));
+    EXPECT_NE(impassable.find("<li>Wall_Hard</li>"), std::string::npos) << "no swipe scores, none passed";
+    EXPECT_EQ(impassable.find("<li>NeverReached</li>"), std::string::npos)
+        << "a stage never reached says nothing";
+    EXPECT_NE(html.find("Keeper_Medium: 1 losses on 1 stages reached"), std::string::npos);
+    EXPECT_NE(html.find("Field_&lt;Easy&gt;"), std::string::npos) << "names are escaped";
+    EXPECT_EQ(html.find("Field_<Easy>"), std::string::npos);
+    EXPECT_NE(html.find(">0% of 1 stages<"), std::string::npos) << "Hard: its one reached stage not passed";
+    EXPECT_NE(html.find(">100% of 1 stages<"), std::string::npos);
+    EXPECT_EQ(html.find("<script"), std::string::npos);
+}
