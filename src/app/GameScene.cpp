@@ -39,9 +39,11 @@
 #include "shell/DataModelManager.h"
 #include "shell/GameServices.h"
 #include "shop/TamroShopGoods.h"
+#include "ui/PopupManager.h"
 #include "ui/UiLevelBridge.h"
 #include "ui/UiManager.h"
 #include "ui/UiScreens.h"
+#include "ui/UiSounds.h"
 
 #include <fmt/format.h>
 
@@ -114,8 +116,9 @@ void GameScene::Build() {
     }
     if (std::optional<SoundManager::Settings> tuning = SoundManager::Settings::Load()) {
         auto bank = std::make_shared<const SoundBank>(SoundBank::Load());
-        LevelSounds::Connect(
-            engine::GameObject::Create("SoundManager").AddComponent<SoundManager>(bank, *tuning));
+        auto& sounds = engine::GameObject::Create("SoundManager").AddComponent<SoundManager>(bank, *tuning);
+        LevelSounds::Connect(sounds);
+        Ui::UiSounds::Connect(sounds);
     }
     if (std::optional<NotificationManager::Settings> tuning = NotificationManager::Settings::Load()) {
         LevelListeners::Connect(
@@ -160,6 +163,10 @@ void GameScene::Build() {
     manager.SetGenerator(&levels);
     manager.SetHumanContent(humanContent.get());
     manager.SetStore(&store);
+    // The popups of the step between levels open over everything, on their own canvas.
+    Ui::PopupManager& popups = engine::GameObject::Create("PopupManager").AddComponent<Ui::PopupManager>();
+    popups.AddDefaultTemplates();
+    manager.SetPopups(&popups);
     managerObject.SetActive(true);
     levelManager = &manager;
     engine::Log::Info("Game scene built");
