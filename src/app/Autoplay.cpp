@@ -20,6 +20,11 @@
 #include "profile/IUserProfileModel.h"
 #include "profile/KeyCurrency.h"
 #include "profile/StatisticsManager.h"
+#include "ui/BuyHumanPopup.h"
+#include "ui/GDPRPopup.h"
+#include "ui/GameKeyPopup.h"
+#include "ui/PrizePopup.h"
+#include "ui/RateUsPopup.h"
 
 #include <fmt/format.h>
 
@@ -243,17 +248,28 @@ bool Autoplay::ChooseContinue() {
 }
 
 std::optional<BotAction> Autoplay::IdleStep() {
-    // After a loss the wanted answer first; a screen without it (a level lost early offers no
-    // continue, or no video is there) is answered with what it offers.
-    std::vector<const char*> wanted{NEXT_LEVEL_BUTTON};
-    if (lostNow) {
-        // One try of the continue per loss: when its video is refused the screen stays, and the player
-        // takes the restart.
-        wanted = ChooseContinue() && !continueTried
-                     ? std::vector<const char*>{CONTINUE_BUTTON, RESTART_BUTTON}
-                     : std::vector<const char*>{RESTART_BUTTON};
+    // A popup is answered first, as a player who takes no offer: consent given, the rating later,
+    // the chests picked with the keys held, then each popup's way on.
+    // The consent's OK takes taps only once the accept box is ticked, and a second tap would untick it.
+    std::vector<std::string> wanted{Ui::GDPRPopup::OK_BUTTON, Ui::GDPRPopup::ACCEPT_BUTTON,
+                                    Ui::RateUsPopup::LATER_BUTTON, Ui::PrizePopup::NEXT_BUTTON,
+                                    Ui::BuyHumanPopup::NEXT_BUTTON};
+    for (int i = 0; i < Ui::GameKeyPopup::CHEST_COUNT; ++i) {
+        wanted.push_back(Ui::GameKeyPopup::ChestName(i));
     }
-    for (const char* name : wanted) {
+    wanted.push_back(Ui::GameKeyPopup::NEXT_BUTTON);
+    // After a loss the wanted answer first; a screen without it (a level lost early offers no
+    // continue) is answered with what it offers. One try of the continue per loss: when its video is
+    // refused the screen stays, and the player takes the restart.
+    if (!lostNow) {
+        wanted.push_back(NEXT_LEVEL_BUTTON);
+    } else if (ChooseContinue() && !continueTried) {
+        wanted.push_back(CONTINUE_BUTTON);
+        wanted.push_back(RESTART_BUTTON);
+    } else {
+        wanted.push_back(RESTART_BUTTON);
+    }
+    for (const std::string& name : wanted) {
         engine::GameObject* shown = BotPlayer::FindShown(name);
         // A pressed button stops taking taps or goes away; one that still takes them missed the tap.
         if (shown && BotPlayer::CanTap(*shown)) {

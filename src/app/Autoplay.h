@@ -20,10 +20,10 @@ namespace app {
 class GameScene;
 
 /// The bot playing the game scene for a number of levels: it kicks whenever the level allows it and
-/// answers a level's end the way a player would, pressing the screens' buttons by name where they are
-/// shown ("NextLevelButton", "ContinueButton", "RestartButton"; a scene without screens goes on by
-/// itself). After a loss it continues the level a set number of times (a continue whose video is
-/// refused is tried once), then restarts it.
+/// answers the popups (consent accepted, offers declined, the key chests picked) and a level's end the
+/// way a player would, pressing the buttons by name where they are shown ("NextLevelButton",
+/// "ContinueButton", "RestartButton"; a scene without screens goes on by itself). After a loss it continues
+/// the level a set number of times (a continue whose video is refused is tried once), then restarts it.
 /// Records every level attempt for the summary and the difficulty report. Main thread only.
 class Autoplay {
 public:

@@ -35,7 +35,8 @@ public:
     ~WatchedVideos() override { SetCurrent(nullptr); }
     WatchedVideos(const WatchedVideos&) = delete;
     WatchedVideos& operator=(const WatchedVideos&) = delete;
-    void ShowRewardedVideo(const std::string&, const void*, std::function<void(bool)> callback) override {
+    void ShowRewardedVideo(const std::string&, const Shop::RewardedRequester&,
+                           std::function<void(bool)> callback) override {
         ++shown;
         callback(true);
     }
