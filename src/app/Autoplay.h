@@ -8,10 +8,6 @@
 #include <optional>
 #include <string>
 
-namespace engine {
-class GameObject;
-}
-
 class BotPlayer;
 struct BotAction;
 

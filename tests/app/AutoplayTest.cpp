@@ -71,7 +71,8 @@ protected:
 }
 
 TEST_F(AutoplayTest, ThirtyLevelsFromANewStoreLeaveTheLevelNumberWalletsAndCountersTheyImply) {
-    engine::Random::InitState(11);
+    // A seed whose run loses on a later stage too, where the dead screen offers the continue.
+    engine::Random::InitState(1);
     scene = std::make_unique<app::GameScene>(store);
     scene->Build();
 
@@ -117,7 +118,7 @@ TEST_F(AutoplayTest, ThirtyLevelsFromANewStoreLeaveTheLevelNumberWalletsAndCount
     ASSERT_TRUE(autoplay.Failure().empty()) << autoplay.Failure();
     EXPECT_EQ(r.LevelsDone(), 30) << autoplay.Summary();
     EXPECT_GT(r.wins, 0);
-    EXPECT_GE(r.continues, 1) << "a loss answered with a continue";
+    EXPECT_GE(r.continues, 1) << "a loss answered with a watched continue; " << autoplay.Summary();
     EXPECT_GE(r.restarts, 1) << "a loss answered with a restart";
     EXPECT_EQ(r.losses, r.continues + r.restarts) << "every loss was answered once";
     EXPECT_GE(bonusAtThemeChange, 1) << "the change from Field to Forest came with a Field bonus level";
