@@ -16,6 +16,7 @@
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
 #include "levels/Stage.h"
+#include "platform/AdOverlayPresenter.h"
 #include "profile/CoinCurrency.h"
 #include "profile/IUserProfileModel.h"
 #include "profile/KeyCurrency.h"
@@ -248,6 +249,12 @@ bool Autoplay::ChooseContinue() {
 }
 
 std::optional<BotAction> Autoplay::IdleStep() {
+    if (adClosable && adClosable()) {
+        engine::GameObject* close = BotPlayer::FindShown(platform::AdOverlayPresenter::CLOSE_BUTTON);
+        if (close && BotPlayer::CanTap(*close)) {
+            return BotAction::Press(platform::AdOverlayPresenter::CLOSE_BUTTON);
+        }
+    }
     // A popup is answered first, as a player who takes no offer: consent given, the rating later,
     // the chests picked with the keys held, then each popup's way on.
     // The consent's OK takes taps only once the accept box is ticked, and a second tap would untick it.

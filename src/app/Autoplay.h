@@ -5,6 +5,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -37,6 +38,9 @@ public:
     Autoplay(const Autoplay&) = delete;
     Autoplay& operator=(const Autoplay&) = delete;
 
+    /// Says when a full-screen ad shows and may be closed without losing its reward; the bot then taps
+    /// the ad's close button. Without one the bot never closes an ad (a headless ad closes itself).
+    void SetAdClosable(std::function<bool()> value) { adClosable = std::move(value); }
     /// Puts the bot into the scene once its level cycle exists; call once a frame. True once started.
     bool Update();
     /// True when the levels are played, or the run cannot go on (`Failure` says why).
@@ -76,6 +80,7 @@ private:
     bool continueTried = false;
     float sinceLevelEvent = 0.0f;
     std::string failure;
+    std::function<bool()> adClosable;
     engine::Connections connections;
 };
 
