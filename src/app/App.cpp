@@ -1,7 +1,11 @@
 #include "app/App.h"
 
+#include "app/Autoplay.h"
 #include "app/ContentCheck.h"
+#include "app/DifficultyReport.h"
+#include "app/FrameReport.h"
 #include "app/GameScene.h"
+#include "bot/BotSkill.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -16,6 +20,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"
+#include "platform/AdOverlayPresenter.h"
 #include "platform/CurlHttpClient.h"
 #include "platform/DesktopAnalytics.h"
 #include "platform/DesktopAppInfo.h"
@@ -28,6 +33,7 @@
 #include "platform/ServicePump.h"
 #include "platform/SqliteKeyValueStore.h"
 #include "platform/StoredLocalNotifications.h"
+#include "platform/TestAdNetwork.h"
 #include "platform/WavFile.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlGamepadHaptics.h"
@@ -128,9 +134,15 @@ bool HasDisplay() {
     return (x && *x) || (wayland && *wayland);
 }
 
+bool OffscreenDriverChosen() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver && std::string(driver) == "offscreen";
+}
+
 }
 
 int App::Main(int argc, const char* const* argv) {
+    FrameReport::MarkProgramStart();
     CommandLine::Result parsed = CommandLine::Parse(argc, argv);
     if (!parsed.Ok()) {
         std::fprintf(stderr, "swerve: %s\n", parsed.error.c_str());
@@ -180,6 +192,7 @@ int App::Run(const Options& options) {
     ContentFolderScope contentFolder(options.contentDir);
     engine::Log::SetFile(engine::Paths::LogFile());
     engine::Log::Info("swerve {} starting", SWERVE_VERSION);
+    engine::Log::Info("Content from {}", engine::Paths::ContentFolder());
 
     engine::Engine engine;
     if (options.checkContent) {
@@ -272,13 +285,19 @@ int App::Run(const Options& options) {
     // A headless run has nobody to listen; without a device the game is just as silent.
     platform::SdlAudio audio(!options.headless);
     services.audio = &audio;
+    // Ads come from the local test network; with a window it draws them over the game, headless its
+    // videos and interstitials close by themselves.
+    platform::TestAdNetwork adNetwork(queue, platform::TestAdNetworkSettings{});
+    services.adMediation = &adNetwork;
     // The game hears of the window going to the background through the headless core.
     engine::Connection pauseForward = platform::SdlWindow::OnApplicationPause.Subscribe(
         [](bool paused) { engine::Application::SetPaused(paused); });
 
-    // A window where there is a display; without one, a screenshot still gets a real off-screen frame.
+    // A window where there is a display; without one, a screenshot (or a run told to use SDL's
+    // off-screen driver) still gets real off-screen frames.
     const bool wantWindow = !options.headless && HasDisplay();
-    const bool offscreen = !wantWindow && !options.screenshotPath.empty();
+    const bool offscreen =
+        !wantWindow && (!options.screenshotPath.empty() || (!options.headless && OffscreenDriverChosen()));
     std::unique_ptr<platform::SdlWindow> window;
     if (wantWindow || offscreen) {
         platform::WindowOptions windowOptions;
@@ -294,10 +313,17 @@ int App::Run(const Options& options) {
     }
     const bool realTime = window && !offscreen;
     auto& gfx = engine.AddSystem<engine::gfx::GfxSystem>(std::move(window));
+    gfx.SetQualityOverrides(settings.Int(engine::Settings::GRAPHICS_SAMPLES),
+                            settings.Float(engine::Settings::GRAPHICS_RENDER_SCALE));
     if (gfx.HasWindow()) {
         engine.AddSystem<engine::gfx::UiOverlay>(gfx);
     }
     engine.AddSystem<engine::ui::EventSystem>();
+    std::unique_ptr<platform::AdOverlayPresenter> adOverlay;
+    if (gfx.HasWindow()) {
+        adOverlay = std::make_unique<platform::AdOverlayPresenter>(adNetwork);
+        adNetwork.SetPresenter(adOverlay.get());
+    }
     engine.AddSystem<engine::PhysicsWorld>();
     engine.AddSystem<engine::Resources>();
 
@@ -311,18 +337,50 @@ int App::Run(const Options& options) {
     scenes.Register(Splashstrap::GAME_SCENE_INDEX, "Game", [&](engine::Scene&) { game.Build(); });
     scenes.LoadScene(SplashScene::BUILD_INDEX);
 
+    std::unique_ptr<Autoplay> autoplay;
+    if (options.autoplayLevels) {
+        autoplay = std::make_unique<Autoplay>(game, *options.autoplayLevels,
+                                              ParseBotSkill(options.skill).value_or(BotSkill::Exact));
+    }
     const int frames = options.frames.value_or(-1);
     if (!options.screenshotPath.empty() && frames > 0) {
         gfx.RequestScreenshot(options.screenshotPath, frames - 1);
     }
+    FrameReport report;
+    engine::Connection inputReady = Splashstrap::OnGameSceneLoad.Subscribe(
+        [&report]() { report.SetInputReady(FrameReport::SecondsSinceProcessStart()); });
     int status = 0;
     {
+        using Steady = std::chrono::steady_clock;
         FrameClock clock;
+        const Steady::time_point started = Steady::now();
+        const auto elapsed = [&] { return std::chrono::duration<double>(Steady::now() - started).count(); };
+        Steady::time_point frameStart = Steady::now();
         for (int frame = 0; frames < 0 || frame < frames; ++frame) {
             if (stopRequested || engine.QuitRequested()) {
                 break;
             }
             engine.Tick(realTime ? clock.Next() : HEADLESS_FRAME);
+            const Steady::time_point frameEnd = Steady::now();
+            if (frame == 0) {
+                report.SetFirstFrame(FrameReport::SecondsSinceProcessStart());
+            }
+            FrameReport::Frame f;
+            f.total = std::chrono::duration<double>(frameEnd - frameStart).count();
+            f.submit = gfx.LastSubmitSeconds();
+            f.present = gfx.LastPresentSeconds();
+            f.logic = std::max(0.0, f.total - f.submit - f.present);
+            report.AddFrame(f);
+            frameStart = frameEnd;
+            if (autoplay) {
+                autoplay->Update();
+                if (autoplay->TakeLevelEnded()) {
+                    std::fprintf(stderr, "%s\n", autoplay->ProgressLine(elapsed()).c_str());
+                }
+                if (autoplay->IsDone()) {
+                    break;
+                }
+            }
         }
         if (stopRequested) {
             engine::Log::Info("Stopped by a signal");
@@ -337,8 +395,22 @@ int App::Run(const Options& options) {
             status = 1;
         }
         std::printf("%s\n", game.Summary().c_str());
+        if (autoplay) {
+            std::printf("%s\n", autoplay->Summary().c_str());
+            if (!autoplay->Failure().empty()) {
+                status = 1;
+            }
+            if (!options.reportPath.empty() &&
+                !DifficultyReport::Write(autoplay->Record(), options.reportPath)) {
+                status = 1;
+            }
+        }
+        if (options.fpsReport) {
+            std::fputs(report.Format().c_str(), stdout);
+        }
         std::fflush(stdout);
     }
+    adOverlay.reset();
     services = platform::PlatformServices{};
     Managers::RemoteConfigManager::ClearInstance();
     engine::Log::Info("swerve ended");

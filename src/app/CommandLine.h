@@ -24,6 +24,8 @@ struct Options {
     std::string settingsFile;
     /// Where the drawing layer writes the last frame as a PNG.
     std::string screenshotPath;
+    /// Prints the frame times and start-up marks at the end of the run.
+    bool fpsReport = false;
     /// Lists the scheduled notifications.
     bool listNotifications = false;
     /// Checks every template and data file of the content folder, prints each problem and exits
@@ -34,6 +36,12 @@ struct Options {
     /// Runs the engine sandbox (objects made, moved and replaced by the engine's parts) instead of
     /// the game.
     bool sandbox = false;
+    /// Levels the bot plays before the program ends; none: no bot, a player plays.
+    std::optional<int> autoplayLevels;
+    /// The bot's skill: "exact", "good", "average" or "poor" (checked when parsed).
+    std::string skill = "exact";
+    /// With `autoplayLevels`: where the difficulty report of the run is written as HTML.
+    std::string reportPath;
     /// Prints the usage and exits.
     bool help = false;
     /// `--set KEY=VALUE` settings, in order.

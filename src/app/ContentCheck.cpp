@@ -1,20 +1,36 @@
 #include "app/ContentCheck.h"
 
 #include "app/GameComponentTypes.h"
+#include "ball/AimSettings.h"
+#include "ball/BallSettings.h"
+#include "ball/BezieControllSettings.h"
+#include "ball/CameraFollowerSettings.h"
+#include "characters/HumanContent.h"
+#include "characters/PlayerAnimationSettings.h"
+#include "characters/RagdollSettings.h"
 #include "engine/core/DataReader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Template.h"
 #include "engine/core/TemplatePath.h"
 #include "levels/BonusStage.h"
 #include "levels/GeneratorConfigLoader.h"
+#include "levels/LevelSettings.h"
 #include "levels/Stage.h"
 #include "levels/ThemeLooks.h"
+#include "services/NotificationManager.h"
+#include "services/SoundManager.h"
+#include "services/Taptics.h"
+#include "shop/TamroShopGoods.h"
+#include "shop/TamroShopSettings.h"
+#include "ui/UiSettings.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <set>
 
 namespace app {
 
@@ -90,6 +106,35 @@ public:
                 ThemeLooks::Parse(*root, looks, breaches);
             }
         }
+    }
+
+    // The game's own readers of its tuning files, from the content folder in use; each reports its
+    // problems as error lines of the log.
+    void Settings() {
+        const auto previous =
+            engine::Log::SetObserver([this](engine::Log::Kind kind, const std::string& line) {
+                if (kind == engine::Log::Kind::Error) {
+                    Breach(line);
+                }
+            });
+        LevelSettings::Load();
+        LevelManagerSettings::Load();
+        BallSettings::Load();
+        AimSettings::Load();
+        CameraFollowerSettings::Load();
+        BezieControllSettings::Load();
+        PlayerAnimationSettings::Load();
+        RagdollSettings::Load();
+        Ui::UiSettings::Load();
+        NotificationManager::Settings::Load();
+        SoundManager::Settings::Load();
+        Taptics::Settings::Load();
+        Shop::TamroShopSettings::LoadFile(Shop::TamroShopSettings::DefaultPath());
+        if (std::shared_ptr<Shop::TamroShopGoods> goods =
+                Shop::TamroShopGoods::LoadFile(Shop::TamroShopGoods::DefaultPath())) {
+            HumanContent::Load(goods);
+        }
+        engine::Log::SetObserver(previous);
     }
 
     void Generator() {
@@ -225,14 +270,27 @@ std::vector<std::string> ContentCheck::Run(const std::string& contentRoot) {
     if (!resources) {
         return {"the content check needs a running engine with a Resources system"};
     }
+    // The tuning readers find their files through the content folder, so it is this one meanwhile.
+    const std::string previousFolder = engine::Paths::ContentFolder();
+    engine::Paths::SetContentFolder(contentRoot);
     const std::string previousRoot = resources->ContentRoot();
     resources->SetContentRoot(contentRoot);
     Checker checker(contentRoot, *resources);
     checker.Templates();
     checker.DataFiles();
+    checker.Settings();
     checker.Generator();
     resources->SetContentRoot(previousRoot);
-    return checker.breaches;
+    engine::Paths::SetContentFolder(previousFolder);
+    // A broken file is read by more than one reader; it is named once.
+    std::vector<std::string> lines;
+    std::set<std::string> seen;
+    for (std::string& line : checker.breaches) {
+        if (seen.insert(line).second) {
+            lines.push_back(std::move(line));
+        }
+    }
+    return lines;
 }
 
 int ContentCheck::Main(const std::string& contentRoot, std::FILE* out) {

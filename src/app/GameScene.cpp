@@ -1,5 +1,7 @@
 #include "app/GameScene.h"
 
+#include "ads/AdsChecker.h"
+#include "ads/AdvertisingManager.h"
 #include "app/GameComponentTypes.h"
 #include "app/PitchScene.h"
 #include "app/Sandbox.h"
@@ -13,6 +15,7 @@
 #include "common/TouchManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Settings.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -27,6 +30,7 @@
 #include "levels/LevelManager.h"
 #include "levels/LevelSounds.h"
 #include "levels/LevelTaptics.h"
+#include "platform/PlatformServices.h"
 #include "profile/CoinCurrency.h"
 #include "profile/IUserProfileModel.h"
 #include "profile/KeyCurrency.h"
@@ -39,9 +43,12 @@
 #include "shell/DataModelManager.h"
 #include "shell/GameServices.h"
 #include "shop/TamroShopGoods.h"
+#include "ui/MenuScreen.h"
+#include "ui/PopupManager.h"
 #include "ui/UiLevelBridge.h"
 #include "ui/UiManager.h"
 #include "ui/UiScreens.h"
+#include "ui/UiSounds.h"
 
 #include <fmt/format.h>
 
@@ -71,13 +78,31 @@ CameraFollower& BuildCamera() {
 
 // The swipe is read by a transparent surface over the whole game canvas: the event system hands it
 // the pointer's drags (the mouse on a desktop, a finger on a touch screen).
-void BuildKickInput() {
+BezieControll& BuildKickInput() {
     engine::ui::Canvas& canvas = engine::ui::Canvas::Create("GameCanvas");
     engine::GameObject& surface = engine::GameObject::Create("KickSurface");
     surface.GetTransform().SetParent(&canvas.GetTransform(), false);
     engine::ui::RectTransform::Of(surface).Stretch();
     surface.AddComponent<engine::ui::Image>().SetColor(engine::ui::Color{1.0f, 1.0f, 1.0f, 0.0f});
-    LevelListeners::Connect(surface.AddComponent<BezieControll>());
+    BezieControll& input = surface.AddComponent<BezieControll>();
+    LevelListeners::Connect(input);
+    return input;
+}
+
+// The ads run on the platform's ad mediation (the local test network by default): the manager answers
+// the screens' and the shop's video requests, the checker paces interstitials and the banner.
+void BuildAdvertising() {
+    platform::IAdMediation* mediation = platform::PlatformServices::Current().adMediation;
+    if (!mediation) {
+        engine::Log::Info("No ad mediation: the game runs without ads and rewarded videos are refused");
+        return;
+    }
+    const engine::Settings* settings = engine::Settings::Current();
+    const std::string appKey = settings ? settings->String(engine::Settings::ADS_APP_KEY) : std::string();
+    engine::GameObject& object = engine::GameObject::Create("AdvertisingManager");
+    auto& ads = object.AddComponent<Managers::AdvertisingManager>(*mediation, appKey);
+    ads.ConnectOpenShop(Ui::MenuScreen::OnOpenShop);
+    object.AddComponent<Managers::AdsChecker>().ConnectRestart(Ui::UiManager::OnRestart);
 }
 
 }
@@ -112,8 +137,9 @@ void GameScene::Build() {
     }
     if (std::optional<SoundManager::Settings> tuning = SoundManager::Settings::Load()) {
         auto bank = std::make_shared<const SoundBank>(SoundBank::Load());
-        LevelSounds::Connect(
-            engine::GameObject::Create("SoundManager").AddComponent<SoundManager>(bank, *tuning));
+        auto& sounds = engine::GameObject::Create("SoundManager").AddComponent<SoundManager>(bank, *tuning);
+        LevelSounds::Connect(sounds);
+        Ui::UiSounds::Connect(sounds);
     }
     if (std::optional<NotificationManager::Settings> tuning = NotificationManager::Settings::Load()) {
         LevelListeners::Connect(
@@ -128,7 +154,7 @@ void GameScene::Build() {
     }
     BuildCamera();
     Aim& aim = engine::GameObject::Create("Aim").AddComponent<Aim>();
-    BuildKickInput();
+    kickInput = &BuildKickInput();
     humanContent = goods ? HumanContent::Load(goods) : nullptr;
 
     engine::GameObject& levelObject = engine::GameObject::Create("Level");
@@ -150,6 +176,7 @@ void GameScene::Build() {
     // The screens answer every end of a level, so they are up before the first level is built.
     Ui::UiManager& screens = Ui::UiScreens::CreateUi(UI_SORT_ORDER);
     screens.GetGameObject().AddComponent<Ui::UiLevelBridge>();
+    BuildAdvertising();
 
     engine::GameObject& managerObject = engine::GameObject::Create("LevelManager");
     managerObject.SetActive(false);
@@ -158,6 +185,10 @@ void GameScene::Build() {
     manager.SetGenerator(&levels);
     manager.SetHumanContent(humanContent.get());
     manager.SetStore(&store);
+    // The popups of the step between levels open over everything, on their own canvas.
+    Ui::PopupManager& popups = engine::GameObject::Create("PopupManager").AddComponent<Ui::PopupManager>();
+    popups.AddDefaultTemplates();
+    manager.SetPopups(&popups);
     managerObject.SetActive(true);
     levelManager = &manager;
     engine::Log::Info("Game scene built");

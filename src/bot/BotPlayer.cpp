@@ -16,19 +16,6 @@
 
 namespace {
 
-engine::GameObject* FindActive(const std::string& name) {
-    engine::Engine* running = engine::Engine::Current();
-    if (!running) {
-        return nullptr;
-    }
-    for (const auto& scene : running->Scenes()) {
-        if (engine::GameObject* found = scene->Find(name); found && found->ActiveInHierarchy()) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 // A player taps a button once it shows and takes taps: nothing lies over it (a dimmer, a popup still
 // flying in) and it is interactable.
 bool IsTappable(engine::ui::EventSystem& events, engine::GameObject& target) {
@@ -40,6 +27,19 @@ bool IsTappable(engine::ui::EventSystem& events, engine::GameObject& target) {
     return !control || control->IsInteractable();
 }
 
+}
+
+engine::GameObject* BotPlayer::FindShown(const std::string& name) {
+    engine::Engine* running = engine::Engine::Current();
+    if (!running) {
+        return nullptr;
+    }
+    for (const auto& scene : running->Scenes()) {
+        if (engine::GameObject* found = scene->Find(name); found && found->ActiveInHierarchy()) {
+            return found;
+        }
+    }
+    return nullptr;
 }
 
 void BotPlayer::Awake() {
@@ -90,7 +90,12 @@ void BotPlayer::Update() {
     }
     switch (state) {
     case State::WaitingToKick:
-        if (CanKick()) {
+        if (std::optional<BotAction> now = idle ? idle() : std::nullopt) {
+            Apply(*now);
+            if (state == State::Pressing) {
+                RunPress();
+            }
+        } else if (CanKick()) {
             StartSwipe();
         }
         break;
@@ -194,7 +199,7 @@ void BotPlayer::Apply(const BotAction& action) {
 
 void BotPlayer::RunPress() {
     engine::ui::EventSystem* events = engine::ui::EventSystem::Current();
-    engine::GameObject* target = FindActive(pressTarget);
+    engine::GameObject* target = FindShown(pressTarget);
     if (events && target && (pressDown || IsTappable(*events, *target))) {
         // Down in one frame, up in the next, as a tap is.
         const engine::Vector2 at = engine::ui::EventSystem::CenterOf(*target);

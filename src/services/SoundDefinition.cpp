@@ -50,9 +50,6 @@ void ReadLayer(engine::DataReader& reader, const nlohmann::json& node, const std
                                              "duty",  "noise",     "attack",  "sustain",      "decay",
                                              "punch", "volume",    "lowPass", "highPass",     "delay"};
     if (!reader.Object(node, path, known)) {
-        if (!node.is_object()) {
-            reader.Fail(path, node, "must be an object");
-        }
         return;
     }
     if (const nlohmann::json* wave = reader.Field(node, path, "wave", true)) {
@@ -128,9 +125,6 @@ float NoteFrequency(const std::string& text) {
 void ReadPart(engine::DataReader& reader, const nlohmann::json& node, const std::string& path,
               MusicPart& part, int& steps) {
     if (!reader.Object(node, path, {"voice", "pattern"})) {
-        if (!node.is_object()) {
-            reader.Fail(path, node, "must be an object");
-        }
         return;
     }
     if (const nlohmann::json* voice = reader.Field(node, path, "voice", true)) {
@@ -231,9 +225,7 @@ std::optional<SoundDefinition> SoundDefinition::Parse(const nlohmann::json& root
     std::vector<std::string> found;
     engine::DataReader reader(file, found);
     SoundDefinition definition;
-    if (!root.is_object()) {
-        reader.Fail("", root, "must be an object");
-    } else if (root.contains("tracks")) {
+    if (root.is_object() && root.contains("tracks")) {
         definition.kind = Kind::Music;
         if (reader.Object(root, "", {"bpm", "stepsPerBeat", "volume", "tracks"})) {
             Bounded(reader, root, "", "bpm", definition.bpm, true, 20.0f, 300.0f);

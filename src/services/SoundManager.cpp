@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "platform/IAdMediation.h"
 #include "platform/IAudio.h"
 #include "platform/PlatformServices.h"
 #include "services/ButtonTaptic.h"
@@ -134,6 +135,7 @@ SoundManager::SoundManager(std::shared_ptr<const SoundBank> sounds, const Settin
     : bank(std::move(sounds)), settings(tuning) {}
 
 void SoundManager::Awake() {
+    instance = this;
     std::vector<std::string> missing;
     for (Effect effect : AllEffects()) {
         if (!bank || !bank->Find(std::string(NameOf(effect)))) {
@@ -171,11 +173,23 @@ void SoundManager::Awake() {
 }
 
 void SoundManager::OnDestroy() {
+    if (instance == this) {
+        instance = nullptr;
+    }
     connections.Clear();
     if (platform::IAudio* audio = platform::PlatformServices::Current().audio; audio && musicPlaying) {
         audio->StopMusic();
     }
     musicPlaying = false;
+}
+
+void SoundManager::ConnectAds(platform::IAdMediation& ads) {
+    connections += ads.RewardedOpened.Subscribe([this] { SetAdShowing(true); });
+    connections += ads.InterstitialOpened.Subscribe([this] { SetAdShowing(true); });
+    connections += ads.RewardedClosed.Subscribe([this] { SetAdShowing(false); });
+    connections += ads.InterstitialClosed.Subscribe([this] { SetAdShowing(false); });
+    connections += ads.RewardedShowFailed.Subscribe([this](const std::string&) { SetAdShowing(false); });
+    connections += ads.InterstitialShowFailed.Subscribe([this](const std::string&) { SetAdShowing(false); });
 }
 
 void SoundManager::Play(Effect effect, float volumeScale, float pitchScale) {

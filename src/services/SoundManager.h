@@ -14,6 +14,10 @@
 
 class SoundBank;
 
+namespace platform {
+class IAdMediation;
+}
+
 /// Plays the game's sounds: turns game events into effects from the sound bank, with a small random
 /// pitch change so repeats do not grate, and keeps one music loop going (the menu tune or the crowd
 /// in a match) that ducks under effects and under ads. Follows the player's switches for effects and
@@ -82,6 +86,10 @@ public:
     /// here and stays silent).
     SoundManager(std::shared_ptr<const SoundBank> bank, const Settings& tuning);
 
+    /// The scene's sound manager while one exists (set when created, cleared when destroyed), for
+    /// screens and popups that play an effect of their own.
+    static SoundManager* Instance() { return instance; }
+
     /// Plays `effect` at `volumeScale` of its level and `pitchScale` times its pitch, with the
     /// effect's random pitch change on top; nothing while effects are switched off.
     void Play(Effect effect, float volumeScale = 1.0f, float pitchScale = 1.0f);
@@ -125,6 +133,8 @@ public:
     void ConnectMusic(Source& source, Music next) {
         connections += source.Subscribe([this, next](auto&&...) { SetMusic(next); });
     }
+    /// Ducks the music while `ads` shows a rewarded video or an interstitial, until it closes or fails.
+    void ConnectAds(platform::IAdMediation& ads);
     /// Follows `source`'s "an ad is showing" flag.
     template <typename Source>
     void ConnectAdShowing(Source& source) {
@@ -140,6 +150,8 @@ private:
     void StartMusic();
     void PlayGoal(int number);
     float MusicTarget() const;
+
+    static inline SoundManager* instance = nullptr;
 
     std::shared_ptr<const SoundBank> bank;
     Settings settings;

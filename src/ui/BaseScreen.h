@@ -9,6 +9,10 @@
 #include <memory>
 #include <vector>
 
+namespace engine::ui {
+class Button;
+}
+
 namespace Ui {
 
 class BaseAnimation;
@@ -33,6 +37,11 @@ public:
     /// played (at once when all are of zero length), gives input back, destroys the screen and calls
     /// `onComplete` (may be empty).
     virtual void Hide(std::function<void()> onComplete);
+
+    /// The button the back key (Escape, a phone's back) presses on this screen, or nullptr.
+    virtual engine::ui::Button* BackButton() const { return nullptr; }
+    /// The button the confirm key (Enter) presses on this screen, or nullptr.
+    virtual engine::ui::Button* PrimaryButton() const { return nullptr; }
 
     /// Adds `animation` to the ones played on show and hide, in the order added.
     void AddAnimation(BaseAnimation& animation);

@@ -11,6 +11,7 @@
 #include "services/AnalyticsKeys.h"
 #include "services/AnalyticsManager.h"
 #include "shop/IRewardedVideoSource.h"
+#include "shop/RewardedRequester.h"
 #include "ui/AdsButton.h"
 #include "ui/LoopScaleButtonAnimation.h"
 #include "ui/ScreenStyle.h"
@@ -111,7 +112,7 @@ void BonusEndScreen::OfferClicked() {
         return;
     }
     videos->ShowRewardedVideo(Integration::AnalyticsKeys::Message::PLACEMENT_BONUS_MULTIPLIER,
-                              adsX5Button.Get(), done);
+                              Shop::RewardedRequester::Of(adsX5Button.Get()), done);
 }
 
 void BonusEndScreen::OfferFinished(bool success) {
@@ -141,5 +142,4 @@ void BonusEndScreen::OfferFinished(bool success) {
     Managers::AnalyticsManager::LogEvent(Integration::AnalyticsKeys::Message::OFFER_BONUS_LEVEL_X5_DONE, {},
                                          false);
 }
-
 }

@@ -23,6 +23,11 @@ public:
     /// The group whose alpha fades the next-level button in.
     engine::ui::CanvasGroup* NextLevelButtonCanvasGroup() const { return nextLevelButtonCanvasGroup.Get(); }
 
+    /// The back key: no, thanks.
+    engine::ui::Button* BackButton() const override { return nextLevelButton.Get(); }
+    /// The confirm key: the multiplier video.
+    engine::ui::Button* PrimaryButton() const override { return adsX5Button.Get(); }
+
 protected:
     void Awake() override;
     void Start() override;

@@ -12,6 +12,7 @@
 #include "engine/ui/UiTweens.h"
 #include "services/AnalyticsKeys.h"
 #include "shop/IRewardedVideoSource.h"
+#include "shop/RewardedRequester.h"
 #include "ui/AdsButton.h"
 #include "ui/ILevelProgress.h"
 #include "ui/LoopScaleButtonAnimation.h"
@@ -182,13 +183,12 @@ void DeadScreen::Continue() {
         done(false);
         return;
     }
-    videos->ShowRewardedVideo(Integration::AnalyticsKeys::Message::PLACEMENT_REBORN, continueButton.Get(),
-                              done);
+    videos->ShowRewardedVideo(Integration::AnalyticsKeys::Message::PLACEMENT_REBORN,
+                              Shop::RewardedRequester::Of(continueButton.Get()), done);
 }
 
 void DeadScreen::OnDestroy() {
     connections.Clear();
     BaseScreen::OnDestroy();
 }
-
 }

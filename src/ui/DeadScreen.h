@@ -39,6 +39,11 @@ public:
     engine::ui::Button* ContinueButton() const { return continueButton.Get(); }
     engine::ui::Button* ContinueCircleButton() const { return continueCircleButton.Get(); }
 
+    /// The back key: restart.
+    engine::ui::Button* BackButton() const override { return restartButton.Get(); }
+    /// The confirm key: continue.
+    engine::ui::Button* PrimaryButton() const override { return continueButton.Get(); }
+
 protected:
     void Awake() override;
     void OnEnable() override;

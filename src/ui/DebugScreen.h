@@ -35,6 +35,11 @@ public:
     engine::ui::InputField* CoinAmount() const { return coinAmount.Get(); }
     engine::ui::Toggle* IsAllOpen() const { return isAllOpen.Get(); }
 
+    /// The back key: close.
+    engine::ui::Button* BackButton() const override { return closeBtn.Get(); }
+    /// The confirm key: close.
+    engine::ui::Button* PrimaryButton() const override { return closeBtn.Get(); }
+
 protected:
     void Awake() override;
     void Start() override;

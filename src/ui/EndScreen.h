@@ -38,6 +38,9 @@ public:
     /// The payout's settings (the coins start at the reward's coin icon).
     const CoinAnimationInfo& GetCoinAnimationInfo() const { return coinAnimationInfo; }
 
+    /// The confirm key: next level.
+    engine::ui::Button* PrimaryButton() const override { return nextLevelButton.Get(); }
+
 protected:
     void Awake() override;
     void Start() override;

@@ -23,6 +23,11 @@ public:
     engine::ui::Button* RestartButton() const { return restartButton.Get(); }
     engine::ui::Button* RestartText() const { return restartText.Get(); }
 
+    /// The back key: restart.
+    engine::ui::Button* BackButton() const override { return restartButton.Get(); }
+    /// The confirm key: restart.
+    engine::ui::Button* PrimaryButton() const override { return restartButton.Get(); }
+
 protected:
     void Awake() override;
     void OnEnable() override;

@@ -4,9 +4,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Tweens.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Icon.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
@@ -163,6 +165,28 @@ void UiManager::Start() {
         connections += skipButton->OnClick.Subscribe([this] { SkipClicked(); });
     }
     HideCurrentAndShow(ScreenType::Menu);
+}
+
+void UiManager::Update() {
+    // The desktop's keys press the screen's own buttons through the event system, so a screen that
+    // holds input back holds them back too.
+    if (!currentScreen) {
+        return;
+    }
+    if (engine::Input::GetKeyDown(engine::Key::Back)) {
+        PressKeyButton(currentScreen->BackButton());
+    } else if (engine::Input::GetKeyDown(engine::Key::Enter)) {
+        PressKeyButton(currentScreen->PrimaryButton());
+    }
+}
+
+void UiManager::PressKeyButton(engine::ui::Button* button) {
+    engine::ui::EventSystem* events = engine::ui::EventSystem::Current();
+    if (!button || !events || !events->Enabled() || !button->GetGameObject().ActiveInHierarchy() ||
+        !button->IsInteractable()) {
+        return;
+    }
+    events->Click(button->GetGameObject());
 }
 
 void UiManager::OnDestroy() {
@@ -330,7 +354,7 @@ void UiManager::ShopWindow_OnBackClicked() {
 }
 
 void UiManager::ShowSkipButton() {
-    skipTMP = std::make_shared<int>(0);
+    ++skipToken;
     if (skipButton) {
         skipButton->GetGameObject().SetActive(true);
     }
@@ -354,7 +378,7 @@ void UiManager::SkipClicked() {
         done(false);
         return;
     }
-    videos->ShowRewardedVideo(Integration::AnalyticsKeys::Message::PLACEMENT_SKIP, skipTMP.get(), done);
+    videos->ShowRewardedVideo(Integration::AnalyticsKeys::Message::PLACEMENT_SKIP, SkipRequester(), done);
 }
 
 void UiManager::SkipFinished(bool success) {

@@ -6,10 +6,12 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/core/StaticEvent.h"
+#include "shop/RewardedRequester.h"
 #include "ui/CoinAnimationInfo.h"
 #include "ui/ScreenType.h"
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -106,13 +108,16 @@ public:
     /// True while the skip offer is open for the current attempt.
     bool IsNeedSkip() const { return isNeedSkip; }
     /// The requester passed with the skip video (a new one each time the button is brought back).
-    const void* SkipRequester() const { return skipTMP.get(); }
+    Shop::RewardedRequester SkipRequester() const {
+        return Shop::RewardedRequester::Token("skip", skipToken);
+    }
     /// The parent of the screens.
     engine::GameObject* ScreenTransform() const { return screenTransform.Get(); }
 
 protected:
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
@@ -125,6 +130,7 @@ private:
     void RestartAttempt();
     void Later(float seconds, std::function<void()> step);
     void BuildLayout();
+    static void PressKeyButton(engine::ui::Button* button);
     static engine::Routine CoinFlight(engine::Ref<UiManager> self, CoinAnimationInfo info, int reward,
                                       std::function<void()> callback, std::function<void(int)> onStartFly,
                                       CoinTemplate coinTemplate);
@@ -143,7 +149,7 @@ private:
     engine::Ref<CoinBar> coinBar;
     engine::Ref<engine::ui::Button> skipButton;
     bool isNeedSkip = false;
-    static inline std::shared_ptr<int> skipTMP;
+    static inline std::uint64_t skipToken = 0;
     engine::Connections connections;
 };
 

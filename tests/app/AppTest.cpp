@@ -35,11 +35,11 @@ using app::Options;
 using app::Sandbox;
 
 TEST(CommandLine, ReadsEveryFlagInBothForms) {
-    auto r = CommandLine::Parse({"--headless", "--frames", "600", "--seed=42", "--save-dir", "/tmp/s",
-                                 "--content-dir=/opt/swerve/content", "--settings=/tmp/a.json",
-                                 "--screenshot", "shot.png", "--list-notifications", "--set",
-                                 "ads.appKey=0123abcd", "--set=links.storePage=", "--frames=5",
-                                 "--write-sounds", "/tmp/w"});
+    auto r =
+        CommandLine::Parse({"--headless", "--frames", "600", "--seed=42", "--save-dir", "/tmp/s",
+                            "--content-dir=/opt/swerve/content", "--settings=/tmp/a.json", "--screenshot",
+                            "shot.png", "--list-notifications", "--set", "ads.appKey=0123abcd",
+                            "--set=links.storePage=", "--frames=5", "--write-sounds", "/tmp/w"});
     ASSERT_TRUE(r.Ok()) << r.error;
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -361,6 +361,7 @@ TEST_F(Folders, ContentCheckNamesEveryBreachOfABrokenCopyWithFileAndField) {
     ASSERT_TRUE(Replace(content / "resources/Obstacles/Hydrant.prefab", "\"type\": \"Hydrant\"",
                         "\"type\": \"Hydrnt\""));
     ASSERT_TRUE(Replace(content / "tuning/ball.json", "{", "{,"));
+    ASSERT_TRUE(Replace(content / "tuning/level.json", "\"levelReward\": 20", "\"levelReward\": \"lots\""));
     fs::remove(stages / "Forest/Forest_Hard_4.prefab");
 
     const auto [status, out] = Run({"--check-content", "--content-dir", content.string()});
@@ -377,6 +378,7 @@ TEST_F(Folders, ContentCheckNamesEveryBreachOfABrokenCopyWithFileAndField) {
         "Forest_Hard_4",
         "resources/Obstacles/Hydrant.prefab: object \"Hydrant\" component \"Hydrnt\": unknown component type",
         (content / "tuning/ball.json").string() + ": not valid JSON",
+        "level.levelReward",
     };
     for (const std::string& line : expected) {
         EXPECT_NE(out.find(line), std::string::npos) << "missing: " << line << "\n" << out;

@@ -16,6 +16,8 @@
 #include "levels/Stage.h"
 #include "platform/MemoryKeyValueStore.h"
 #include "platform/PlatformServices.h"
+#include "ui/GDPRPopup.h"
+#include "ui/PopupManager.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,12 @@ protected:
         engine.RunFrames(1);
     }
 
+    /// Clicks the UI element named `name`; false when it is not there.
+    bool Press(const std::string& name) {
+        engine::GameObject* element = engine::ui::Canvas::FindElement(name);
+        return element && element->ActiveInHierarchy() && events->Click(*element);
+    }
+
     engine::Engine engine;
     platform::MemoryKeyValueStore store;
     platform::PlatformServices previous;
@@ -66,6 +74,11 @@ TEST_F(GamePlayTest, AMouseDragOnThePitchKicksTheBallAndTheGameGoesOnToTheNextLe
         [&](const std::vector<engine::Ref<Stage>>&, int, bool) { ++levelsCreated; });
     scene->Build();
     engine.RunFrames(60);
+    // A first run asks for consent before anything else can be touched.
+    EXPECT_TRUE(Press(Ui::GDPRPopup::ACCEPT_BUTTON));
+    EXPECT_TRUE(Press(Ui::GDPRPopup::OK_BUTTON));
+    engine.RunFrames(30);
+    EXPECT_EQ(store.GetInt(Ui::PopupManager::GDPR_ACCEPT, 0), 1);
     LevelManager* manager = scene->GetLevelManager();
     ASSERT_NE(manager, nullptr);
     EXPECT_EQ(manager->LastCompletedLevel(), 0);

@@ -18,13 +18,17 @@
 #include "levels/LevelManager.h"
 #include "levels/LevelSounds.h"
 #include "levels/Stage.h"
+#include "platform/MainThreadQueue.h"
 #include "platform/MemoryKeyValueStore.h"
 #include "platform/PlatformServices.h"
 #include "platform/RecordingAudio.h"
+#include "platform/ScriptedAdMediation.h"
 #include "services/ButtonTaptic.h"
 #include "services/PlayerSettings.h"
 #include "services/SoundBank.h"
 #include "support/EventTestHook.h"
+#include "ui/UiManager.h"
+#include "ui/UiSounds.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +60,7 @@ protected:
         sounds = &engine::GameObject::Create("Sounds").AddComponent<SoundManager>(GameSounds(),
                                                                                   SoundManager::Settings{});
         LevelSounds::Connect(*sounds);
+        Ui::UiSounds::Connect(*sounds);
         engine::GameObject& buttonObject = engine::GameObject::Create("Play");
         button = &buttonObject.AddComponent<engine::ui::Button>();
         buttonObject.AddComponent<ButtonTaptic>();
@@ -143,6 +148,8 @@ TEST_F(SoundManagerTest, EachGameEventPlaysItsEffect) {
         {"coin", [&] { engine::EventTestHook::Raise(Coin::OnCoinCollected, coin); }, {"coin"}},
         {"key", [&] { engine::EventTestHook::Raise(Stage::OnGameKeyCollected); }, {"key"}},
         {"level lost", [&] { engine::EventTestHook::Raise(Level::OnLevelLosed); }, {"loss"}},
+        {"coin landed", [&] { engine::EventTestHook::Raise(Ui::UiManager::OnCoinEndFlying); }, {"coin"}},
+        {"skip video", [&] { engine::EventTestHook::Raise(Ui::UiManager::OnSkip); }, {"button"}},
         {"button",
          [&] {
              engine::ui::PointerEventData data;
@@ -235,6 +242,16 @@ TEST_F(SoundManagerTest, TheMusicFollowsItsSwitchAndDucksUnderAdsAndEffects) {
     Run(1.0f);
     EXPECT_NEAR(audio.MusicVolume(), full, 1e-4f);
 
+    platform::ScriptedAdMediation ads(std::make_shared<platform::MainThreadQueue>());
+    sounds->ConnectAds(ads);
+    ads.InterstitialOpened.Raise();
+    Run(1.0f);
+    EXPECT_NEAR(audio.MusicVolume(), full * SoundManager::Settings{}.duckUnderAds, 1e-4f)
+        << "an interstitial";
+    ads.InterstitialClosed.Raise();
+    Run(1.0f);
+    EXPECT_NEAR(audio.MusicVolume(), full, 1e-4f);
+
     sounds->Play(SoundManager::Effect::HitPost);
     Run(0.3f);
     EXPECT_NEAR(audio.MusicVolume(), full * SoundManager::Settings{}.duckUnderEffects, 1e-4f)
@@ -248,6 +265,16 @@ TEST_F(SoundManagerTest, TheMusicFollowsItsSwitchAndDucksUnderAdsAndEffects) {
     EXPECT_EQ(audio.Music(), "") << "music switched off stays off";
     PlayerSettings::Set(PlayerSettings::Switch::Music, true);
     EXPECT_EQ(audio.Music(), "menu_tune");
+}
+
+TEST_F(SoundManagerTest, ScreensReachTheManagerWhileItExists) {
+    ASSERT_EQ(SoundManager::Instance(), sounds);
+    SoundManager::Instance()->Play(SoundManager::Effect::Purchase);
+    EXPECT_EQ(audio.EffectNames(), Names{"purchase"});
+    engine::GameObject::Destroy(sounds->GetGameObject());
+    engine.RunFrames(1);
+    EXPECT_EQ(SoundManager::Instance(), nullptr);
+    EXPECT_EQ(audio.Music(), "") << "the music ends with the manager";
 }
 
 TEST_F(SoundManagerTest, NoAudioOutputIsSilentAndHarmless) {

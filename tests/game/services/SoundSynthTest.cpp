@@ -118,6 +118,8 @@ TEST(SoundSynthTest, ABadParameterFileIsRefusedNamingTheFileAndField) {
         {R"({"layers": [{"wave": "sine", "frequency": 440, "attack": 0, "sustain": 0, "decay": 0, "volume": 0.5}]})",
          "layers[0].decay"},
         {R"({"layers": []})", "layers"},
+        {R"({"layers": [3]})", "layers[0]"},
+        {R"([1, 2])", "(root)"},
         {R"({"bpm": 100, "stepsPerBeat": 2, "volume": 0.5, "tracks": [{"voice": {)" + ok +
              R"(, "volume": 0.5}, "pattern": "C4 . H4"}]})",
          "tracks[0].pattern"},

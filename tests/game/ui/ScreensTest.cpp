@@ -1,4 +1,5 @@
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -91,7 +92,7 @@ TEST_F(ScreensTest, BonusOfferMultipliesAndPaysWithoutNextLevel) {
     ASSERT_EQ(ui.videos.requests.size(), 1u);
     EXPECT_EQ(ui.videos.requests[0].placement,
               Integration::AnalyticsKeys::Message::PLACEMENT_BONUS_MULTIPLIER);
-    EXPECT_EQ(ui.videos.requests[0].who, bonus->AdsX5Button());
+    EXPECT_EQ(ui.videos.requests[0].who, Shop::RewardedRequester::Of(bonus->AdsX5Button()));
     // The multiplied reward is paid at once: the number on screen already counts down from it.
     EXPECT_EQ(bonus->RewardedCoinsCount(), 50);
     EXPECT_EQ(UiScene::TextOf(bonus->CoinsRewardText()), std::to_string(bonus->ScreenReward()));
@@ -211,6 +212,26 @@ TEST_F(ScreensTest, TheCountdownStandsStillWhileTimeIsStopped) {
     ui.Run(2.0f);
     EXPECT_FLOAT_EQ(dead->TimerTimeTMP(), left);
     engine::Time::SetTimeScale(1.0f);
+}
+
+TEST_F(ScreensTest, TheBackAndConfirmKeysPressTheScreensOwnButtons) {
+    Lose(1);
+    ASSERT_EQ(ui.Current(), ScreenType::Restart);
+    engine::Input::PressKey(engine::Key::Back);
+    ui.Run(UiScene::DT);
+    engine::Input::BeginFrame();
+    ui.Run(1.0f);
+    EXPECT_EQ(ui.Current(), ScreenType::Menu);
+
+    const int before = UiScene::Coins();
+    Win(false, 12);
+    ASSERT_EQ(ui.Current(), ScreenType::End);
+    engine::Input::PressKey(engine::Key::Enter);
+    ui.Run(UiScene::DT);
+    engine::Input::BeginFrame();
+    ui.Run(4.0f);
+    EXPECT_EQ(UiScene::Coins(), before + 12);
+    EXPECT_EQ(ui.Current(), ScreenType::Menu);
 }
 
 TEST_F(ScreensTest, BonusGameScreenCountsKicksAndCoins) {

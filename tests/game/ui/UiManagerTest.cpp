@@ -97,14 +97,14 @@ TEST(UiManagerCases, SkipIsOfferedFromTheFourthLevelAndSurvivesAShopVisitWithANe
         if (!offered) {
             continue;
         }
-        const void* firstToken = manager.SkipRequester();
+        const Shop::RewardedRequester firstToken = manager.SkipRequester();
         ASSERT_TRUE(scene.Click("ShopButton"));
         EXPECT_FALSE(manager.SkipButton()->GetGameObject().ActiveSelf());
         EXPECT_TRUE(manager.IsNeedSkip());
         manager.ShopWindow_OnBackClicked();
         scene.Run(1.0f);
         EXPECT_TRUE(manager.SkipButton()->GetGameObject().ActiveSelf());
-        EXPECT_NE(manager.SkipRequester(), firstToken);
+        EXPECT_FALSE(manager.SkipRequester() == firstToken);
 
         // A failed video leaves the offer; a watched one raises the skip and closes it.
         scene.videos.answer = false;

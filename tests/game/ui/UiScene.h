@@ -47,11 +47,11 @@ class FakeVideos : public Shop::IRewardedVideoSource {
 public:
     struct Request {
         std::string placement;
-        const void* who;
+        Shop::RewardedRequester who;
     };
     FakeVideos() { SetCurrent(this); }
     ~FakeVideos() override { SetCurrent(nullptr); }
-    void ShowRewardedVideo(const std::string& placement, const void* who,
+    void ShowRewardedVideo(const std::string& placement, const Shop::RewardedRequester& who,
                            std::function<void(bool)> callback) override {
         requests.push_back({placement, who});
         if (holdAnswer) {

@@ -1,0 +1,199 @@
+#include "ui/PopupManager.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+#include "engine/core/Transform.h"
+#include "engine/core/Tweens.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "platform/IAppInfo.h"
+#include "platform/IKeyValueStore.h"
+#include "platform/PlatformServices.h"
+#include "platform/Url.h"
+#include "profile/CoinCurrency.h"
+#include "profile/IUserProfileModel.h"
+#include "profile/StatisticsManager.h"
+#include "services/AnalyticsKeys.h"
+#include "services/AnalyticsManager.h"
+#include "shell/Splashstrap.h"
+#include "ui/BasePopup.h"
+#include "ui/BuyHumanPopup.h"
+#include "ui/GDPRPopup.h"
+#include "ui/GameKeyPopup.h"
+#include "ui/PrizePopup.h"
+#include "ui/RateUsPopup.h"
+
+#include <algorithm>
+
+namespace Ui {
+
+namespace {
+
+// Above the screens and their bars, below nothing but the ads.
+constexpr int POPUP_CANVAS_ORDER = 50;
+
+std::string CurrentCountryCode() {
+    const Managers::AnalyticsManager* analytics = Managers::AnalyticsManager::Instance();
+    return analytics ? analytics->CountryCode() : std::string(Managers::AnalyticsManager::NOT_AVAILABLE_YET);
+}
+
+}
+
+PopupManager::~PopupManager() {
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+void PopupManager::Awake() {
+    instance = this;
+    connections += Managers::AnalyticsManager::OnGetCountryCode.Subscribe([this](const std::string& code) {
+        if (!HasConsent() && !inGDPR && IsGdprCountry(code)) {
+            ShowGdpr({});
+        }
+    });
+    connections += Splashstrap::OnGameSceneLoad.Subscribe([this] { CheckGdpr(true); });
+}
+
+void PopupManager::Start() {
+    // The manager is made while the game scene loads, often after the load was announced: its first
+    // frame counts as the load.
+    CheckGdpr(true);
+}
+
+void PopupManager::OnDestroy() {
+    connections.Clear();
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+void PopupManager::CheckGdpr(bool unknownCountryCounts) {
+    if (HasConsent() || inGDPR) {
+        return;
+    }
+    const std::string code = CurrentCountryCode();
+    if (IsGdprCountry(code) ||
+        (unknownCountryCounts && code == Managers::AnalyticsManager::NOT_AVAILABLE_YET)) {
+        ShowGdpr({});
+    }
+}
+
+bool PopupManager::HasConsent() {
+    platform::IKeyValueStore* store = platform::PlatformServices::Current().store;
+    return store && store->GetInt(GDPR_ACCEPT, 0) == 1;
+}
+
+bool PopupManager::IsGdprCountry(const std::string& countryCode) {
+    return std::find(gdprCountryCodeList.begin(), gdprCountryCodeList.end(), countryCode) !=
+           gdprCountryCodeList.end();
+}
+
+void PopupManager::AddPopupTemplate(::PopupType type, PopupTemplate make) {
+    popupTemplates.emplace_back(type, std::move(make));
+}
+
+void PopupManager::AddDefaultTemplates() {
+    auto addIfMissing = [this](::PopupType type, PopupTemplate make) {
+        const bool known = std::any_of(popupTemplates.begin(), popupTemplates.end(),
+                                       [type](const auto& entry) { return entry.first == type; });
+        if (!known) {
+            AddPopupTemplate(type, std::move(make));
+        }
+    };
+    addIfMissing(::PopupType::GameKey,
+                 [](engine::Transform& parent) -> BasePopup& { return GameKeyPopup::Create(parent); });
+    addIfMissing(::PopupType::Prize,
+                 [](engine::Transform& parent) -> BasePopup& { return PrizePopup::Create(parent); });
+    addIfMissing(::PopupType::BuyHuman,
+                 [](engine::Transform& parent) -> BasePopup& { return BuyHumanPopup::Create(parent); });
+    addIfMissing(::PopupType::GDPR,
+                 [](engine::Transform& parent) -> BasePopup& { return GDPRPopup::Create(parent); });
+    addIfMissing(::PopupType::RateUs,
+                 [](engine::Transform& parent) -> BasePopup& { return RateUsPopup::Create(parent); });
+}
+
+void PopupManager::SetPopupTransform(engine::Transform* value) {
+    popupParent = value ? &value->Owner() : nullptr;
+}
+
+engine::Transform* PopupManager::PopupTransform() const {
+    return popupParent ? &popupParent->GetTransform() : nullptr;
+}
+
+bool PopupManager::ShowPopup(::PopupType type, std::function<void()> hidedCallback) {
+    OnPopupShow.Raise();
+    auto found = std::find_if(popupTemplates.begin(), popupTemplates.end(),
+                              [type](const auto& entry) { return entry.first == type; });
+    if (found == popupTemplates.end()) {
+        engine::Log::Error("No popup template of type " + std::to_string(static_cast<int>(type)));
+        return false;
+    }
+    if (!popupParent) {
+        popupParent = &engine::ui::Canvas::Create("PopupCanvas", POPUP_CANVAS_ORDER).GetGameObject();
+    }
+    BasePopup& popup = found->second(popupParent->GetTransform());
+    popup.SetPopupType(type);
+    popup.Show(std::move(hidedCallback));
+    return true;
+}
+
+void PopupManager::ShowGdpr(std::string placement) {
+    if (placement.empty()) {
+        placement =
+            CurrentCountryCode() == Managers::AnalyticsManager::NOT_AVAILABLE_YET ? "no_internet" : "country";
+    }
+    Managers::AnalyticsManager::LogEvent(Integration::AnalyticsKeys::ParameterNames::GDPR_POPUP_SHOW,
+                                         {{Integration::AnalyticsKeys::KeyNames::PLACEMENT, placement}},
+                                         false);
+    if (platform::IKeyValueStore* store = platform::PlatformServices::Current().store) {
+        store->SetInt(GDPR_ACCEPT, 0);
+    }
+    ShowPopup(::PopupType::GDPR, nullptr);
+    inGDPR = true;
+}
+
+void PopupManager::SHOW_TEST_POPUP(int type) {
+    ShowPopup(static_cast<::PopupType>(type), nullptr);
+}
+
+bool PopupManager::OpenLink(const std::string& settingKey) {
+    const engine::Settings* settings = engine::Settings::Current();
+    const std::string address = settings ? settings->String(settingKey) : std::string();
+    const std::optional<platform::Url> url = platform::Url::Parse(address);
+    if (!url || url->scheme != "https") {
+        engine::Log::Error("Refused to open " + settingKey + ": not an https address");
+        return false;
+    }
+    platform::IAppInfo* appInfo = platform::PlatformServices::Current().appInfo;
+    return appInfo && appInfo->OpenUrl(address);
+}
+
+void PopupManager::PayCoins(engine::Component& owner, int amount, engine::Transform* from,
+                            std::function<void(int)> onStartFly, std::function<void()> callback) {
+    if (coinPayout) {
+        coinPayout(owner, amount, from, std::move(onStartFly), std::move(callback));
+        return;
+    }
+    const Managers::StatisticsManager* statistics = Managers::StatisticsManager::Instance();
+    Profile::IUserProfileModel* model = statistics ? statistics->UserProfileModel() : nullptr;
+    if (model) {
+        model->UpdateWallet<Profile::CoinCurrency>(static_cast<float>(amount));
+    }
+    if (onStartFly) {
+        onStartFly(amount);
+    }
+    // A short pause so the payout reads as one before whatever follows it.
+    engine::Tweens::DelayedCall(
+        0.4f,
+        [done = std::move(callback)] {
+            if (done) {
+                done();
+            }
+        },
+        true)
+        .SetId(owner);
+}
+
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/core/StaticEvent.h"
+#include "levels/ILevelPopups.h"
+#include "levels/PopupType.h"
+
+#include <array>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+class GameObject;
+class Transform;
+}
+
+namespace Ui {
+
+class BasePopup;
+
+/// Opens the modal popups over whatever screen is current: consent, rate-us, the skin offer, the key
+/// chest and the gift. Every request creates its popup at once, on top of any popup already open;
+/// sequences are made by the callers from the hide callbacks. The consent popup is the only one it
+/// opens by itself (first frame of the game scene, and when the country code arrives). It is the level
+/// manager's `ILevelPopups`. A scene component; main thread only.
+class PopupManager : public engine::Component, public ILevelPopups {
+public:
+    /// Store key of the consent flag: 1 once consent is given, 0 from every opening of the popup.
+    static constexpr const char* GDPR_ACCEPT = "GDPR_Accept";
+    /// Countries whose players are asked for consent (lower case).
+    static constexpr std::array<const char*, 31> gdprCountryCodeList = {
+        "at", "be", "bg", "hr", "cy", "cz", "dk", "ee", "fi", "fr", "de", "el", "hu", "ie", "it", "lv",
+        "lt", "lu", "mt", "nl", "po", "pt", "ro", "sk", "si", "es", "sw", "gb", "pl", "se", "gr"};
+
+    /// Builds popup `type` under `parent` (inactive until shown) and returns it.
+    using PopupTemplate = std::function<BasePopup&(engine::Transform& parent)>;
+    /// Pays `amount` coins from a popup: `owner` runs the payout, `from` is where the coins start (may
+    /// be null), `onStartFly` gets each coin's part as it leaves, `callback` runs when the coins have
+    /// landed; both may be empty.
+    using CoinPayout =
+        std::function<void(engine::Component& owner, int amount, engine::Transform* from,
+                           std::function<void(int)> onStartFly, std::function<void()> callback)>;
+
+    /// Raised at every open request, before the popup is looked up.
+    static inline engine::StaticEvent<PopupManager> OnPopupShow;
+
+    ~PopupManager() override;
+
+    /// The manager of the game scene, or nullptr; set when created, cleared when destroyed.
+    static PopupManager* Instance() { return instance; }
+
+    /// The template of popup `type`; the first one added for a type is used.
+    void AddPopupTemplate(::PopupType type, PopupTemplate make);
+    /// Adds the game's own popups for every type not given yet.
+    void AddDefaultTemplates();
+    /// Parent of created popups; without one the manager makes its own canvas above the screens.
+    void SetPopupTransform(engine::Transform* value);
+    engine::Transform* PopupTransform() const;
+
+    /// Opens `type`; true when a template existed. `hidedCallback` then runs once the popup is gone.
+    bool ShowPopup(::PopupType type, std::function<void()> hidedCallback) override;
+    void ShowKeyPopup(std::function<void()> onClaimed) {
+        ShowPopup(::PopupType::GameKey, std::move(onClaimed));
+    }
+    void ShowGiftPopup(std::function<void()> onClaimed) {
+        ShowPopup(::PopupType::Prize, std::move(onClaimed));
+    }
+    void ShowBuyHumanPopup(std::function<void()> onClaimed) {
+        ShowPopup(::PopupType::BuyHuman, std::move(onClaimed));
+    }
+    void ShowRateUs(std::function<void()> onClaimed) { ShowPopup(::PopupType::RateUs, std::move(onClaimed)); }
+    /// Opens the consent popup and clears the stored consent; an empty `placement` is reported as
+    /// "no_internet" while the country is unknown, else "country". Always opens (the menu reopens it).
+    void ShowGdpr(std::string placement);
+    /// Debug: opens popup type value `type` with no callback.
+    void SHOW_TEST_POPUP(int type);
+    /// True once the consent popup was opened in this run.
+    bool InGdpr() const { return inGDPR; }
+
+    /// Whether `countryCode` (lower case) is asked for consent.
+    static bool IsGdprCountry(const std::string& countryCode);
+    /// Opens the https address held by setting `settingKey`; anything else is refused with an error.
+    static bool OpenLink(const std::string& settingKey);
+
+    /// How popups pay coins; the default credits the wallet at once and calls back a moment later.
+    static void SetCoinPayout(CoinPayout payout) { coinPayout = std::move(payout); }
+    static void PayCoins(engine::Component& owner, int amount, engine::Transform* from,
+                         std::function<void(int)> onStartFly, std::function<void()> callback);
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    void CheckGdpr(bool unknownCountryCounts);
+    static bool HasConsent();
+
+    static inline PopupManager* instance = nullptr;
+    static inline CoinPayout coinPayout;
+
+    std::vector<std::pair<::PopupType, PopupTemplate>> popupTemplates;
+    engine::Ref<engine::GameObject> popupParent;
+    engine::Connections connections;
+    bool inGDPR = false;
+};
+
+}
