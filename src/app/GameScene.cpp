@@ -49,6 +49,7 @@
 #include "ui/UiManager.h"
 #include "ui/UiScreens.h"
 #include "ui/UiSounds.h"
+#include "ui/UiTaptics.h"
 
 #include <fmt/format.h>
 
@@ -133,7 +134,9 @@ void GameScene::Build() {
     auto& touch = engine::GameObject::Create("TouchManager").AddComponent<TouchManager>();
     touch.SetMainEventSystem(engine::ui::EventSystem::Current());
     if (std::optional<Taptics::Settings> tuning = Taptics::Settings::Load()) {
-        LevelTaptics::Connect(engine::GameObject::Create("Taptics").AddComponent<Taptics>(*tuning));
+        Taptics& taptics = engine::GameObject::Create("Taptics").AddComponent<Taptics>(*tuning);
+        LevelTaptics::Connect(taptics);
+        Ui::UiTaptics::Connect(taptics);
     }
     if (std::optional<SoundManager::Settings> tuning = SoundManager::Settings::Load()) {
         auto bank = std::make_shared<const SoundBank>(SoundBank::Load());
