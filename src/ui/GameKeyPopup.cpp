@@ -360,10 +360,7 @@ bool GameKeyPopup::IsKeyFull(int index) const {
 
 void GameKeyPopup::OnDestroy() {
     BasePopup::OnDestroy();
-    if (shop) {
-        shop->Close();
-        shop = nullptr;
-    }
+    CloseShop(shop);
 }
 
 }

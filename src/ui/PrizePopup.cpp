@@ -227,10 +227,7 @@ void PrizePopup::OnNextClicked() {
 
 void PrizePopup::OnDestroy() {
     BasePopup::OnDestroy();
-    if (shop) {
-        shop->Close();
-        shop = nullptr;
-    }
+    CloseShop(shop);
 }
 
 }
