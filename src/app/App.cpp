@@ -1,6 +1,10 @@
 #include "app/App.h"
 
+#include "app/Autoplay.h"
+#include "app/DifficultyReport.h"
+#include "app/ContentCheck.h"
 #include "app/GameScene.h"
+#include "bot/BotSkill.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -27,9 +31,12 @@
 #include "platform/ServicePump.h"
 #include "platform/SqliteKeyValueStore.h"
 #include "platform/StoredLocalNotifications.h"
+#include "platform/WavFile.h"
+#include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlGamepadHaptics.h"
 #include "platform/sdl/SdlWindow.h"
 #include "services/RemoteConfigManager.h"
+#include "services/SoundBank.h"
 #include "shell/SplashScene.h"
 #include "shell/Splashstrap.h"
 
@@ -106,6 +113,18 @@ private:
     std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
 };
 
+// Points the content root at `--content-dir` for as long as it lives.
+struct ContentFolderScope {
+    explicit ContentFolderScope(const std::string& folder) {
+        if (!folder.empty()) {
+            engine::Paths::SetContentFolder(folder);
+        }
+    }
+    ~ContentFolderScope() { engine::Paths::SetContentFolder({}); }
+    ContentFolderScope(const ContentFolderScope&) = delete;
+    ContentFolderScope& operator=(const ContentFolderScope&) = delete;
+};
+
 bool HasDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
@@ -127,24 +146,52 @@ int App::Main(int argc, const char* const* argv) {
         PrintSettings(settings);
         return 0;
     }
+    if (!parsed.options.writeSoundsDir.empty()) {
+        ContentFolderScope contentFolder(parsed.options.contentDir);
+        return WriteSounds(parsed.options.writeSoundsDir);
+    }
     return Run(parsed.options);
+}
+
+int App::WriteSounds(const std::string& folder) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    std::vector<std::string> errors;
+    const SoundBank bank =
+        SoundBank::Synthesize(SoundBank::ReadFolder(SoundDefinition::DefaultFolder(), errors));
+    for (const std::string& line : errors) {
+        std::fprintf(stderr, "swerve: %s\n", line.c_str());
+    }
+    int written = 0;
+    for (const auto& [name, entry] : bank.Entries()) {
+        std::string error;
+        const std::string path = (std::filesystem::path(folder) / (name + ".wav")).string();
+        if (!platform::WavFile::Write(path, entry.clip, error)) {
+            std::fprintf(stderr, "swerve: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("%s  %.2f s\n", path.c_str(), entry.clip.Seconds());
+        ++written;
+    }
+    std::printf("%d sounds written\n", written);
+    return errors.empty() && written > 0 ? 0 : 1;
 }
 
 int App::Run(const Options& options) {
     StopSignals signals;
     // Every content file is found through this folder, so it is set before anything is loaded.
-    struct ContentFolderScope {
-        explicit ContentFolderScope(const std::string& folder) {
-            if (!folder.empty()) {
-                engine::Paths::SetContentFolder(folder);
-            }
-        }
-        ~ContentFolderScope() { engine::Paths::SetContentFolder({}); }
-    } contentFolder(options.contentDir);
+    ContentFolderScope contentFolder(options.contentDir);
     engine::Log::SetFile(engine::Paths::LogFile());
     engine::Log::Info("swerve {} starting", SWERVE_VERSION);
 
     engine::Engine engine;
+    if (options.checkContent) {
+        // A content check reads files only: no store, no services, no window.
+        engine.AddSystem<engine::Resources>();
+        const int status = ContentCheck::Main(engine::Paths::ContentFolder(), stdout);
+        engine::Log::SetFile({});
+        return status;
+    }
     engine::Settings settings;
     settings.Load(options.settingsFile);
     for (const auto& [key, value] : options.settingValues) {
@@ -225,6 +272,9 @@ int App::Run(const Options& options) {
     platform::SdlGamepadHaptics haptics;
     services.localNotifications = &localNotifications;
     services.haptics = &haptics;
+    // A headless run has nobody to listen; without a device the game is just as silent.
+    platform::SdlAudio audio(!options.headless);
+    services.audio = &audio;
     // The game hears of the window going to the background through the headless core.
     engine::Connection pauseForward = platform::SdlWindow::OnApplicationPause.Subscribe(
         [](bool paused) { engine::Application::SetPaused(paused); });
@@ -264,6 +314,11 @@ int App::Run(const Options& options) {
     scenes.Register(Splashstrap::GAME_SCENE_INDEX, "Game", [&](engine::Scene&) { game.Build(); });
     scenes.LoadScene(SplashScene::BUILD_INDEX);
 
+    std::unique_ptr<Autoplay> autoplay;
+    if (options.autoplayLevels) {
+        autoplay = std::make_unique<Autoplay>(game, *options.autoplayLevels,
+                                              ParseBotSkill(options.skill).value_or(BotSkill::Exact));
+    }
     const int frames = options.frames.value_or(-1);
     if (!options.screenshotPath.empty() && frames > 0) {
         gfx.RequestScreenshot(options.screenshotPath, frames - 1);
@@ -271,11 +326,24 @@ int App::Run(const Options& options) {
     int status = 0;
     {
         FrameClock clock;
+        const auto started = std::chrono::steady_clock::now();
+        const auto elapsed = [&] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        };
         for (int frame = 0; frames < 0 || frame < frames; ++frame) {
             if (stopRequested || engine.QuitRequested()) {
                 break;
             }
             engine.Tick(realTime ? clock.Next() : HEADLESS_FRAME);
+            if (autoplay) {
+                autoplay->Update();
+                if (autoplay->TakeLevelEnded()) {
+                    std::fprintf(stderr, "%s\n", autoplay->ProgressLine(elapsed()).c_str());
+                }
+                if (autoplay->IsDone()) {
+                    break;
+                }
+            }
         }
         if (stopRequested) {
             engine::Log::Info("Stopped by a signal");
@@ -290,6 +358,16 @@ int App::Run(const Options& options) {
             status = 1;
         }
         std::printf("%s\n", game.Summary().c_str());
+        if (autoplay) {
+            std::printf("%s\n", autoplay->Summary().c_str());
+            if (!autoplay->Failure().empty()) {
+                status = 1;
+            }
+            if (!options.reportPath.empty() &&
+                !DifficultyReport::Write(autoplay->Record(), options.reportPath)) {
+                status = 1;
+            }
+        }
         std::fflush(stdout);
     }
     services = platform::PlatformServices{};

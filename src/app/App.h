@@ -2,6 +2,8 @@
 
 #include "app/CommandLine.h"
 
+#include <string>
+
 namespace app {
 
 /// The program: reads the command line and the settings, takes the save folder (stopping when another
@@ -25,6 +27,9 @@ public:
     static int Main(int argc, const char* const* argv);
     /// Runs with parsed options; answers the exit status.
     static int Run(const Options& options);
+    /// Writes every sound of content/sounds/ to `folder` (made when missing) as `<name>.wav`, listing
+    /// each; 1 when a file is bad or cannot be written.
+    static int WriteSounds(const std::string& folder);
 };
 
 }

@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "bot/BotSkill.h"
+
 #include <charconv>
 #include <limits>
 
@@ -61,6 +63,8 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
             o.help = noValue();
         } else if (flag == "--list-notifications") {
             o.listNotifications = noValue();
+        } else if (flag == "--check-content") {
+            o.checkContent = noValue();
         } else if (flag == "--sandbox") {
             o.sandbox = noValue();
         } else if (flag == "--frames") {
@@ -83,12 +87,33 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
                                    text + "\"";
                 }
             }
+        } else if (flag == "--autoplay") {
+            int levels = 0;
+            if (value(text)) {
+                if (ParseNumber(text, levels) && levels >= 1) {
+                    o.autoplayLevels = levels;
+                } else {
+                    result.error = "--autoplay wants a whole number of levels from 1, not \"" + text + "\"";
+                }
+            }
+        } else if (flag == "--skill") {
+            if (value(text)) {
+                if (ParseBotSkill(text)) {
+                    o.skill = text;
+                } else {
+                    result.error = "--skill wants exact, good, average or poor, not \"" + text + "\"";
+                }
+            }
+        } else if (flag == "--report") {
+            value(o.reportPath);
         } else if (flag == "--save-dir") {
             value(o.saveDir);
         } else if (flag == "--content-dir") {
             value(o.contentDir);
         } else if (flag == "--settings") {
             value(o.settingsFile);
+        } else if (flag == "--write-sounds") {
+            value(o.writeSoundsDir);
         } else if (flag == "--screenshot") {
             value(o.screenshotPath);
         } else if (flag == "--set") {
@@ -104,6 +129,9 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
             result.error = "unknown argument \"" + args[i] + "\"";
         }
     }
+    if (result.Ok() && !o.reportPath.empty() && !o.autoplayLevels) {
+        result.error = "--report needs --autoplay";
+    }
     return result;
 }
 
@@ -117,7 +145,13 @@ std::string CommandLine::Usage() {
            "  --settings FILE       read the settings from FILE instead of the user's config folder\n"
            "  --set KEY=VALUE       set one setting (after the settings file)\n"
            "  --screenshot PATH     write the last frame to PATH as a PNG\n"
+           "  --autoplay N          let the bot play N levels, then exit (headless unless a display\n"
+           "                        is there and --headless is not given)\n"
+           "  --skill S             the bot's skill: exact (default), good, average or poor\n"
+           "  --report FILE.html    with --autoplay: write a difficulty report of the run to FILE.html\n"
            "  --list-notifications  list the scheduled notifications\n"
+           "  --check-content       check every template and data file of the content, then exit\n"
+           "  --write-sounds DIR    write every sound the game makes to DIR as WAV files, then exit\n"
            "  --sandbox             run the engine sandbox instead of the game\n"
            "  --help                show this text\n";
 }

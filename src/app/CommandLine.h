@@ -26,9 +26,20 @@ struct Options {
     std::string screenshotPath;
     /// Lists the scheduled notifications.
     bool listNotifications = false;
+    /// Checks every template and data file of the content folder, prints each problem and exits
+    /// (status 1 on any).
+    bool checkContent = false;
+    /// Folder to write every sound effect and music loop to as WAV files, then exit; empty: none.
+    std::string writeSoundsDir;
     /// Runs the engine sandbox (objects made, moved and replaced by the engine's parts) instead of
     /// the game.
     bool sandbox = false;
+    /// Levels the bot plays before the program ends; none: no bot, a player plays.
+    std::optional<int> autoplayLevels;
+    /// The bot's skill: "exact", "good", "average" or "poor" (checked when parsed).
+    std::string skill = "exact";
+    /// With `autoplayLevels`: where the difficulty report of the run is written as HTML.
+    std::string reportPath;
     /// Prints the usage and exits.
     bool help = false;
     /// `--set KEY=VALUE` settings, in order.

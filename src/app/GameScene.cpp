@@ -22,10 +22,10 @@
 #include "levels/Generator.h"
 #include "levels/GeneratorConfigLoader.h"
 #include "levels/Level.h"
-#include "levels/LevelAutoContinue.h"
 #include "levels/LevelInstantiation.h"
 #include "levels/LevelListeners.h"
 #include "levels/LevelManager.h"
+#include "levels/LevelSounds.h"
 #include "levels/LevelTaptics.h"
 #include "profile/CoinCurrency.h"
 #include "profile/IUserProfileModel.h"
@@ -33,11 +33,17 @@
 #include "profile/StatisticsManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/NotificationManager.h"
+#include "services/SoundBank.h"
+#include "services/SoundManager.h"
 #include "services/Taptics.h"
 #include "shell/DataModelManager.h"
 #include "shell/GameServices.h"
 #include "shop/TamroShopGoods.h"
 #include "ui/PopupManager.h"
+#include "ui/UiLevelBridge.h"
+#include "ui/UiManager.h"
+#include "ui/UiScreens.h"
+#include "ui/UiSounds.h"
 
 #include <fmt/format.h>
 
@@ -45,6 +51,9 @@
 
 namespace app {
 namespace {
+
+// The screens and counters draw over every other canvas of the scene.
+constexpr int UI_SORT_ORDER = 10;
 
 // Behind and above the ball, looking down on the pitch so the goal sits in the upper third.
 constexpr float CAMERA_PITCH_DEGREES = 16.0f;
@@ -64,13 +73,15 @@ CameraFollower& BuildCamera() {
 
 // The swipe is read by a transparent surface over the whole game canvas: the event system hands it
 // the pointer's drags (the mouse on a desktop, a finger on a touch screen).
-void BuildKickInput() {
+BezieControll& BuildKickInput() {
     engine::ui::Canvas& canvas = engine::ui::Canvas::Create("GameCanvas");
     engine::GameObject& surface = engine::GameObject::Create("KickSurface");
     surface.GetTransform().SetParent(&canvas.GetTransform(), false);
     engine::ui::RectTransform::Of(surface).Stretch();
     surface.AddComponent<engine::ui::Image>().SetColor(engine::ui::Color{1.0f, 1.0f, 1.0f, 0.0f});
-    LevelListeners::Connect(surface.AddComponent<BezieControll>());
+    BezieControll& input = surface.AddComponent<BezieControll>();
+    LevelListeners::Connect(input);
+    return input;
 }
 
 }
@@ -103,6 +114,12 @@ void GameScene::Build() {
     if (std::optional<Taptics::Settings> tuning = Taptics::Settings::Load()) {
         LevelTaptics::Connect(engine::GameObject::Create("Taptics").AddComponent<Taptics>(*tuning));
     }
+    if (std::optional<SoundManager::Settings> tuning = SoundManager::Settings::Load()) {
+        auto bank = std::make_shared<const SoundBank>(SoundBank::Load());
+        auto& sounds = engine::GameObject::Create("SoundManager").AddComponent<SoundManager>(bank, *tuning);
+        LevelSounds::Connect(sounds);
+        Ui::UiSounds::Connect(sounds);
+    }
     if (std::optional<NotificationManager::Settings> tuning = NotificationManager::Settings::Load()) {
         LevelListeners::Connect(
             engine::GameObject::Create("NotificationManager").AddComponent<NotificationManager>(*tuning));
@@ -116,7 +133,7 @@ void GameScene::Build() {
     }
     BuildCamera();
     Aim& aim = engine::GameObject::Create("Aim").AddComponent<Aim>();
-    BuildKickInput();
+    kickInput = &BuildKickInput();
     humanContent = goods ? HumanContent::Load(goods) : nullptr;
 
     engine::GameObject& levelObject = engine::GameObject::Create("Level");
@@ -135,8 +152,9 @@ void GameScene::Build() {
     LevelListeners::Connect(levels);
     generator = &levels;
 
-    // Until the end, dead and restart screens answer a level's end, the game goes on by itself.
-    engine::GameObject::Create("LevelAutoContinue").AddComponent<LevelAutoContinue>();
+    // The screens answer every end of a level, so they are up before the first level is built.
+    Ui::UiManager& screens = Ui::UiScreens::CreateUi(UI_SORT_ORDER);
+    screens.GetGameObject().AddComponent<Ui::UiLevelBridge>();
 
     engine::GameObject& managerObject = engine::GameObject::Create("LevelManager");
     managerObject.SetActive(false);

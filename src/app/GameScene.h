@@ -9,6 +9,7 @@ namespace platform {
 class IKeyValueStore;
 }
 
+class BezieControll;
 class Generator;
 class HumanContent;
 class Level;
@@ -41,6 +42,8 @@ public:
     LevelManager* GetLevelManager() const { return levelManager.Get(); }
     Level* GetLevel() const { return level.Get(); }
     Generator* LevelGenerator() const { return generator.Get(); }
+    /// The kick input on the game canvas, or nullptr.
+    BezieControll* KickInput() const { return kickInput.Get(); }
     /// One line about the run: the level shown to the player, the stage, the wallets (the sandbox's
     /// summary in sandbox runs); or a note that the scene never loaded.
     std::string Summary() const;
@@ -54,6 +57,7 @@ private:
     engine::Ref<Generator> generator;
     engine::Ref<Level> level;
     engine::Ref<LevelManager> levelManager;
+    engine::Ref<BezieControll> kickInput;
 };
 
 }

@@ -11,22 +11,10 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
+#include "levels/BonusStage.h"
 #include "levels/Stage.h"
 
 namespace {
-
-engine::GameObject* FindActive(const std::string& name) {
-    engine::Engine* running = engine::Engine::Current();
-    if (!running) {
-        return nullptr;
-    }
-    for (const auto& scene : running->Scenes()) {
-        if (engine::GameObject* found = scene->Find(name); found && found->ActiveInHierarchy()) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 // A player taps a button once it shows and takes taps: nothing lies over it (a dimmer, a popup still
 // flying in) and it is interactable.
@@ -41,13 +29,29 @@ bool IsTappable(engine::ui::EventSystem& events, engine::GameObject& target) {
 
 }
 
+engine::GameObject* BotPlayer::FindShown(const std::string& name) {
+    engine::Engine* running = engine::Engine::Current();
+    if (!running) {
+        return nullptr;
+    }
+    for (const auto& scene : running->Scenes()) {
+        if (engine::GameObject* found = scene->Find(name); found && found->ActiveInHierarchy()) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
 void BotPlayer::Awake() {
-    subscriptions += Stage::OnStageCompleted.Subscribe([this](Stage&) {
+    const auto scored = [this] {
         if (state == State::Flying || state == State::WaitingForShot) {
             ++goals;
             Finish(BotOutcome::Goal);
         }
-    });
+    };
+    subscriptions += Stage::OnStageCompleted.Subscribe([scored](Stage&) { scored(); });
+    // A bonus stage completes only after its last kick, but every one of its goals is a goal.
+    subscriptions += BonusStage::OnBonusGoal.Subscribe([scored](const engine::Vector3&, int) { scored(); });
     subscriptions += Ball::OnShot.Subscribe([this] {
         if (state != State::Swiping && state != State::WaitingForShot) {
             return;
@@ -86,7 +90,12 @@ void BotPlayer::Update() {
     }
     switch (state) {
     case State::WaitingToKick:
-        if (CanKick()) {
+        if (std::optional<BotAction> now = idle ? idle() : std::nullopt) {
+            Apply(*now);
+            if (state == State::Pressing) {
+                RunPress();
+            }
+        } else if (CanKick()) {
             StartSwipe();
         }
         break;
@@ -190,7 +199,7 @@ void BotPlayer::Apply(const BotAction& action) {
 
 void BotPlayer::RunPress() {
     engine::ui::EventSystem* events = engine::ui::EventSystem::Current();
-    engine::GameObject* target = FindActive(pressTarget);
+    engine::GameObject* target = FindShown(pressTarget);
     if (events && target && (pressDown || IsTappable(*events, *target))) {
         // Down in one frame, up in the next, as a tap is.
         const engine::Vector2 at = engine::ui::EventSystem::CenterOf(*target);

@@ -10,13 +10,17 @@
 #include <optional>
 #include <string>
 
+namespace engine {
+class GameObject;
+}
+
 class Ball;
 class BezieControll;
 class Stage;
 
 /// How one kick of the bot ended.
 enum class BotOutcome {
-    /// A stage was completed.
+    /// A stage was completed, or a goal scored on a bonus stage (which completes after its last kick).
     Goal = 0,
     /// The ball came to rest without a goal.
     Stopped = 1,
@@ -81,6 +85,12 @@ public:
     BotSkill Skill() const { return skill; }
     /// Kicks again after every outcome when none is set.
     void SetNextStep(NextStep value) { next = std::move(value); }
+    /// Asked every frame while the bot waits for a kick, before it looks whether one is allowed: an
+    /// action to take now (a button a screen has just shown), or nothing to go on waiting.
+    using IdleStep = std::function<std::optional<BotAction>()>;
+    void SetIdleStep(IdleStep value) { idle = std::move(value); }
+    /// The active object named `name` in any loaded scene, or nullptr.
+    static engine::GameObject* FindShown(const std::string& name);
 
     /// Swipes performed, kicks that followed, goals scored.
     int Swipes() const { return swipes; }
@@ -108,6 +118,7 @@ private:
     Game game;
     BotSkill skill = BotSkill::Exact;
     NextStep next;
+    IdleStep idle;
     State state = State::WaitingToKick;
     SwipeGesture gesture;
     std::size_t gestureFrame = 0;

@@ -5,6 +5,7 @@
 #include "levels/ILevelInstantiation.h"
 #include "platform/IKeyValueStore.h"
 #include "platform/PlatformServices.h"
+#include "platform/StoredCounter.h"
 
 #include <algorithm>
 
@@ -90,7 +91,7 @@ const std::vector<engine::Ref<Stage>>& Generator::GenerateAndInstantiateLevel(in
         }
         // A pre-generated level already held, as when a lost level is built again, stays as it is.
         if (nextGeneratedStagesPaths.empty()) {
-            nextLevelNumber = isBonus ? levelNumber : levelNumber + 1;
+            nextLevelNumber = isBonus ? levelNumber : platform::StoredCounter::SaturatingAdd(levelNumber, 1);
             nextGeneratedStagesPaths =
                 GenerateLevel(nextLevelNumber, LastGeneratedStageType(), !isBonus, isNextLevelBonus);
             instantiation->PreloadNextLevel(nextGeneratedStagesPaths, levelNumber, isBonus);

@@ -10,6 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "levels/Stage.h"
 #include "levels/StageComponentTypes.h"
+#include "levels/ThemeLooks.h"
 #include "levels/Tribune.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -264,6 +265,8 @@ void LevelInstantiation::CreateGroundMesh() {
         collider.SetEnabled(false);
         return;
     }
+    // The level shows the sky and light of its first stage's theme.
+    ThemeLooks::Apply(built.front()->Type());
     // The closing piece: the last stage's ground once more, moved to the end of the level, so the
     // level does not end at the edge of its last ground.
     if (const engine::MeshRenderer* lastPlane = built.back()->planeMesh.Get()) {

@@ -133,7 +133,7 @@ void AdOverlayPresenter::ShowBanner(BannerPosition position) {
     const float y = position == BannerPosition::Bottom ? 0.0f : 1.0f;
     rect.SetAnchors(Vector2(0.0f, y), Vector2(1.0f, y));
     rect.SetPivot(Vector2(0.5f, y));
-    rect.SetSizeDelta(Vector2(0.0f, 150.0f));
+    rect.SetSizeDelta(Vector2(0.0f, STANDARD_BANNER_HEIGHT));
     strip.AddComponent<engine::ui::Image>().SetColor(BANNER_COLOR);
     GameObject& text = Child(strip, "TestAdBannerText");
     engine::ui::RectTransform::Of(text).Stretch();

@@ -12,6 +12,9 @@ enum class AdUnit { RewardedVideo, Interstitial, Banner };
 /// Banner sizes; only the standard strip exists.
 enum class BannerSize { Standard };
 enum class BannerPosition { Bottom, Top };
+/// Height of the standard banner strip in reference canvas units (a 1080 x 1920 canvas): screens keep
+/// their buttons out of it while a banner shows.
+inline constexpr float STANDARD_BANNER_HEIGHT = 150.0f;
 
 /// An ad-mediation service: rewarded videos (loaded by the service itself, with availability
 /// notifications), interstitials (loaded on request) and a banner. Every notification is raised on the

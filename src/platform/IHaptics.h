@@ -22,6 +22,9 @@ public:
     virtual void Init() = 0;
     /// Plays `kind` once (`None` plays nothing).
     virtual void Play(HapticKind kind) = 0;
+    /// A plain vibration of `milliseconds` (the phones' vibration primitive); nothing while switched
+    /// off or for 0 or less.
+    virtual void Vibrate(int milliseconds) = 0;
     /// The global switch; on at start.
     virtual void SetEnabled(bool enabled) = 0;
     /// The global switch's state.

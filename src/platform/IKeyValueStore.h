@@ -26,6 +26,16 @@ public:
     virtual bool DeleteKey(const std::string& key) = 0;
     /// Removes every key.
     virtual bool DeleteAll() = 0;
+
+    /// Opens a group of changes that reach lasting storage together or not at all: until the matching
+    /// `CommitTransaction` every change is answered at once from memory but kept back from the disk, so
+    /// a process killed in between loses the whole group and never half of it. Groups nest; an inner
+    /// one joins the outermost. Prefer the scope `KeyValueTransaction` to calling these directly.
+    virtual void BeginTransaction() = 0;
+    /// Closes the innermost group; closing the outermost writes the group's changes in one commit. False
+    /// when they did not reach lasting storage (reported in the log; kept as a failed single write is).
+    /// A call without an open group does nothing and answers true.
+    virtual bool CommitTransaction() = 0;
 };
 
 }

@@ -39,6 +39,7 @@ bool MemoryKeyValueStore::SetInt(const std::string& key, std::int32_t value) {
         return false;
     }
     Put(key, value);
+    Committed();
     return true;
 }
 
@@ -47,6 +48,7 @@ bool MemoryKeyValueStore::SetString(const std::string& key, const std::string& v
         return false;
     }
     Put(key, value);
+    Committed();
     return true;
 }
 
@@ -55,6 +57,7 @@ bool MemoryKeyValueStore::DeleteKey(const std::string& key) {
         return false;
     }
     Erase(key);
+    Committed();
     return true;
 }
 
@@ -63,7 +66,27 @@ bool MemoryKeyValueStore::DeleteAll() {
         return false;
     }
     Clear();
+    Committed();
     return true;
+}
+
+bool MemoryKeyValueStore::CommitTransaction() {
+    if (transactionDepth == 0) {
+        return true;
+    }
+    if (--transactionDepth == 0 && groupChanged) {
+        groupChanged = false;
+        ++commits;
+    }
+    return true;
+}
+
+void MemoryKeyValueStore::Committed() {
+    if (transactionDepth > 0) {
+        groupChanged = true;
+    } else {
+        ++commits;
+    }
 }
 
 const MemoryKeyValueStore::Value* MemoryKeyValueStore::Find(const std::string& key) const {

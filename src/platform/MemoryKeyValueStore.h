@@ -23,10 +23,16 @@ public:
     bool SetString(const std::string& key, const std::string& value) override;
     bool DeleteKey(const std::string& key) override;
     bool DeleteAll() override;
+    /// Nothing of this store lasts, so a group only counts as one commit (see `Commits`).
+    void BeginTransaction() override { ++transactionDepth; }
+    bool CommitTransaction() override;
 
     /// Makes every later write fail (with an error logged) until switched off, so tests can show how
     /// callers treat a store that cannot write.
     void SetFailWrites(bool fail) { failWrites = fail; }
+    /// Commits lasting storage would have seen: one per accepted change outside a group, one per
+    /// outermost group that changed something. Tests show with it which changes go together.
+    int Commits() const { return commits; }
     /// Number of stored keys.
     std::size_t Count() const { return values.size(); }
     /// The stored value of `key`, or nullptr.
@@ -40,9 +46,13 @@ public:
 
 private:
     bool RefuseWrite(const std::string& what) const;
+    void Committed();
 
     std::unordered_map<std::string, Value> values;
     bool failWrites = false;
+    int transactionDepth = 0;
+    bool groupChanged = false;
+    int commits = 0;
 };
 
 }

@@ -12,6 +12,7 @@ class IEngineAnalytics;
 class ICloudAnalytics;
 class IAttributionService;
 class IHaptics;
+class IAudio;
 class ILocalNotifications;
 
 /// The outside services the game reaches, set up once by the program at start (or by a test's
@@ -33,6 +34,8 @@ struct PlatformServices {
     IHaptics* haptics = nullptr;
     /// Null: no reminders are scheduled.
     ILocalNotifications* localNotifications = nullptr;
+    /// Null: no sound.
+    IAudio* audio = nullptr;
 
     /// The process's services.
     static PlatformServices& Current() {

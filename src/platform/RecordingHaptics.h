@@ -17,6 +17,11 @@ public:
             played.push_back(kind);
         }
     }
+    void Vibrate(int milliseconds) override {
+        if (enabled && milliseconds > 0) {
+            vibrations.push_back(milliseconds);
+        }
+    }
     void SetEnabled(bool on) override { enabled = on; }
     bool IsEnabled() const override { return enabled; }
 
@@ -24,16 +29,20 @@ public:
     const std::vector<HapticKind>& Played() const { return played; }
     /// Every kind asked for, switched off or not.
     const std::vector<HapticKind>& Requested() const { return requested; }
+    /// Lengths of the plain vibrations felt, in order.
+    const std::vector<int>& Vibrations() const { return vibrations; }
     int Inits() const { return inits; }
     /// Forgets what was recorded.
     void Clear() {
         played.clear();
         requested.clear();
+        vibrations.clear();
     }
 
 private:
     std::vector<HapticKind> played;
     std::vector<HapticKind> requested;
+    std::vector<int> vibrations;
     bool enabled = true;
     int inits = 0;
 };

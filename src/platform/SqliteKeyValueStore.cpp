@@ -104,6 +104,10 @@ SqliteKeyValueStore::SqliteKeyValueStore(std::string storePath, int busyTimeout,
 }
 
 SqliteKeyValueStore::~SqliteKeyValueStore() {
+    if (transactionDepth > 0) {
+        transactionDepth = 0;
+        WriteGroup();
+    }
     if (inMemory && !neverWrite && (!backlog.empty() || backlogClearsAll)) {
         engine::Log::Error("Key-value store {}: {} changes of this run could not be saved", path,
                            backlog.size() + (backlogClearsAll ? 1 : 0));
@@ -318,6 +322,11 @@ bool SqliteKeyValueStore::DeleteAll() {
     if (neverWrite) {
         return false;
     }
+    if (transactionDepth > 0) {
+        group.clear();
+        groupClearsAll = true;
+        return true;
+    }
     if (!inMemory) {
         if (sqlite3_step(deleteAllStatement) == SQLITE_DONE) {
             sqlite3_reset(deleteAllStatement);
@@ -345,6 +354,10 @@ bool SqliteKeyValueStore::Change(const std::string& key, Pending value) {
     }
     if (neverWrite) {
         return false;
+    }
+    if (transactionDepth > 0) {
+        group[key] = std::move(value);
+        return true;
     }
     if (!inMemory) {
         if (unchanged || WriteOne(key, value)) {
@@ -404,6 +417,62 @@ bool SqliteKeyValueStore::WriteBacklog() {
     backlogClearsAll = false;
     inMemory = false;
     return true;
+}
+
+bool SqliteKeyValueStore::CommitTransaction() {
+    if (transactionDepth == 0) {
+        return true;
+    }
+    if (--transactionDepth > 0) {
+        return true;
+    }
+    return WriteGroup();
+}
+
+bool SqliteKeyValueStore::WriteGroup() {
+    if (group.empty() && !groupClearsAll) {
+        return true;
+    }
+    std::map<std::string, Pending> changes = std::move(group);
+    const bool clearsAll = groupClearsAll;
+    group.clear();
+    groupClearsAll = false;
+    if (neverWrite) {
+        return false;
+    }
+    if (!inMemory) {
+        bool written = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (written && clearsAll) {
+            written = sqlite3_step(deleteAllStatement) == SQLITE_DONE;
+            sqlite3_reset(deleteAllStatement);
+        }
+        for (auto it = changes.begin(); written && it != changes.end(); ++it) {
+            written = WriteOne(it->first, it->second);
+        }
+        if (written && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            return true;
+        }
+        const std::string why = std::string("commit a group of changes: ") + sqlite3_errmsg(db);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        // The group waits whole in the backlog, so it still reaches the file together or not at all.
+        if (clearsAll) {
+            backlog.clear();
+            backlogClearsAll = true;
+        }
+        for (auto& [key, value] : changes) {
+            backlog[key] = std::move(value);
+        }
+        PlayOnFromMemory(why);
+        return false;
+    }
+    if (clearsAll) {
+        backlog.clear();
+        backlogClearsAll = true;
+    }
+    for (auto& [key, value] : changes) {
+        backlog[key] = std::move(value);
+    }
+    return WriteBacklog();
 }
 
 }

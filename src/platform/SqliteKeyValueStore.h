@@ -58,6 +58,10 @@ public:
     bool SetString(const std::string& key, const std::string& value) override;
     bool DeleteKey(const std::string& key) override;
     bool DeleteAll() override;
+    /// Keeps every change of the group in memory until the outermost commit, which writes them in one
+    /// SQLite transaction; a failed commit leaves them waiting like any failed write.
+    void BeginTransaction() override { ++transactionDepth; }
+    bool CommitTransaction() override;
 
 private:
     // A change waiting to be written: a value, or nothing for a deleted key.
@@ -71,6 +75,7 @@ private:
     bool Change(const std::string& key, Pending value);
     bool WriteOne(const std::string& key, const Pending& value);
     bool WriteBacklog();
+    bool WriteGroup();
     void PlayOnFromMemory(const std::string& why);
 
     std::string path;
@@ -87,6 +92,10 @@ private:
     bool neverWrite = false;
     bool backlogClearsAll = false;
     std::map<std::string, Pending> backlog;
+    // The open group's changes, kept back from the file until its outermost commit.
+    int transactionDepth = 0;
+    bool groupClearsAll = false;
+    std::map<std::string, Pending> group;
 };
 
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "platform/IKeyValueStore.h"
+#include "platform/KeyValueTransaction.h"
 #include "platform/PlatformServices.h"
 #include "profile/AdCurrency.h"
 #include "profile/CoinCurrency.h"
@@ -98,6 +99,8 @@ engine::AsyncOperationPtr PlayerPrefsStorage::Write(const std::shared_ptr<IUserP
         return Finished("the profile to write has no inventory or no data");
     }
     const IUserInventory& inventory = *profile->Inventory();
+    // The four entries are one profile: they reach the disk together.
+    platform::KeyValueTransaction entries;
 
     const auto coins = FirstOfKind<CoinCurrency>(inventory);
     if (!coins) {
@@ -130,6 +133,9 @@ engine::AsyncOperationPtr PlayerPrefsStorage::Write(const std::shared_ptr<IUserP
     platform::IKeyValueStore* store = platform::PlatformServices::Current().store;
     if (!store || !store->SetString(PLAYER_INVENTORY_ITEMS, JoinInventoryIds(ids))) {
         return Finished(std::string("the store refused \"") + PLAYER_INVENTORY_ITEMS + "\"");
+    }
+    if (!entries.Commit()) {
+        return Finished("the store could not commit the profile");
     }
     return Finished();
 }

@@ -26,8 +26,9 @@ public:
     /// `itemFactory` turns each stored item id into an item as the profile is read.
     explicit PlayerPrefsStorage(ItemFactory itemFactory);
 
-    /// Writes coins, keys, skin and items in that order. A step that fails (a wallet kind missing, the
-    /// store refusing) leaves the earlier entries written, skips the rest and fails the operation.
+    /// Writes coins, keys, skin and items in that order, committed to the store together. A step that
+    /// fails (a wallet kind missing, the store refusing) leaves the earlier entries written, skips the
+    /// rest and fails the operation.
     engine::AsyncOperationPtr Write(const std::shared_ptr<IUserProfile>& profile) override;
     /// Reads the four entries with their defaults. A stored value that cannot be used (wrong type,
     /// negative count) is logged naming its key and read as the default; the entry is left as it is.

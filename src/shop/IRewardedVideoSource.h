@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shop/RewardedRequester.h"
+
 #include <functional>
 #include <string>
 
@@ -14,7 +16,7 @@ public:
     /// Shows a rewarded video for `placement`; `who` identifies the requester. `callback` gets true when
     /// the reward was earned: at once with false when refused (no connection, no video), otherwise once
     /// the video closes.
-    virtual void ShowRewardedVideo(const std::string& placement, const void* who,
+    virtual void ShowRewardedVideo(const std::string& placement, const RewardedRequester& who,
                                    std::function<void(bool)> callback) = 0;
 
     /// The registered source, or nullptr.

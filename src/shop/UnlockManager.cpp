@@ -1,6 +1,7 @@
 #include "shop/UnlockManager.h"
 
 #include "engine/core/Log.h"
+#include "platform/KeyValueTransaction.h"
 
 namespace Shop::Impl {
 
@@ -26,6 +27,10 @@ bool UnlockManager::Unlock(const std::shared_ptr<IGood>& good, UnlockCallback ca
         }
         return true;
     }
+    // Coins taken, the skin added and whatever the callback changes with them (the skin worn) reach
+    // the disk together: a process killed half-way through a purchase loses all of it, never only
+    // the coins.
+    platform::KeyValueTransaction purchase;
     for (const auto& service : _services) {
         if (service && service->Unlock(good, callback)) {
             return true;

@@ -1,6 +1,7 @@
 #include "shop/UnlockWithAdsService.h"
 
 #include "engine/core/Log.h"
+#include "platform/KeyValueTransaction.h"
 #include "profile/AdCurrency.h"
 
 namespace Shop::Impl {
@@ -16,6 +17,8 @@ bool UnlockWithAdsService::Unlock(const std::shared_ptr<IGood>& good, UnlockCall
         if (weakAlive.expired()) {
             return;
         }
+        // The skin and what the requester does with it on success (wearing it) are saved together.
+        platform::KeyValueTransaction unlock;
         if (success) {
             UnlockInternal(good);
         }
@@ -30,7 +33,7 @@ bool UnlockWithAdsService::Unlock(const std::shared_ptr<IGood>& good, UnlockCall
                            good->InventoryId());
         continuation(false);
     } else {
-        source->ShowRewardedVideo(PLACEMENT, good.get(), continuation);
+        source->ShowRewardedVideo(PLACEMENT, RewardedRequester::Good(good->InventoryId()), continuation);
     }
     return *outcome;
 }

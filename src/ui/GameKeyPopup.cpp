@@ -18,6 +18,7 @@
 #include "shop/IRewardedVideoSource.h"
 #include "shop/IShop.h"
 #include "shop/IShopItem.h"
+#include "shop/RewardedRequester.h"
 #include "ui/CardShuffle.h"
 #include "ui/GameKeyRewardButton.h"
 #include "ui/PopupManager.h"
@@ -318,7 +319,8 @@ void GameKeyPopup::OnMoreKeysClicked() {
         return;
     }
     const bool first = ChestsLeft() >= FIRST_OFFER_CHESTS;
-    const void* who = first ? static_cast<const void*>(moreKeysButton.Get()) : nullptr;
+    const Shop::RewardedRequester who =
+        first ? Shop::RewardedRequester::Of(moreKeysButton.Get()) : Shop::RewardedRequester();
     videos->ShowRewardedVideo(first ? Message::PLACEMENT_KEY : Message::PLACEMENT_KEY_SECOND, who,
                               [self = engine::Ref<GameKeyPopup>(this)](bool success) {
                                   if (!success || !self || self->keysCount != 0) {
@@ -362,5 +364,4 @@ void GameKeyPopup::OnDestroy() {
     BasePopup::OnDestroy();
     CloseShop(shop);
 }
-
 }

@@ -15,6 +15,7 @@
 #include "shop/IRewardedVideoSource.h"
 #include "shop/IShop.h"
 #include "shop/IShopItem.h"
+#include "shop/RewardedRequester.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupStyle.h"
 
@@ -151,14 +152,15 @@ void PrizePopup::OnOpenClicked(engine::ui::Button& pressed) {
     if (!videos) {
         return;
     }
-    videos->ShowRewardedVideo(Message::PLACEMENT_GIFT, &pressed, [self, prize](bool success) {
-        if (!success || !self || self->isRewardAvailable) {
-            return;
-        }
-        Managers::AnalyticsManager::LogEvent(Message::OFFER_GIFT_FOR_AD_DONE, {}, false);
-        self->rewardInfo = prize;
-        self->RevealPrize();
-    });
+    videos->ShowRewardedVideo(
+        Message::PLACEMENT_GIFT, Shop::RewardedRequester::Of(pressed), [self, prize](bool success) {
+            if (!success || !self || self->isRewardAvailable) {
+                return;
+            }
+            Managers::AnalyticsManager::LogEvent(Message::OFFER_GIFT_FOR_AD_DONE, {}, false);
+            self->rewardInfo = prize;
+            self->RevealPrize();
+        });
 }
 
 void PrizePopup::RevealPrize() {
@@ -229,5 +231,4 @@ void PrizePopup::OnDestroy() {
     BasePopup::OnDestroy();
     CloseShop(shop);
 }
-
 }

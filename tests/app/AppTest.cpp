@@ -35,10 +35,11 @@ using app::Options;
 using app::Sandbox;
 
 TEST(CommandLine, ReadsEveryFlagInBothForms) {
-    auto r = CommandLine::Parse({"--headless", "--frames", "600", "--seed=42", "--save-dir", "/tmp/s",
-                                 "--content-dir=/opt/swerve/content", "--settings=/tmp/a.json",
-                                 "--screenshot", "shot.png", "--list-notifications", "--set",
-                                 "ads.appKey=0123abcd", "--set=links.storePage=", "--frames=5"});
+    auto r =
+        CommandLine::Parse({"--headless", "--frames", "600", "--seed=42", "--save-dir", "/tmp/s",
+                            "--content-dir=/opt/swerve/content", "--settings=/tmp/a.json", "--screenshot",
+                            "shot.png", "--list-notifications", "--set", "ads.appKey=0123abcd",
+                            "--set=links.storePage=", "--frames=5", "--write-sounds", "/tmp/w"});
     ASSERT_TRUE(r.Ok()) << r.error;
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -49,6 +50,7 @@ TEST(CommandLine, ReadsEveryFlagInBothForms) {
     EXPECT_EQ(o.settingsFile, "/tmp/a.json");
     EXPECT_EQ(o.screenshotPath, "shot.png");
     EXPECT_TRUE(o.listNotifications);
+    EXPECT_EQ(o.writeSoundsDir, "/tmp/w");
     EXPECT_FALSE(o.help);
     using Pair = std::pair<std::string, std::string>;
     EXPECT_EQ(o.settingValues, (std::vector<Pair>{{"ads.appKey", "0123abcd"}, {"links.storePage", ""}}));
@@ -71,6 +73,7 @@ TEST(CommandLine, RefusesBadFlagsAndValues) {
         {"--save-dir"},      {"--settings="},
         {"--headless=yes"},  {"--set", "noequals"},
         {"--set", "=value"}, {"--save-dir", "--headless"},
+        {"--write-sounds"},
     };
     for (const auto& args : bad) {
         SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : ""));
@@ -291,6 +294,19 @@ TEST(Sandbox, ReplacesObjectsWhileKeepingTheirNumber) {
 
 }
 
+TEST_F(Folders, WriteSoundsWritesEverySoundAsAWavFileAndRunsNoGame) {
+    const std::string folder = root + "/sounds/new";
+    const auto [status, out] = Run({"--write-sounds", folder});
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find("sounds written"), std::string::npos) << out;
+    for (const char* name : {"kick", "goal", "cheer", "menu_tune", "crowd_ambience"}) {
+        const fs::path file = fs::path(folder) / (std::string(name) + ".wav");
+        ASSERT_TRUE(fs::exists(file)) << file;
+        EXPECT_GT(fs::file_size(file), 1000u) << file;
+    }
+    EXPECT_FALSE(fs::exists(root + "/data")) << "no game ran";
+}
+
 TEST_F(Folders, ListNotificationsPrintsTheStoredSchedulesAndRunsNoGame) {
     {
         platform::SqliteKeyValueStore store(root + "/save/swerve.db");
@@ -307,4 +323,73 @@ TEST_F(Folders, ListNotificationsPrintsTheStoredSchedulesAndRunsNoGame) {
     EXPECT_EQ(status, 0);
     EXPECT_NE(out.find("Your kick is waiting"), std::string::npos) << out;
     EXPECT_EQ(out.find("sandbox:"), std::string::npos) << out;
+}
+
+TEST_F(Folders, ContentCheckFindsTheShippedContentSound) {
+    const auto [status, out] = Run({"--check-content"});
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find(": sound"), std::string::npos) << out;
+}
+
+// Replaces the first `from` after the first `after` in the file at `path` by `to`; false when
+// either is not there.
+bool Replace(const fs::path& path, const std::string& from, const std::string& to,
+             const std::string& after = {}) {
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t start = text.find(after);
+    const std::size_t at = start == std::string::npos ? start : text.find(from, start);
+    if (at == std::string::npos) {
+        return false;
+    }
+    text.replace(at, from.size(), to);
+    std::ofstream(path, std::ios::trunc) << text;
+    return true;
+}
+
+TEST_F(Folders, ContentCheckNamesEveryBreachOfABrokenCopyWithFileAndField) {
+    const fs::path content = fs::path(root) / "content";
+    fs::copy(engine::Paths::ContentFolder(), content, fs::copy_options::recursive);
+    const fs::path stages = content / "resources/Stages";
+    const fs::path generator = content / "tuning/generator.json";
+    const std::string field = "Assets/Resources/Stages/Field/";
+    ASSERT_TRUE(Replace(stages / "Field/Field_Easy_2.prefab", "\"stageType\": \"Field\"",
+                        "\"stageType\": \"Forest\""));
+    ASSERT_TRUE(Replace(stages / "Forest/Forest_Medium_3.prefab", "\"Medium\"", "\"Hard\""));
+    ASSERT_TRUE(Replace(generator, field + "Field_Bonus_1.prefab", field + "Field_Easy_1.prefab",
+                        "bonusStagesPaths"));
+    ASSERT_TRUE(Replace(content / "resources/Obstacles/Hydrant.prefab", "\"type\": \"Hydrant\"",
+                        "\"type\": \"Hydrnt\""));
+    ASSERT_TRUE(Replace(content / "tuning/ball.json", "{", "{,"));
+    ASSERT_TRUE(Replace(content / "tuning/level.json", "\"levelReward\": 20", "\"levelReward\": \"lots\""));
+    fs::remove(stages / "Forest/Forest_Hard_4.prefab");
+
+    const auto [status, out] = Run({"--check-content", "--content-dir", content.string()});
+    EXPECT_EQ(status, 1);
+    const std::string file = (content / "tuning/generator.json").string();
+    const std::vector<std::string> expected{
+        file + ": prefabPaths[0].paths[1]: \"" + field +
+            "Field_Easy_2.prefab\" is a Forest stage in the group of theme Field",
+        file + ": easyLevelsPaths[0].paths[1]: \"" + field +
+            "Field_Easy_2.prefab\" is a Forest stage in the group of theme Field",
+        "Forest_Medium_3.prefab\" is of complexity Hard in the Medium list",
+        file + ": bonusStagesPaths[0].paths[0]: \"" + field +
+            "Field_Easy_1.prefab\" holds a Stage, not a BonusStage",
+        "Forest_Hard_4",
+        "resources/Obstacles/Hydrant.prefab: object \"Hydrant\" component \"Hydrnt\": unknown component type",
+        (content / "tuning/ball.json").string() + ": not valid JSON",
+        "level.levelReward",
+    };
+    for (const std::string& line : expected) {
+        EXPECT_NE(out.find(line), std::string::npos) << "missing: " << line << "\n" << out;
+    }
+
+    // The generator's own requirements come first: a theme that can be left without bonus stages.
+    ASSERT_TRUE(Replace(generator, "\"type\": \"Forest\"", "\"type\": \"Beach\"", "bonusStagesPaths"));
+    const auto [brokenStatus, brokenOut] = Run({"--check-content", "--content-dir", content.string()});
+    EXPECT_EQ(brokenStatus, 1);
+    EXPECT_NE(
+        brokenOut.find(file + ": field \"bonusStagesPaths\" needs a first entry with paths of theme Forest"),
+        std::string::npos)
+        << brokenOut;
 }

@@ -93,8 +93,18 @@ TEST_F(GamePlayTest, AMouseDragOnThePitchKicksTheBallAndTheGameGoesOnToTheNextLe
         << "the kicker's foot met the ball";
     EXPECT_NE(scene->Summary().find("game: level 1"), std::string::npos) << scene->Summary();
 
-    // Scored or missed, without screens the game answers by itself with the next level or the same.
-    EXPECT_TRUE(engine.RunUntil([&] { return levelsCreated == 2; }, 20.0f));
+    // Scored or missed, the player answers the screen that comes up: next level, or restart.
+    EXPECT_TRUE(engine.RunUntil(
+        [&] {
+            for (const char* name : {"NextLevelButton", "RestartButton"}) {
+                engine::GameObject* button = engine::ui::Canvas::FindElement(name);
+                if (button && button->ActiveInHierarchy() && events->Enabled()) {
+                    events->Click(*button);
+                }
+            }
+            return levelsCreated == 2;
+        },
+        30.0f));
     EXPECT_NE(manager->CurrentBall(), nullptr);
     EXPECT_TRUE(scene->GetLevel()->IsShotAvailable());
 }

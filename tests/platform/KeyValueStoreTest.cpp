@@ -1,3 +1,4 @@
+#include "platform/KeyValueTransaction.h"
 #include "platform/MemoryKeyValueStore.h"
 #include "platform/SqliteKeyValueStore.h"
 
@@ -193,6 +194,91 @@ protected:
     ErrorLog log;
     std::string file = folder.File("save/swerve.db");
 };
+
+TEST(MemoryKeyValueStore, AGroupOfChangesIsOneCommit) {
+    MemoryKeyValueStore store;
+    store.SetInt("a", 1);
+    EXPECT_EQ(store.Commits(), 1);
+    {
+        platform::KeyValueTransaction outer(&store);
+        store.SetInt("a", 2);
+        {
+            platform::KeyValueTransaction inner(&store);
+            store.SetString("b", "x");
+        }
+        EXPECT_EQ(store.Commits(), 1) << "an inner group joins the outer one";
+        EXPECT_EQ(store.GetInt("a"), 2) << "answered at once";
+    }
+    EXPECT_EQ(store.Commits(), 2);
+    { platform::KeyValueTransaction empty(&store); }
+    EXPECT_EQ(store.Commits(), 2) << "a group that changed nothing commits nothing";
+    EXPECT_TRUE(store.CommitTransaction()) << "without an open group";
+}
+
+TEST_F(SqliteStore, AGroupReachesTheFileWholeAtItsCommit) {
+    SqliteKeyValueStore store(file);
+    store.SetInt("player_coins_count", 500);
+    store.SetString("player_inventory_items", "");
+    {
+        platform::KeyValueTransaction purchase(&store);
+        EXPECT_TRUE(store.SetInt("player_coins_count", 200));
+        EXPECT_TRUE(store.SetString("player_inventory_items", "pirate"));
+        EXPECT_EQ(store.GetInt("player_coins_count"), 200);
+        SqliteKeyValueStore before(file);
+        EXPECT_EQ(before.GetInt("player_coins_count"), 500) << "nothing of the group on the disk yet";
+        EXPECT_EQ(before.GetString("player_inventory_items"), "");
+        EXPECT_TRUE(purchase.Commit());
+    }
+    SqliteKeyValueStore after(file);
+    EXPECT_EQ(after.GetInt("player_coins_count"), 200);
+    EXPECT_EQ(after.GetString("player_inventory_items"), "pirate");
+
+    {
+        platform::KeyValueTransaction reset(&store);
+        store.DeleteAll();
+        store.SetInt("kept", 1);
+    }
+    SqliteKeyValueStore cleared(file);
+    EXPECT_FALSE(cleared.HasKey("player_coins_count"));
+    EXPECT_EQ(cleared.GetInt("kept"), 1);
+    EXPECT_TRUE(log.errors.empty());
+}
+
+// A group whose commit meets a failing disk waits whole in memory and is written with a later change.
+TEST_F(SqliteStore, AGroupThatMeetsAFailingDiskIsWrittenWholeLater) {
+    using platform::test::FaultyVfs;
+    FaultyVfs::Register();
+    {
+        SqliteKeyValueStore store(file, 10, FaultyVfs::NAME);
+        store.SetInt("player_coins_count", 500);
+        FaultyVfs::Set(FaultyVfs::Fault::DiskFull);
+        {
+            platform::KeyValueTransaction purchase(&store);
+            store.SetInt("player_coins_count", 200);
+            store.SetString("player_inventory_items", "pirate");
+            EXPECT_FALSE(purchase.Commit());
+        }
+        EXPECT_FALSE(store.IsSaving());
+        EXPECT_TRUE(log.Mentions("plays on from memory"));
+        EXPECT_EQ(store.GetInt("player_coins_count"), 200);
+        FaultyVfs::Set(FaultyVfs::Fault::None);
+        {
+            SqliteKeyValueStore meanwhile(file);
+            EXPECT_EQ(meanwhile.GetInt("player_coins_count"), 500) << "none of the group";
+            EXPECT_FALSE(meanwhile.HasKey("player_inventory_items"));
+        }
+        {
+            platform::KeyValueTransaction next(&store);
+            store.SetInt("LastCompletedLevel", 3);
+        }
+        EXPECT_TRUE(store.IsSaving());
+    }
+    FaultyVfs::Set(FaultyVfs::Fault::None);
+    SqliteKeyValueStore reopened(file);
+    EXPECT_EQ(reopened.GetInt("player_coins_count"), 200);
+    EXPECT_EQ(reopened.GetString("player_inventory_items"), "pirate");
+    EXPECT_EQ(reopened.GetInt("LastCompletedLevel"), 3);
+}
 
 TEST_F(SqliteStore, ValuesSurviveReopenWithTheirTypes) {
     {

@@ -82,6 +82,15 @@ void SdlGamepadHaptics::Play(HapticKind kind) {
     SDL_GameControllerRumble(pad, r.low, r.high, r.milliseconds);
 }
 
+void SdlGamepadHaptics::Vibrate(int milliseconds) {
+    if (!enabled || !initialized || milliseconds <= 0) {
+        return;
+    }
+    if (SDL_GameController* pad = FindController()) {
+        SDL_GameControllerRumble(pad, 0x4000, 0x4000, static_cast<std::uint32_t>(milliseconds));
+    }
+}
+
 void SdlGamepadHaptics::SetEnabled(bool on) {
     enabled = on;
     if (!on && controller) {

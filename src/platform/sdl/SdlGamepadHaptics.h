@@ -30,6 +30,8 @@ public:
     void Init() override;
     void Play(HapticKind kind) override;
     /// Switching off also stops a rumble in progress.
+    /// A rumble of both motors at a middle strength for `milliseconds`.
+    void Vibrate(int milliseconds) override;
     void SetEnabled(bool enabled) override;
     bool IsEnabled() const override { return enabled; }
 

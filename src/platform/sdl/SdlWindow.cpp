@@ -193,7 +193,8 @@ bool SdlWindow::PollEvents() {
                 engine::Input::PressKey(engine::Key::Back);
             } else if (e.key.keysym.sym == SDLK_BACKSPACE) {
                 engine::Input::PressKey(engine::Key::Backspace);
-            } else if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+            } else if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER ||
+                        e.key.keysym.sym == SDLK_SPACE) &&
                        !(e.key.keysym.mod & KMOD_ALT)) {
                 engine::Input::PressKey(engine::Key::Enter);
             } else if (e.key.keysym.sym == SDLK_F12) {
@@ -202,6 +203,15 @@ bool SdlWindow::PollEvents() {
                        (e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT))) {
                 engine::Input::PressKey(engine::Key::Fullscreen);
                 ToggleFullscreen();
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+            // A controller's A confirms and its B or back button goes back, as the keys do.
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
+                engine::Input::PressKey(engine::Key::Enter);
+            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B ||
+                       e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) {
+                engine::Input::PressKey(engine::Key::Back);
             }
             break;
         default:

@@ -6,6 +6,7 @@
 #include "ball/BezieControll.h"
 #include "ball/CameraFollower.h"
 #include "bot/BotPlayer.h"
+#include "characters/HumanContent.h"
 #include "common/PoolManager.h"
 #include "common/ServiceLocator.h"
 #include "engine/core/Engine.h"
@@ -31,6 +32,7 @@
 #include "profile/StatisticsManager.h"
 #include "shell/DataModelManager.h"
 #include "shell/GameServices.h"
+#include "shop/TamroShopGoods.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +61,13 @@ public:
         engine::GameObject::Create("DataModel").AddComponent<Managers::DataModelManager>();
         engine::GameObject::Create("Statistics").AddComponent<Managers::StatisticsManager>();
         engine::GameObject::Create("Pool").AddComponent<PoolManager>();
+        // Defenders and keepers build their humans from the shipped skins at their first frame.
+        humans = HumanContent::Load(Shop::TamroShopGoods::LoadFile(Shop::TamroShopGoods::DefaultPath()));
+        if (!humans) {
+            ADD_FAILURE() << "the human content does not load";
+            return;
+        }
+        HumanContent::SetCurrent(humans.get());
 
         engine::TemplateResult loaded = resources.Load(stagePath);
         if (!loaded) {
@@ -71,6 +80,7 @@ public:
             ADD_FAILURE() << stagePath << " has no Stage at its root";
             return;
         }
+        HumanContent::SetCurrentStagesType(stage->Type());
         AddGround();
 
         std::optional<BallSettings> settings = BallSettings::Load();
@@ -107,7 +117,11 @@ public:
         bot = &engine::GameObject::Create("Bot").AddComponent<BotPlayer>();
         bot->SetGame({[this] { return input; }, [this] { return stage; }, [this] { return ball; }, {}});
     }
-    ~BotWorld() { engine::Screen::SetSize(720, 1280); }
+    ~BotWorld() {
+        HumanContent::SetCurrent(nullptr);
+        HumanContent::SetCurrentStagesType(StageType::Field);
+        engine::Screen::SetSize(720, 1280);
+    }
     BotWorld(const BotWorld&) = delete;
     BotWorld& operator=(const BotWorld&) = delete;
 
@@ -181,6 +195,7 @@ public:
 
 private:
     std::shared_ptr<const engine::Template> stageTemplate;
+    std::unique_ptr<HumanContent> humans;
 
     // The stage template is only the look; the level lays a solid ground under its stages.
     void AddGround() {

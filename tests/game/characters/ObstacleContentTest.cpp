@@ -43,6 +43,7 @@ protected:
 TEST_F(ObstacleContentTest, EveryShippedObstacleLoadsAndCarriesItsBehaviour) {
     const std::map<std::string, std::function<bool(GameObject&)>> expected{
         {"BeachBall", [](GameObject& g) { return g.GetComponent<RagdollObstacle>() != nullptr; }},
+        {"Boulder", [](GameObject& g) { return g.GetComponentInChildren<engine::BoxCollider>() != nullptr; }},
         {"BrickWall",
          [](GameObject& g) { return g.GetComponent<BreakingObstacle>()->breakingParts.size() >= 8; }},
         {"Car", [](GameObject& g) { return g.GetComponent<Car>()->wheels.size() == 4; }},
@@ -54,6 +55,8 @@ TEST_F(ObstacleContentTest, EveryShippedObstacleLoadsAndCarriesItsBehaviour) {
          [](GameObject& g) { return g.GetComponent<BreakingObstacle>()->breakingParts.size() == 3; }},
         {"CrossingCar",
          [](GameObject& g) { return g.GetComponent<MovingObstacle>()->movingTransform.Get() != nullptr; }},
+        {"FallenLog",
+         [](GameObject& g) { return g.GetComponentInChildren<engine::BoxCollider>() != nullptr; }},
         {"Hydrant", [](GameObject& g) { return g.GetComponent<Hydrant>()->waterEffectPrefab != nullptr; }},
         {"ShuttleBlock",
          [](GameObject& g) { return g.GetComponent<MovingObstacle>()->movingTransform.Get() != nullptr; }},

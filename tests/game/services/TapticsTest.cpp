@@ -16,6 +16,7 @@
 #include "platform/PlatformServices.h"
 #include "platform/RecordingHaptics.h"
 #include "services/ButtonTaptic.h"
+#include "services/Taptic.h"
 #include "support/EventTestHook.h"
 
 #include <gtest/gtest.h>
@@ -272,4 +273,29 @@ TEST(TapticsSettingsTest, BadValuesAreNamed) {
         EXPECT_NE(errors[0].find("taptics.json"), std::string::npos) << errors[0];
     }
     EXPECT_TRUE(Taptics::Settings::Load());
+}
+
+TEST(TapticTest, TheFacadeVibratesTicksAndFollowsTheGlobalSwitch) {
+    const platform::PlatformServices previous = platform::PlatformServices::Current();
+    platform::PlatformServices::Current().haptics = nullptr;
+    EXPECT_FALSE(Taptic::IsEnabled()) << "no haptics on the platform";
+    Taptic::Vibrate(TapticSettings{});
+
+    platform::RecordingHaptics haptics;
+    platform::PlatformServices::Current().haptics = &haptics;
+    TapticSettings buzz;
+    buzz.androidMilliseconds = 40;
+    buzz.isImpact = true;
+    Taptic::Vibrate(buzz);
+    Taptic::Selection();
+    EXPECT_EQ(haptics.Vibrations(), std::vector<int>{40});
+    EXPECT_EQ(haptics.Played(), std::vector<HapticKind>{HapticKind::Selection});
+    Taptic::SetEnabled(false);
+    EXPECT_FALSE(Taptic::IsEnabled());
+    EXPECT_FALSE(haptics.IsEnabled());
+    Taptic::Vibrate(buzz);
+    Taptic::Selection();
+    EXPECT_EQ(haptics.Vibrations().size(), 1u);
+    EXPECT_EQ(haptics.Played().size(), 1u);
+    platform::PlatformServices::Current() = previous;
 }

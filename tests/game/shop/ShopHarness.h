@@ -24,7 +24,7 @@ public:
     FakeRewardedVideoSource() { SetCurrent(this); }
     ~FakeRewardedVideoSource() override { SetCurrent(nullptr); }
 
-    void ShowRewardedVideo(const std::string& placement, const void* who,
+    void ShowRewardedVideo(const std::string& placement, const Shop::RewardedRequester& who,
                            std::function<void(bool)> callback) override {
         placements.push_back(placement);
         requester = who;
@@ -44,7 +44,7 @@ public:
     std::optional<bool> immediate;
     std::function<void(bool)> pending;
     std::vector<std::string> placements;
-    const void* requester = nullptr;
+    Shop::RewardedRequester requester;
 };
 
 /// One catalogue entry.

@@ -107,7 +107,7 @@ TEST_F(ShopTest, VideoPurchaseAnswersFalseAtOnceThenTheVideosOutcome) {
     const auto alien = h.Item("alien");
     h.shop.Purchase(alien, [&](bool ok) { outcomes.push_back(ok); });
     EXPECT_EQ(ads.placements, std::vector<std::string>{"shop_unlock_for_ads"});
-    EXPECT_EQ(ads.requester, static_cast<const void*>(dynamic_cast<const Shop::IGood*>(alien.get())));
+    EXPECT_EQ(ads.requester, Shop::RewardedRequester::Good("alien"));
     EXPECT_EQ(outcomes, std::vector<bool>{false});
     EXPECT_TRUE(h.Item("alien")->IsLocked());
     ads.Finish(true);

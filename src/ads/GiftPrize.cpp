@@ -1,0 +1,66 @@
+#include "ads/GiftPrize.h"
+
+#include "engine/core/Random.h"
+#include "shop/IShop.h"
+#include "shop/TamroShopGoods.h"
+
+#include <fmt/format.h>
+
+namespace Ui {
+
+bool GiftPrize::Settings::Check(const std::string& source, std::vector<std::string>& errors) const {
+    const std::size_t before = errors.size();
+    if (!(humanPrizeChance >= 0.0f && humanPrizeChance <= 1.0f)) {
+        errors.push_back(fmt::format("{}: \"humanPrizeChance\" is {}, not a probability from 0 to 1", source,
+                                     humanPrizeChance));
+    }
+    if (coinStep <= 0) {
+        errors.push_back(fmt::format("{}: \"coinStep\" is {}, not above 0", source, coinStep));
+    }
+    if (firstCoinValue < 0) {
+        errors.push_back(fmt::format("{}: \"firstCoinValue\" is {}, below 0", source, firstCoinValue));
+    }
+    if (secondsCoinValue < firstCoinValue) {
+        errors.push_back(fmt::format("{}: \"secondsCoinValue\" is {}, below \"firstCoinValue\" {}", source,
+                                     secondsCoinValue, firstCoinValue));
+    }
+    return errors.size() == before;
+}
+
+GiftPrize::GiftPrize(Shop::IShop& tamroShop, const Shop::TamroShopGoods& goods, Settings values)
+    : shop(tamroShop), catalogue(goods), settings(values) {}
+
+int GiftPrize::CoinSteps() const {
+    if (settings.coinStep <= 0 || settings.secondsCoinValue < settings.firstCoinValue) {
+        return 0;
+    }
+    return (settings.secondsCoinValue - settings.firstCoinValue) / settings.coinStep;
+}
+
+RewardInfo GiftPrize::Roll() const {
+    std::vector<const Shop::TamroShopGood*> candidates;
+    for (const Shop::TamroShopGood& entry : catalogue.Goods) {
+        if (entry.Category == Shop::TamroShop::TamroShopCategory::BuyWithAds) {
+            candidates.push_back(&entry);
+        }
+    }
+    std::shared_ptr<Shop::IShopItem> skin;
+    if (!candidates.empty()) {
+        const std::string& id = candidates[static_cast<std::size_t>(
+                                               engine::Random::Range(0, static_cast<int>(candidates.size())))]
+                                    ->_inventoryId;
+        for (const auto& item : shop.Goods()) {
+            if (item && item->InventoryId() == id) {
+                skin = item;
+                break;
+            }
+        }
+    }
+    const float r = engine::Random::Value();
+    if (r < settings.humanPrizeChance && skin) {
+        return RewardInfo{true, std::move(skin), 0};
+    }
+    return RewardInfo{false, nullptr, CoinPrize(engine::Random::RangeInclusive(0, CoinSteps()))};
+}
+
+}

@@ -1,0 +1,297 @@
+#include "app/Autoplay.h"
+
+#include "app/GameScene.h"
+#include "ball/Ball.h"
+#include "ball/BallPhysics.h"
+#include "ball/BezieControll.h"
+#include "bot/BotPlayer.h"
+#include "bot/SwipeSolver.h"
+#include "common/BallState.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/EventSystem.h"
+#include "levels/Generator.h"
+#include "levels/Level.h"
+#include "levels/LevelManager.h"
+#include "levels/Stage.h"
+#include "profile/CoinCurrency.h"
+#include "profile/IUserProfileModel.h"
+#include "profile/KeyCurrency.h"
+#include "profile/StatisticsManager.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace app {
+namespace {
+
+std::string Clock(double seconds) {
+    const long total = std::lround(std::max(seconds, 0.0));
+    return total >= 3600 ? fmt::format("{}:{:02}:{:02}", total / 3600, total / 60 % 60, total % 60)
+                         : fmt::format("{}:{:02}", total / 60, total % 60);
+}
+
+}
+
+Autoplay::Autoplay(GameScene& game, int levels, BotSkill botSkill, int continues)
+    : scene(game), levelsWanted(std::max(levels, 1)), skill(botSkill),
+      continuesPerLevel(std::max(continues, 0)) {
+    record.skill = std::string(BotSkillName(skill));
+}
+
+Autoplay::~Autoplay() {
+    if (BotPlayer* player = bot.Get()) {
+        engine::GameObject::Destroy(player->GetGameObject());
+    }
+}
+
+bool Autoplay::Update() {
+    if (!bot.Get()) {
+        if (!failure.empty() || !scene.GetLevelManager() || !scene.KickInput()) {
+            return false;
+        }
+        Subscribe();
+        BotPlayer& player = engine::GameObject::Create("Bot").AddComponent<BotPlayer>();
+        player.SetSkill(skill);
+        Level* level = scene.GetLevel();
+        player.SetGame({[this] { return scene.KickInput(); },
+                        [this]() -> Stage* {
+                            const Level* session = scene.GetLevel();
+                            const LevelManager* manager = scene.GetLevelManager();
+                            if (!session || !manager) {
+                                return nullptr;
+                            }
+                            const auto& stages = session->CurrentStages();
+                            const auto index = static_cast<std::size_t>(manager->CurrentStageNumber());
+                            return index < stages.size() ? stages[index].Get() : nullptr;
+                        },
+                        [this] { return scene.GetLevel() ? scene.GetLevel()->CurrentBall() : nullptr; },
+                        [this] {
+                            const Level* session = scene.GetLevel();
+                            const Ball* ball = session ? session->CurrentBall() : nullptr;
+                            const engine::ui::EventSystem* events = engine::ui::EventSystem::Current();
+                            return ball && session->IsShotAvailable() && !session->IsStageCompleted() &&
+                                   ball->BallPhysics() &&
+                                   ball->BallPhysics()->CurrentBallState() == BallState::PrepareShot &&
+                                   events && events->Enabled();
+                        }});
+        player.SetIdleStep([this] { return IdleStep(); });
+        connections += player.OnSwipePlanned.Subscribe([this](const SwipePlan& plan) {
+            AutoplayStage* stage = CurrentStage();
+            if (stage && !stage->exactChecked && skill == BotSkill::Exact) {
+                stage->exactChecked = true;
+                stage->exactScores = plan.prediction.scores;
+            }
+            CheckExactAim();
+        });
+        bot = &player;
+        // The first level was built before the bot came: it is taken as it stands.
+        if (const LevelManager* manager = scene.GetLevelManager(); manager && level && level->CurrentBall()) {
+            BeginLevel(manager->LastCompletedLevel() + 1, manager->IsCurrentLevelBonus());
+        }
+        return true;
+    }
+    if (IsDone()) {
+        return true;
+    }
+    sinceLevelEvent += engine::Time::DeltaTime();
+    if (sinceLevelEvent > STALL_SECONDS) {
+        failure = fmt::format("nothing happened in {} s of play", STALL_SECONDS);
+    } else if (bot->IsStopped()) {
+        failure = "the bot stopped";
+    }
+    if (!failure.empty()) {
+        engine::Log::Error("Autoplay: {} after {} of {} levels; the run ends", failure, record.LevelsDone(),
+                           levelsWanted);
+    }
+    return true;
+}
+
+bool Autoplay::IsDone() const {
+    return !failure.empty() || (bot.Get() && bot->IsStopped()) ||
+           static_cast<int>(std::count_if(record.levels.begin(), record.levels.end(),
+                                          [](const AutoplayLevel& l) { return l.closed; })) >= levelsWanted;
+}
+
+void Autoplay::Subscribe() {
+    connections +=
+        LevelManager::OnLevelCreated.Subscribe([this](const std::vector<engine::Ref<Stage>>&, int levelNumber,
+                                                      bool isBonus) { BeginLevel(levelNumber, isBonus); });
+    connections += Ball::OnShot.Subscribe([this] {
+        sinceLevelEvent = 0.0f;
+        ++record.kicks;
+        if (AutoplayStage* stage = CurrentStage()) {
+            ++stage->kicks;
+        }
+    });
+    connections += Level::OnStageCompleted.Subscribe([this](int index, const std::string&) {
+        sinceLevelEvent = 0.0f;
+        if (record.levels.empty()) {
+            return;
+        }
+        auto& stages = record.levels.back().stages;
+        if (index >= 0 && static_cast<std::size_t>(index) < stages.size() && !stages[index].passed) {
+            stages[index].passed = true;
+            ++record.stagesPassed;
+        }
+    });
+    connections += Level::OnLevelLosed.Subscribe([this] {
+        sinceLevelEvent = 0.0f;
+        lostNow = true;
+        ++record.losses;
+        if (AutoplayStage* stage = CurrentStage()) {
+            ++stage->losses;
+        }
+    });
+    connections += Generator::OnStageReset.Subscribe([this](Stage&) {
+        sinceLevelEvent = 0.0f;
+        if (!lostNow) {
+            return;
+        }
+        lostNow = false;
+        ++record.continues;
+        if (!record.levels.empty()) {
+            ++record.levels.back().continues;
+        }
+    });
+    connections += Level::OnLevelComplete.Subscribe([this](bool, int) {
+        sinceLevelEvent = 0.0f;
+        if (!record.levels.empty() && !record.levels.back().won) {
+            record.levels.back().won = true;
+            ++record.wins;
+        }
+    });
+}
+
+void Autoplay::BeginLevel(int levelNumber, bool isBonus) {
+    sinceLevelEvent = 0.0f;
+    EndAttempt();
+    lostNow = false;
+    if (IsDone()) {
+        if (BotPlayer* player = bot.Get()) {
+            player->SetNextStep([](BotOutcome) { return BotAction::Stop(); });
+            player->SetIdleStep([] { return std::optional<BotAction>(BotAction::Stop()); });
+        }
+        return;
+    }
+    AutoplayLevel attempt;
+    attempt.levelNumber = levelNumber;
+    attempt.bonus = isBonus;
+    if (const Level* session = scene.GetLevel()) {
+        for (const engine::Ref<Stage>& ref : session->CurrentStages()) {
+            AutoplayStage stage;
+            if (const Stage* s = ref.Get()) {
+                stage.name = s->GetGameObject().Name();
+                stage.type = s->Type();
+                stage.complexity = s->GetStageComplexityType();
+            }
+            attempt.stages.push_back(std::move(stage));
+        }
+    }
+    record.levels.push_back(std::move(attempt));
+}
+
+void Autoplay::EndAttempt() {
+    if (record.levels.empty()) {
+        return;
+    }
+    AutoplayLevel& last = record.levels.back();
+    if (last.closed) {
+        return;
+    }
+    last.closed = true;
+    // A level built again while its attempt was not won is the restart after a loss.
+    if (!last.won) {
+        last.restarted = true;
+        ++record.restarts;
+    }
+    ReadWallets();
+    levelEnded = true;
+}
+
+void Autoplay::ReadWallets() {
+    const Managers::StatisticsManager* statistics = Managers::StatisticsManager::Instance();
+    const Profile::IUserProfileModel* model = statistics ? statistics->UserProfileModel() : nullptr;
+    const auto coins = model ? model->GetWallet<Profile::CoinCurrency>() : nullptr;
+    const auto keys = model ? model->GetWallet<Profile::KeyCurrency>() : nullptr;
+    record.coins = coins ? static_cast<int>(coins->Amount()) : 0;
+    record.keys = keys ? static_cast<int>(keys->Amount()) : 0;
+    if (!record.levels.empty()) {
+        record.levels.back().coinsAfter = record.coins;
+        record.levels.back().keysAfter = record.keys;
+    }
+}
+
+AutoplayStage* Autoplay::CurrentStage() {
+    const LevelManager* manager = scene.GetLevelManager();
+    if (record.levels.empty() || !manager) {
+        return nullptr;
+    }
+    auto& stages = record.levels.back().stages;
+    const auto index = static_cast<std::size_t>(manager->CurrentStageNumber());
+    return index < stages.size() ? &stages[index] : nullptr;
+}
+
+bool Autoplay::ChooseContinue() {
+    return !record.levels.empty() && record.levels.back().continues < continuesPerLevel;
+}
+
+std::optional<BotAction> Autoplay::IdleStep() {
+    const char* wanted = lostNow ? (ChooseContinue() ? CONTINUE_BUTTON : RESTART_BUTTON) : NEXT_LEVEL_BUTTON;
+    engine::GameObject* shown = BotPlayer::FindShown(wanted);
+    if (!shown || lastPressed.Get() == shown) {
+        return std::nullopt;
+    }
+    // One press per showing: the screen may stay up a moment while it hides.
+    lastPressed = shown;
+    return BotAction::Press(wanted);
+}
+
+void Autoplay::CheckExactAim() {
+    AutoplayStage* stage = CurrentStage();
+    Level* session = scene.GetLevel();
+    const LevelManager* manager = scene.GetLevelManager();
+    BezieControll* input = scene.KickInput();
+    if (!stage || stage->exactChecked || !session || !manager || !input || !session->CurrentBall() ||
+        !session->CurrentBall()->BallPhysics()) {
+        return;
+    }
+    const auto& stages = session->CurrentStages();
+    const auto index = static_cast<std::size_t>(manager->CurrentStageNumber());
+    if (index >= stages.size() || !stages[index].Get()) {
+        return;
+    }
+    stage->exactChecked = true;
+    const SwipeSolver solver(*input, engine::Camera::Main());
+    stage->exactScores =
+        solver.Solve(*stages[index], *session->CurrentBall()->BallPhysics()).prediction.scores;
+}
+
+bool Autoplay::TakeLevelEnded() {
+    const bool ended = levelEnded;
+    levelEnded = false;
+    return ended;
+}
+
+std::string Autoplay::ProgressLine(double elapsedSeconds) const {
+    const int done = record.LevelsDone();
+    const double remaining = done > 0 ? elapsedSeconds / done * std::max(levelsWanted - done, 0) : 0.0;
+    return fmt::format("autoplay: {}/{} levels, {} won, {} lost, {} elapsed, {} remaining", done,
+                       levelsWanted, record.wins, record.losses, Clock(elapsedSeconds),
+                       done > 0 ? Clock(remaining) : std::string("?"));
+}
+
+std::string Autoplay::Summary() const {
+    return fmt::format(
+        "autoplay ({}): {} levels played, {} won, {} lost, {} continues, {} restarts, coins {}, "
+        "keys {}, {:.2f} kicks per stage{}",
+        record.skill, record.LevelsDone(), record.wins, record.losses, record.continues, record.restarts,
+        record.coins, record.keys, record.KicksPerStage(),
+        failure.empty() ? std::string() : "; stopped early: " + failure);
+}
+
+}

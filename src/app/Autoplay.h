@@ -1,0 +1,85 @@
+#pragma once
+
+#include "app/AutoplayRecord.h"
+#include "bot/BotSkill.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+
+#include <optional>
+#include <string>
+
+namespace engine {
+class GameObject;
+}
+
+class BotPlayer;
+struct BotAction;
+
+namespace app {
+
+class GameScene;
+
+/// The bot playing the game scene for a number of levels: it kicks whenever the level allows it and
+/// answers a level's end the way a player would, pressing the screens' buttons by name where they are
+/// shown ("NextLevelButton", "ContinueButton", "RestartButton") and otherwise letting the level chain
+/// go on by itself. After a loss it continues the level a set number of times, then restarts it.
+/// Records every level attempt for the summary and the difficulty report. Main thread only.
+class Autoplay {
+public:
+    /// Buttons pressed by name.
+    static constexpr const char* NEXT_LEVEL_BUTTON = "NextLevelButton";
+    static constexpr const char* CONTINUE_BUTTON = "ContinueButton";
+    static constexpr const char* RESTART_BUTTON = "RestartButton";
+    /// Seconds of game time with no level event after which the run is taken as stuck.
+    static constexpr float STALL_SECONDS = 300.0f;
+
+    /// Plays `levels` (at least 1) level attempts of `scene` at `skill`; `continuesPerLevel` losses of
+    /// one attempt are continued, the next one restarts it. `scene` must outlive this.
+    Autoplay(GameScene& scene, int levels, BotSkill skill, int continuesPerLevel = 1);
+    ~Autoplay();
+    Autoplay(const Autoplay&) = delete;
+    Autoplay& operator=(const Autoplay&) = delete;
+
+    /// Puts the bot into the scene once its level cycle exists; call once a frame. True once started.
+    bool Update();
+    /// True when the levels are played, or the run cannot go on (`Failure` says why).
+    bool IsDone() const;
+    /// Why the run stopped early; empty while it goes on or when it played every level.
+    const std::string& Failure() const { return failure; }
+
+    /// "autoplay: 3/30 levels, 2 won, 1 lost, 0:12 elapsed, 1:48 remaining", from the real seconds
+    /// since the run began.
+    std::string ProgressLine(double elapsedSeconds) const;
+    /// The summary of the run: levels won, lost, continues, restarts, coins, keys, kicks per stage.
+    std::string Summary() const;
+    /// True (once) when a level attempt ended since the last call: time for a progress line.
+    bool TakeLevelEnded();
+
+    const AutoplayRecord& Record() const { return record; }
+    int LevelsWanted() const { return levelsWanted; }
+
+private:
+    void Subscribe();
+    void BeginLevel(int levelNumber, bool isBonus);
+    void EndAttempt();
+    AutoplayStage* CurrentStage();
+    bool ChooseContinue();
+    std::optional<BotAction> IdleStep();
+    void CheckExactAim();
+    void ReadWallets();
+
+    GameScene& scene;
+    int levelsWanted = 1;
+    BotSkill skill = BotSkill::Exact;
+    int continuesPerLevel = 1;
+    AutoplayRecord record;
+    engine::Ref<BotPlayer> bot;
+    engine::Ref<engine::GameObject> lastPressed;
+    bool levelEnded = false;
+    bool lostNow = false;
+    float sinceLevelEvent = 0.0f;
+    std::string failure;
+    engine::Connections connections;
+};
+
+}

@@ -1,0 +1,152 @@
+#include "ui/CoinBar.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Tweens.h"
+#include "engine/ui/Icon.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
+#include "engine/ui/UiTweens.h"
+#include "profile/IUserProfileModel.h"
+#include "ui/UiSettings.h"
+#include "ui/UiWallet.h"
+
+#include <string>
+
+namespace Ui {
+
+namespace {
+
+// Seconds a landing sparkle lasts before it removes itself.
+constexpr float SPARKLE_SECONDS = 2.0f;
+
+}
+
+CoinBar& CoinBar::Create(engine::GameObject& parent, const UiSettings& settings) {
+    using engine::ui::Color;
+    using engine::ui::UiFactory;
+    engine::GameObject& root = UiFactory::Element(parent, "CoinBar", engine::Vector2(340.0f, 110.0f));
+    auto& rect = engine::ui::RectTransform::Of(root);
+    rect.SetAnchors(engine::Vector2(1.0f, 1.0f), engine::Vector2(1.0f, 1.0f));
+    rect.SetPivot(engine::Vector2(1.0f, 1.0f));
+    rect.SetAnchoredPosition(engine::Vector2(-30.0f, -36.0f));
+
+    engine::GameObject& panel = UiFactory::Element(root, "Panel", engine::Vector2(340.0f, 110.0f));
+    auto& panelRect = engine::ui::RectTransform::Of(panel);
+    engine::ui::Image& back = panel.AddComponent<engine::ui::Image>();
+    back.SetShape(engine::ui::Image::Shape::RoundedRect);
+    back.SetCornerRadius(55.0f);
+    back.SetColor(Color::Hex(0x2b3a55, 0.85f));
+    back.SetBottomEdge(8.0f, Color::Hex(0x141d2b, 0.9f));
+    back.SetRaycastTarget(false);
+    engine::ui::Icon& coin = UiFactory::IconElement(panel, "CoinIcon", engine::ui::IconType::Coin, 118.0f);
+    engine::ui::RectTransform::Of(coin.GetGameObject()).SetAnchoredPosition(engine::Vector2(-140.0f, 0.0f));
+    engine::ui::Text& text = UiFactory::Label(panel, "CoinText", "0", 64.0f, engine::Vector2(220.0f, 100.0f));
+    engine::ui::RectTransform::Of(text.GetGameObject()).SetAnchoredPosition(engine::Vector2(40.0f, 0.0f));
+    text.SetAutoSize(true, 30.0f);
+    engine::GameObject& effect =
+        UiFactory::Element(coin.GetGameObject(), "CoinEffect", engine::Vector2(10.0f));
+
+    CoinBar& bar = root.AddComponent<CoinBar>();
+    bar.animationTransform = &panelRect;
+    bar.coinText = &text;
+    bar.coinImage = &coin;
+    bar.coinEffectTransform = &effect;
+    bar.xOffset = settings.coinBarXOffset;
+    bar.showHideAnimationInfo = settings.coinBarShowHideAnimationInfo;
+    bar.beginScale = settings.coinBarBeginScale;
+    bar.endScale = settings.coinBarEndScale;
+    bar.bounceAnimationInfo = settings.coinBarBounceAnimationInfo;
+    return bar;
+}
+
+void CoinBar::Start() {
+    if (Profile::IUserProfileModel* model = UiWallet::Model()) {
+        connections += model->OnWalletUpdated.Subscribe([this] { Refresh(); });
+    }
+    Refresh();
+    if (!positionKnown && animationTransform) {
+        beginXPosition = animationTransform->AnchoredPosition().x;
+        positionKnown = true;
+    }
+}
+
+void CoinBar::Refresh() {
+    if (coinText) {
+        coinText->SetText(std::to_string(CoinsCount()));
+    }
+}
+
+int CoinBar::CoinsCount() const {
+    return UiWallet::Coins();
+}
+
+engine::Vector3 CoinBar::CoinPosition() const {
+    return coinImage ? coinImage->GetTransform().Position() : GetTransform().Position();
+}
+
+void CoinBar::Show() {
+    MoveTo(0.0f);
+}
+
+void CoinBar::Hide() {
+    MoveTo(xOffset);
+}
+
+void CoinBar::MoveTo(float offset) {
+    // A show or hide before the first frame learns the shown position first.
+    if (!positionKnown && animationTransform) {
+        beginXPosition = animationTransform->AnchoredPosition().x;
+        positionKnown = true;
+    }
+    engine::Tweens::Kill(showHideId);
+    if (animationTransform) {
+        engine::ui::UiTweens::AnchorPosX(*animationTransform, beginXPosition + offset,
+                                         showHideAnimationInfo.duration)
+            .SetEase(showHideAnimationInfo.curve)
+            .SetId(showHideId);
+    }
+}
+
+void CoinBar::CoinCollected() {
+    engine::Tweens::Kill(*this);
+    engine::Transform& t = GetTransform();
+    engine::Tweens::Sequence()
+        .Append(engine::Tweens::Scale(t, endScale, bounceAnimationInfo.duration)
+                    .SetEase(bounceAnimationInfo.curve))
+        .Append(engine::Tweens::Scale(t, beginScale, bounceAnimationInfo.duration)
+                    .SetEase(bounceAnimationInfo.curve))
+        .SetId(*this);
+    Sparkle();
+}
+
+void CoinBar::Sparkle() {
+    if (!coinEffectTransform) {
+        return;
+    }
+    // A gold ring that bursts out of the coin and fades; it removes itself when played.
+    engine::GameObject& ring =
+        engine::ui::UiFactory::Element(*coinEffectTransform, "CoinCollectedEffect", engine::Vector2(120.0f));
+    engine::ui::Image& image = ring.AddComponent<engine::ui::Image>();
+    image.SetShape(engine::ui::Image::Shape::Circle);
+    image.SetColor(engine::ui::Color::Hex(0xffffff, 0.0f));
+    image.SetBorder(10.0f, engine::ui::Color::Hex(0xffd84a));
+    image.SetRaycastTarget(false);
+    ring.GetTransform().SetLocalScale(engine::Vector3(0.4f));
+    engine::Tweens::Scale(ring.GetTransform(), 1.6f, 0.35f).SetEase(engine::Ease::OutQuad);
+    engine::ui::UiTweens::Fade(image, 0.0f, 0.35f);
+    engine::Tweens::DelayedCall(SPARKLE_SECONDS, [ref = engine::Ref<engine::GameObject>(&ring)] {
+        if (ref) {
+            engine::GameObject::Destroy(*ref);
+        }
+    });
+}
+
+void CoinBar::OnDestroy() {
+    connections.Clear();
+    engine::Tweens::Kill(*this);
+    engine::Tweens::Kill(showHideId);
+}
+
+}

@@ -1,0 +1,98 @@
+#include "ui/GameScreen.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/Icon.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiFactory.h"
+#include "levels/BonusStage.h"
+#include "levels/Stage.h"
+#include "ui/AnnouncerController.h"
+#include "ui/ILevelProgress.h"
+#include "ui/ScreenStyle.h"
+#include "ui/UiSettings.h"
+
+#include <string>
+
+namespace Ui {
+
+namespace {
+
+engine::GameObject& TopPill(engine::GameObject& parent, const std::string& name, float width, float y) {
+    engine::ui::Image& pill = engine::ui::UiFactory::Panel(parent, name, engine::Vector2(width, 110.0f),
+                                                           engine::ui::Color::Hex(0x2b3a55, 0.85f));
+    pill.SetCornerRadius(55.0f);
+    pill.SetRaycastTarget(false);
+    auto& rect = engine::ui::RectTransform::Of(pill.GetGameObject());
+    rect.SetAnchors(engine::Vector2(0.5f, 1.0f), engine::Vector2(0.5f, 1.0f));
+    rect.SetPivot(engine::Vector2(0.5f, 1.0f));
+    rect.SetAnchoredPosition(engine::Vector2(0.0f, y));
+    return pill.GetGameObject();
+}
+
+}
+
+void GameScreen::Awake() {
+    using engine::ui::UiFactory;
+    engine::GameObject& root = GetGameObject();
+    const float show = GetUiSettings().screenShowDuration;
+    engine::GameObject& balls = TopPill(root, "BallsCount", 330.0f, -170.0f);
+    auto& row = balls.AddComponent<engine::ui::HorizontalLayoutGroup>();
+    row.SetSpacing(14.0f);
+    row.SetChildAlignment(engine::ui::TextAnchor::MiddleCenter);
+    for (int i = 0; i < SHOTS; ++i) {
+        ballsImage.emplace_back(&UiFactory::IconElement(balls, "Ball" + std::to_string(i),
+                                                        engine::ui::IconType::BallFull, 86.0f));
+    }
+    engine::GameObject& coins = TopPill(root, "BonusCoinBar", 300.0f, -300.0f);
+    engine::ui::Icon& coin = UiFactory::IconElement(coins, "CoinIcon", engine::ui::IconType::Coin, 90.0f);
+    engine::ui::RectTransform::Of(coin.GetGameObject()).SetAnchoredPosition(engine::Vector2(-90.0f, 0.0f));
+    engine::ui::Text& text =
+        UiFactory::Label(coins, "CoinBarText", "0", 60.0f, engine::Vector2(180.0f, 100.0f));
+    engine::ui::RectTransform::Of(text.GetGameObject()).SetAnchoredPosition(engine::Vector2(40.0f, 0.0f));
+    ScreenStyle::SlideIn(*this, balls, engine::Vector2(0.0f, 400.0f), show);
+    ScreenStyle::SlideIn(*this, coins, engine::Vector2(0.0f, 530.0f), show);
+    announcers = &AnnouncerController::Create(root, GetUiSettings());
+    ballsCount = &balls;
+    coinBar = &coins;
+    coinBarText = &text;
+
+    connections += BonusStage::OnShot.Subscribe([this] { BonusStage_OnShot(); });
+    connections += Stage::OnCoinsCollected.Subscribe([this](int count) {
+        coinAmount += count;
+        if (coinBarText) {
+            coinBarText->SetText(std::to_string(coinAmount));
+        }
+    });
+    const ILevelProgress* progress = ILevelProgress::Current();
+    const bool bonus = progress && progress->IsCurrentLevelBonus();
+    balls.SetActive(bonus);
+    coins.SetActive(bonus);
+}
+
+void GameScreen::BonusStage_OnShot() {
+    if (shotsCount <= 0) {
+        return;
+    }
+    --shotsCount;
+    if (engine::ui::Icon* ball = ballsImage[std::size_t(shotsCount)].Get()) {
+        ball->SetType(engine::ui::IconType::BallEmpty);
+    }
+}
+
+std::vector<bool> GameScreen::BallsFull() const {
+    std::vector<bool> full;
+    for (const engine::Ref<engine::ui::Icon>& ball : ballsImage) {
+        full.push_back(ball && ball->Type() == engine::ui::IconType::BallFull);
+    }
+    return full;
+}
+
+void GameScreen::OnDestroy() {
+    connections.Clear();
+    BaseScreen::OnDestroy();
+}
+
+}

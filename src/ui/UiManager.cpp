@@ -1,0 +1,481 @@
+#include "ui/UiManager.h"
+
+#include "common/TouchManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Tweens.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Icon.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiFactory.h"
+#include "levels/Level.h"
+#include "levels/LevelManager.h"
+#include "services/AnalyticsKeys.h"
+#include "shop/IRewardedVideoSource.h"
+#include "ui/BaseScreen.h"
+#include "ui/CoinBar.h"
+#include "ui/DeadScreen.h"
+#include "ui/DebugScreen.h"
+#include "ui/EndScreen.h"
+#include "ui/EndScreenInfo.h"
+#include "ui/ILevelProgress.h"
+#include "ui/KeyBar.h"
+#include "ui/LoopScaleButtonAnimation.h"
+#include "ui/MenuScreen.h"
+#include "ui/RestartScreen.h"
+#include "ui/StagesBar.h"
+#include "ui/UiSettings.h"
+#include "ui/UiWallet.h"
+
+#include <algorithm>
+
+namespace Ui {
+
+namespace {
+
+// Squat screens (tablets) at or below this height-to-width ratio use the tablet reference resolution.
+constexpr float TABLET_ASPECT = 1.4f;
+// A level lost before this stage index goes to the restart screen, from it on to the continue offer.
+constexpr int FIRST_STAGE_WITH_CONTINUE = 2;
+// From this many completed levels on, a restarted attempt offers the skip video.
+constexpr int FIRST_LEVEL_WITH_SKIP = 3;
+
+int LastCompletedLevel() {
+    const ILevelProgress* progress = ILevelProgress::Current();
+    return progress ? progress->LastCompletedLevel() : 0;
+}
+
+}
+
+UiManager::UiManager() {
+    instance = this;
+}
+
+UiManager::~UiManager() {
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+void UiManager::SetSettings(const UiSettings& value) {
+    settings = std::make_shared<const UiSettings>(value);
+}
+
+void UiManager::AddScreenTemplate(ScreenType type, ScreenTemplate make) {
+    screenTemplates.emplace_back(type, std::move(make));
+}
+
+void UiManager::Awake() {
+    instance = this;
+    if (!settings) {
+        settings = std::make_shared<const UiSettings>(UiSettings::LoadOrDefault());
+    }
+    connections += Level::OnGameStart.Subscribe([this] { Level_OnGameStart(); });
+    connections += Level::OnAimingStopped.Subscribe([this] { Level_OnAimingStopped(); });
+    connections += Level::OnLevelComplete.Subscribe(
+        [this](bool isBonusLevel, int coinsCount) { Level_OnLevelComplete(isBonusLevel, coinsCount); });
+    connections += Level::OnLevelLosed.Subscribe([this] { Level_OnLevelLosed(); });
+    connections += Level::OnStageCompleted.Subscribe(
+        [this](int stageNumber, const std::string&) { Level_OnStageCompleted(stageNumber); });
+    connections += LevelManager::OnLevelCreated.Subscribe(
+        [this](const std::vector<engine::Ref<Stage>>& stages, int levelNumber, bool isBonus) {
+            LevelManager_OnLevelCreated(int(stages.size()), levelNumber, isBonus);
+        });
+    connections += LevelManager::OnLevelDestroyed.Subscribe([this] { LevelManager_OnLevelDestroyed(); });
+    connections += DeadScreen::OnRestart.Subscribe([this] { RestartAttempt(); });
+    connections += RestartScreen::OnRestartNew.Subscribe([this] { RestartAttempt(); });
+    connections += DeadScreen::OnReborn.Subscribe([this] {
+        if (keyBar) {
+            keyBar->Hide();
+        }
+        HideCurrentAndShow(ScreenType::Game);
+    });
+    connections += EndScreen::OnNextLevel.Subscribe([this] {
+        if (keyBar) {
+            keyBar->Hide();
+        }
+        HideCurrentAndShow(ScreenType::Menu);
+        HideSkipButton();
+        isNeedSkip = false;
+    });
+    connections += MenuScreen::OnOpenShop.Subscribe([this] {
+        if (stageBar) {
+            stageBar->Hide();
+        }
+        // The offer stays open for the attempt: it comes back when the shop is left.
+        HideSkipButton();
+        HideCurrentAndShow(ScreenType::Shop);
+    });
+    connections += TouchManager::OnDebug.Subscribe([this] {
+        HideCurrentAndShow(ScreenType::Debug);
+        if (keyBar) {
+            keyBar->Show();
+        }
+        NeedShowCoinBar();
+    });
+    connections += DebugScreen::OnSetLevel.Subscribe([this](int) { HideCurrentAndShow(ScreenType::Menu); });
+    connections += DebugScreen::OnClose.Subscribe([this] {
+        HideCurrentAndShow(ScreenType::Menu);
+        if (keyBar) {
+            keyBar->Hide();
+        }
+        NeedHideCoinBar();
+    });
+    BuildLayout();
+    if (!canvasScaler) {
+        canvasScaler = GetGameObject().GetComponentInParent<engine::ui::CanvasScaler>();
+    }
+    const engine::Vector2 screen = engine::ui::Canvas::ScreenSize();
+    if (canvasScaler && screen.x > 0.0f && screen.y / screen.x <= TABLET_ASPECT) {
+        canvasScaler->SetReferenceResolution(settings->ipadReferenceResolution);
+    }
+}
+
+void UiManager::BuildLayout() {
+    using engine::ui::UiFactory;
+    engine::GameObject& self = GetGameObject();
+    engine::ui::RectTransform::Of(self);
+    engine::GameObject& screens = UiFactory::Element(self, "Screens", engine::Vector2(1080.0f, 1920.0f));
+    engine::ui::RectTransform::Of(screens).Stretch();
+    screenTransform = &screens;
+    engine::GameObject& hud = UiFactory::Element(self, "Hud", engine::Vector2(1080.0f, 1920.0f));
+    engine::ui::RectTransform::Of(hud).Stretch();
+    hudTransform = &hud;
+    stageBar = &StagesBar::Create(hud, *settings);
+    keyBar = &KeyBar::Create(hud, *settings);
+    coinBar = &CoinBar::Create(hud, *settings);
+
+    engine::ui::Button& skip = UiFactory::PillButton(hud, "SkipButton", "SKIP", UiFactory::ButtonStyle::Video,
+                                                     engine::Vector2(300.0f, 120.0f));
+    auto& rect = engine::ui::RectTransform::Of(skip.GetGameObject());
+    rect.SetAnchors(engine::Vector2(1.0f, 1.0f), engine::Vector2(1.0f, 1.0f));
+    rect.SetPivot(engine::Vector2(1.0f, 1.0f));
+    rect.SetAnchoredPosition(engine::Vector2(-30.0f, -330.0f));
+    skip.GetGameObject().AddComponent<LoopScaleButtonAnimation>().SetEndScale(1.08f);
+    skipButton = &skip;
+}
+
+void UiManager::Start() {
+    HideSkipButton();
+    if (skipButton) {
+        connections += skipButton->OnClick.Subscribe([this] { SkipClicked(); });
+    }
+    HideCurrentAndShow(ScreenType::Menu);
+}
+
+void UiManager::Update() {
+    // The desktop's keys press the screen's own buttons through the event system, so a screen that
+    // holds input back holds them back too.
+    if (!currentScreen) {
+        return;
+    }
+    if (engine::Input::GetKeyDown(engine::Key::Back)) {
+        PressKeyButton(currentScreen->BackButton());
+    } else if (engine::Input::GetKeyDown(engine::Key::Enter)) {
+        PressKeyButton(currentScreen->PrimaryButton());
+    }
+}
+
+void UiManager::PressKeyButton(engine::ui::Button* button) {
+    engine::ui::EventSystem* events = engine::ui::EventSystem::Current();
+    if (!button || !events || !events->Enabled() || !button->GetGameObject().ActiveInHierarchy() ||
+        !button->IsInteractable()) {
+        return;
+    }
+    events->Click(button->GetGameObject());
+}
+
+void UiManager::OnDestroy() {
+    engine::Tweens::Kill(*this);
+    connections.Clear();
+    if (instance == this) {
+        instance = nullptr;
+    }
+}
+
+void UiManager::HideCurrentAndShow(ScreenType type, std::any screenInfo) {
+    if (currentScreen && currentScreen->GetScreenType() == type) {
+        return;
+    }
+    const auto& coinTypes = settings->needShowCoinsScreenTypes;
+    if (std::find(coinTypes.begin(), coinTypes.end(), type) != coinTypes.end()) {
+        NeedShowCoinBar();
+    } else {
+        NeedHideCoinBar();
+    }
+    auto onComplete = [self = engine::Ref<UiManager>(this), type, info = std::move(screenInfo)]() mutable {
+        if (self) {
+            self->ShowScreen(type, std::move(info));
+        }
+    };
+    if (currentScreen) {
+        currentScreen->Hide(std::move(onComplete));
+    } else {
+        onComplete();
+    }
+}
+
+void UiManager::ShowScreen(ScreenType type, std::any screenInfo) {
+    const auto found = std::find_if(screenTemplates.begin(), screenTemplates.end(),
+                                    [type](const auto& entry) { return entry.first == type; });
+    if (found == screenTemplates.end() || !screenTransform) {
+        // The outgoing screen is gone; with nothing to show in its place the manager waits for the
+        // next request.
+        currentScreen = nullptr;
+        engine::Log::Info("No screen template for {}", UiSettings::ScreenTypeName(type));
+        return;
+    }
+    BaseScreen& screen = found->second(*screenTransform);
+    screen.SetScreenType(type);
+    screen.SetUiSettings(settings);
+    currentScreen = &screen;
+    screen.Show(std::move(screenInfo));
+}
+
+void UiManager::Later(float seconds, std::function<void()> step) {
+    engine::Tweens::DelayedCall(seconds, [self = engine::Ref<UiManager>(this), step = std::move(step)] {
+        if (self) {
+            step();
+        }
+    }).SetId(*this);
+}
+
+void UiManager::SHOW_TEST_SCREEN(ScreenType type) {
+    HideCurrentAndShow(type);
+}
+
+void UiManager::Level_OnGameStart() {
+    HideCurrentAndShow(ScreenType::Game);
+}
+
+void UiManager::Level_OnAimingStopped() {
+    HideCurrentAndShow(ScreenType::Menu);
+    if (keyBar) {
+        keyBar->Hide();
+    }
+    NeedHideCoinBar();
+}
+
+void UiManager::Level_OnLevelComplete(bool isBonusLevel, int coinsCount) {
+    HideSkipButton();
+    isNeedSkip = false;
+    Later(settings->timeToShowEnd, [this, isBonusLevel, coinsCount] {
+        if (keyBar) {
+            keyBar->Show();
+        }
+        HideCurrentAndShow(isBonusLevel ? ScreenType::BonusEnd : ScreenType::End, EndScreenInfo{coinsCount});
+    });
+}
+
+void UiManager::Level_OnLevelLosed() {
+    const ILevelProgress* progress = ILevelProgress::Current();
+    const int stage = progress ? progress->CurrentStageNumber() : 0;
+    if (keyBar) {
+        keyBar->Show();
+    }
+    HideSkipButton();
+    isNeedSkip = false;
+    if (stage < FIRST_STAGE_WITH_CONTINUE) {
+        OnRestart.Raise();
+        HideCurrentAndShow(ScreenType::Restart);
+    } else {
+        Later(settings->timeToShowDead, [this] { HideCurrentAndShow(ScreenType::Dead); });
+    }
+}
+
+void UiManager::RestartAttempt() {
+    if (keyBar) {
+        keyBar->Hide();
+    }
+    HideCurrentAndShow(ScreenType::Menu);
+    if (LastCompletedLevel() >= FIRST_LEVEL_WITH_SKIP) {
+        ShowSkipButton();
+        isNeedSkip = true;
+    }
+}
+
+void UiManager::Level_OnStageCompleted(int stageNumber) {
+    if (stageBar) {
+        stageBar->Level_OnStageCompleted(stageNumber);
+    }
+}
+
+void UiManager::LevelManager_OnLevelCreated(int stagesCount, int levelNumber, bool isBonus) {
+    if (!stageBar) {
+        return;
+    }
+    stageBar->LevelManager_OnLevelCreated(stagesCount, levelNumber, isBonus);
+    if (isBonus) {
+        stageBar->Hide();
+    } else {
+        stageBar->Show();
+    }
+}
+
+void UiManager::LevelManager_OnLevelDestroyed() {
+    if (stageBar) {
+        stageBar->LevelManager_OnLevelDestroyed();
+    }
+}
+
+void UiManager::PopupManager_OnPopupShow() {
+    if (stageBar) {
+        stageBar->Hide();
+    }
+}
+
+void UiManager::GDPRPopup_OnGDPRPopupOpen(bool isOpen) {
+    if (isOpen) {
+        NeedHideCoinBar();
+        if (stageBar) {
+            stageBar->Hide();
+        }
+    } else {
+        NeedShowCoinBar();
+        if (stageBar) {
+            stageBar->Show();
+        }
+    }
+}
+
+void UiManager::ShopWindow_OnBackClicked() {
+    const ILevelProgress* progress = ILevelProgress::Current();
+    if (stageBar && !(progress && progress->IsCurrentLevelBonus())) {
+        stageBar->Show();
+    }
+    if (isNeedSkip) {
+        ShowSkipButton();
+    }
+    HideCurrentAndShow(ScreenType::Menu);
+}
+
+void UiManager::ShowSkipButton() {
+    ++skipToken;
+    if (skipButton) {
+        skipButton->GetGameObject().SetActive(true);
+    }
+}
+
+void UiManager::HideSkipButton() {
+    if (skipButton) {
+        skipButton->GetGameObject().SetActive(false);
+    }
+}
+
+void UiManager::SkipClicked() {
+    Shop::IRewardedVideoSource* videos = Shop::IRewardedVideoSource::Current();
+    auto done = [self = engine::Ref<UiManager>(this)](bool success) {
+        if (self) {
+            self->SkipFinished(success);
+        }
+    };
+    if (!videos) {
+        engine::Log::Info("No rewarded video source: the skip video is not shown");
+        done(false);
+        return;
+    }
+    videos->ShowRewardedVideo(Integration::AnalyticsKeys::Message::PLACEMENT_SKIP, SkipRequester(), done);
+}
+
+void UiManager::SkipFinished(bool success) {
+    if (!success) {
+        return;
+    }
+    if (OnSkip.HasListeners()) {
+        OnSkip.Raise();
+        HideCurrentAndShow(ScreenType::Menu);
+    }
+    HideSkipButton();
+    isNeedSkip = false;
+}
+
+void UiManager::NeedShowCoinBar() {
+    if (coinBar) {
+        coinBar->Show();
+    }
+}
+
+void UiManager::NeedHideCoinBar() {
+    if (coinBar) {
+        coinBar->Hide();
+    }
+}
+
+engine::Vector3 UiManager::CoinPosition() const {
+    return coinBar ? coinBar->CoinPosition() : GetTransform().Position();
+}
+
+engine::GameObject& UiManager::MakeCoin(const CoinTemplate& coinTemplate) {
+    if (coinTemplate) {
+        return coinTemplate(GetGameObject());
+    }
+    engine::ui::Icon& coin =
+        engine::ui::UiFactory::IconElement(GetGameObject(), "FlyingCoin", engine::ui::IconType::Coin, 96.0f);
+    coin.SetRaycastTarget(false);
+    return coin.GetGameObject();
+}
+
+engine::Routine UiManager::StartCoinAnimation(CoinAnimationInfo coinAnimationInfo, int reward,
+                                              std::function<void()> callback,
+                                              std::function<void(int)> onStartFly,
+                                              CoinTemplate coinTemplate) {
+    return CoinFlight(engine::Ref<UiManager>(this), std::move(coinAnimationInfo), reward, std::move(callback),
+                      std::move(onStartFly), std::move(coinTemplate));
+}
+
+engine::Routine UiManager::CoinFlight(engine::Ref<UiManager> self, CoinAnimationInfo info, int reward,
+                                      std::function<void()> callback, std::function<void(int)> onStartFly,
+                                      CoinTemplate coinTemplate) {
+    // The reward is split by the coin count; a count below one would divide by zero, so one coin then
+    // carries the whole reward.
+    const int count = std::max(1, info.animationsCoinsCount);
+    int step = reward / count;
+    int arrived = 0;
+    for (int i = 0; i < count; ++i) {
+        if (!self) {
+            co_return;
+        }
+        const bool last = i == count - 1;
+        if (last) {
+            step = reward - arrived;
+        } else {
+            arrived += step;
+        }
+        engine::GameObject& coin = self->MakeCoin(coinTemplate);
+        const engine::Vector3 from =
+            info.coinTransform ? info.coinTransform->Position() : self->GetTransform().Position();
+        coin.GetTransform().SetPosition(from);
+        if (onStartFly) {
+            onStartFly(step);
+        }
+        auto landed = [self, coinRef = engine::Ref<engine::GameObject>(&coin), step, last, callback,
+                       after = info.delayAfterAnimation] {
+            OnCoinEndFlying.Raise();
+            if (self && self->coinBar) {
+                self->coinBar->CoinCollected();
+            }
+            UiWallet::AddCoins(float(step));
+            if (last && self) {
+                self->Later(after, [callback] {
+                    if (callback) {
+                        callback();
+                    }
+                });
+            }
+            if (coinRef) {
+                engine::GameObject::Destroy(*coinRef);
+            }
+        };
+        engine::Tweens::Move(coin.GetTransform(), self->CoinPosition(), info.moveAnimationInfo.duration)
+            .SetEase(info.moveAnimationInfo.curve)
+            .SetId(*self)
+            .OnComplete(std::move(landed));
+        co_await engine::WaitForSeconds(info.delayBetweenCoins);
+    }
+}
+
+}

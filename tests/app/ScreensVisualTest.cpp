@@ -1,0 +1,161 @@
+#include "engine/gfx/GfxSystem.h"
+#include "engine/gfx/Image.h"
+#include "engine/gfx/UiOverlay.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "game/ui/UiScene.h"
+#include "platform/sdl/SdlWindow.h"
+#include "support/OffscreenGlTest.h"
+#include "ui/CoinBar.h"
+#include "ui/DeadScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+using testing_ui::UiScene;
+using Ui::ScreenType;
+
+namespace {
+
+struct Aspect {
+    const char* name;
+    int width;
+    int height;
+};
+
+bool Greenish(const test_support::Rgb& c) {
+    return c.g > c.r + 40 && c.g > c.b + 20;
+}
+bool Purplish(const test_support::Rgb& c) {
+    return c.r > c.g + 30 && c.b > c.g + 50;
+}
+bool Goldish(const test_support::Rgb& c) {
+    return c.r > 180 && c.g > 120 && c.b < 110;
+}
+bool Bluish(const test_support::Rgb& c) {
+    return c.b > c.r + 60 && c.b > 150;
+}
+
+// A point of the element's face: left of its caption, below its shine band, above its bottom edge.
+engine::Vector2 FacePoint(const std::string& name) {
+    engine::GameObject* element = engine::ui::Canvas::FindElement(name);
+    if (!element) {
+        return engine::Vector2(-1.0f);
+    }
+    const engine::ui::Rect r = engine::ui::RectTransform::Of(*element).ScreenRect();
+    return engine::Vector2(r.x + r.width * 0.12f, r.y + r.height * 0.35f);
+}
+
+// Plays menu, game, win, end screen, next level, then an early and a late loss, the continue offer
+// and the bonus end, at one window size; every screen is drawn, written and checked by its pixels.
+class ScreensRun {
+public:
+    explicit ScreensRun(const Aspect& size) : aspect(size) {}
+
+    void Play() {
+        platform::WindowOptions options = platform::WindowOptions::OffscreenCapture();
+        options.width = aspect.width;
+        options.height = aspect.height;
+        auto window = platform::SdlWindow::Create(options);
+        if (!window) {
+            GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
+        }
+        gfx = &ui.scene.engine.AddSystem<engine::gfx::GfxSystem>(std::move(window));
+        gfx->SetCaptureFrames(true);
+        ui.scene.engine.AddSystem<engine::gfx::UiOverlay>(*gfx);
+        ui.progress.lastCompletedLevel = 6;
+        Ui::UiManager& manager = ui.Create();
+        manager.LevelManager_OnLevelCreated(3, 7, false);
+        Ui::UiWallet::AddCoins(240.0f);
+        ui.Run(1.0f);
+        const engine::gfx::Image menu = Shot("menu");
+        EXPECT_TRUE(Bluish(test_support::PixelAt(menu, FacePoint("SettingsButton"))));
+        EXPECT_TRUE(Goldish(test_support::PixelAt(menu, engine::Vector2(manager.CoinPosition()))));
+
+        manager.Level_OnGameStart();
+        ui.Run(1.0f);
+        manager.Level_OnStageCompleted(0);
+        ui.Run(0.5f);
+        Shot("game");
+        ui.progress.lastCompletedLevel = 7;
+        manager.Level_OnLevelComplete(false, 35);
+        ui.Run(2.5f);
+        const engine::gfx::Image end = Shot("end");
+        EXPECT_TRUE(Greenish(test_support::PixelAt(end, FacePoint("NextLevelButton"))));
+        EXPECT_TRUE(ui.Click("NextLevelButton"));
+        ui.Run(0.35f);
+        Shot("end_paying");
+        ui.Run(3.0f);
+        EXPECT_EQ(ui.Current(), ScreenType::Menu);
+
+        manager.Level_OnGameStart();
+        ui.Run(1.0f);
+        ui.progress.stage = 1;
+        ui.progress.stagesDone = 1;
+        manager.Level_OnLevelLosed();
+        ui.Run(1.5f);
+        const engine::gfx::Image restart = Shot("restart");
+        EXPECT_TRUE(Greenish(test_support::PixelAt(restart, FacePoint("RestartButton"))));
+        EXPECT_TRUE(ui.Click("RestartButton"));
+        ui.Run(1.0f);
+
+        manager.Level_OnGameStart();
+        ui.Run(1.0f);
+        ui.progress.stage = 2;
+        ui.progress.stagesDone = 2;
+        manager.Level_OnLevelLosed();
+        ui.Run(3.0f);
+        const engine::gfx::Image dead = Shot("dead");
+        auto* deadScreen = ui.Screen<Ui::DeadScreen>();
+        ASSERT_NE(deadScreen, nullptr);
+        const engine::ui::Rect ring =
+            engine::ui::RectTransform::Of(deadScreen->TimerImage()->GetGameObject()).ScreenRect();
+        // Top of the ring, where the time left starts sweeping.
+        const engine::Vector2 ringTop(ring.x + ring.width * 0.5f, ring.y + ring.height * 0.96f);
+        EXPECT_TRUE(Purplish(test_support::PixelAt(dead, ringTop)));
+        EXPECT_TRUE(Purplish(test_support::PixelAt(dead, FacePoint("ContinueButton"))));
+        EXPECT_TRUE(ui.Click("ContinueButton"));
+        ui.Run(1.0f);
+        EXPECT_EQ(ui.Current(), ScreenType::Game);
+
+        manager.Level_OnLevelComplete(true, 20);
+        ui.Run(2.5f);
+        const engine::gfx::Image bonus = Shot("bonus_end");
+        EXPECT_TRUE(Purplish(test_support::PixelAt(bonus, FacePoint("AdsX5Button"))));
+        manager.SHOW_TEST_SCREEN(ScreenType::Debug);
+        ui.Run(1.0f);
+        Shot("debug");
+    }
+
+private:
+    engine::gfx::Image Shot(const std::string& screen) {
+        ui.Run(UiScene::DT);
+        engine::gfx::Image frame = gfx->CapturedFrame();
+        EXPECT_GT(frame.width, 0) << screen;
+        const std::filesystem::path folder = std::filesystem::current_path() / "screens";
+        std::filesystem::create_directories(folder);
+        engine::gfx::WritePng(frame, (folder / (screen + "_" + aspect.name + ".png")).string());
+        return frame;
+    }
+
+    Aspect aspect;
+    UiScene ui;
+    engine::gfx::GfxSystem* gfx = nullptr;
+};
+
+TEST(ScreensVisualTest, EveryScreenReadsAtThreeAspects) {
+    for (const Aspect& aspect :
+         {Aspect{"9x16", 540, 960}, Aspect{"9x19.5", 540, 1170}, Aspect{"3x4", 720, 960}}) {
+        SCOPED_TRACE(aspect.name);
+        ScreensRun(aspect).Play();
+        if (testing::Test::IsSkipped()) {
+            return;
+        }
+    }
+}
+
+}

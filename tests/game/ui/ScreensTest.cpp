@@ -1,0 +1,265 @@
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "game/ui/UiScene.h"
+#include "levels/BonusStage.h"
+#include "levels/Stage.h"
+#include "services/AnalyticsKeys.h"
+#include "support/EventTestHook.h"
+#include "ui/BonusEndScreen.h"
+#include "ui/DeadScreen.h"
+#include "ui/EndScreen.h"
+#include "ui/GameScreen.h"
+#include "ui/RestartScreen.h"
+
+#include <gtest/gtest.h>
+
+using engine::EventTestHook;
+using testing_ui::UiScene;
+using Ui::ScreenType;
+
+namespace {
+
+class ScreensTest : public ::testing::Test {
+protected:
+    ScreensTest() { engine::Time::SetTimeScale(1.0f); }
+
+    // A won level: the end screen after its delay, settled.
+    void Win(bool bonus, int coins) {
+        manager->Level_OnGameStart();
+        ui.Run(1.0f);
+        manager->Level_OnLevelComplete(bonus, coins);
+        ui.Run(2.5f);
+    }
+    // A level lost on stage `stage` of three, settled on its screen.
+    void Lose(int stage) {
+        manager->Level_OnGameStart();
+        ui.Run(1.0f);
+        ui.progress.stage = stage;
+        ui.progress.stagesDone = stage;
+        manager->Level_OnLevelLosed();
+        ui.Run(2.5f);
+    }
+    int EventCount(const std::string& name) const { return int(ui.scene.Events("cloud", name).size()); }
+
+    UiScene ui;
+    Ui::UiManager* manager = &ui.Create();
+};
+
+TEST_F(ScreensTest, EndScreenPaysTheCoinsCoinByCoinThenMovesOn) {
+    ui.progress.lastCompletedLevel = 7;
+    const int before = UiScene::Coins();
+    Win(false, 25);
+    auto* end = ui.Screen<Ui::EndScreen>();
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(UiScene::TextOf(end->LevelText()), "LEVEL 7");
+    EXPECT_EQ(UiScene::TextOf(end->CoinsRewardText()), "25");
+    int next = 0;
+    engine::Connection counted = Ui::EndScreen::OnNextLevel.Subscribe([&] { ++next; });
+    ASSERT_TRUE(ui.Click("NextLevelButton"));
+    EXPECT_FALSE(end->NextLevelButton()->Interactable());
+    ui.Run(0.25f);
+    EXPECT_LT(end->ScreenReward(), 25);
+    EXPECT_LT(UiScene::Coins(), before + 25);
+    ui.Run(3.0f);
+    EXPECT_EQ(UiScene::Coins(), before + 25);
+    EXPECT_EQ(next, 1);
+    EXPECT_EQ(ui.Current(), ScreenType::Menu);
+}
+
+TEST_F(ScreensTest, AZeroRewardStillFliesItsCoinsAndMovesOn) {
+    const int before = UiScene::Coins();
+    int landed = 0;
+    engine::Connection counted = Ui::UiManager::OnCoinEndFlying.Subscribe([&] { ++landed; });
+    Win(false, 0);
+    ASSERT_TRUE(ui.Click("NextLevelButton"));
+    ui.Run(4.0f);
+    EXPECT_EQ(landed, Ui::UiSettings{}.animationsCoinsCount);
+    EXPECT_EQ(UiScene::Coins(), before);
+    EXPECT_EQ(ui.Current(), ScreenType::Menu);
+}
+
+TEST_F(ScreensTest, BonusOfferMultipliesAndPaysWithoutNextLevel) {
+    const int before = UiScene::Coins();
+    Win(true, 10);
+    auto* bonus = ui.Screen<Ui::BonusEndScreen>();
+    ASSERT_NE(bonus, nullptr);
+    // The next-level button waits before it can be pressed.
+    EXPECT_FALSE(bonus->NextLevelButton()->Interactable());
+    ASSERT_TRUE(ui.Click("AdsX5Button"));
+    ASSERT_EQ(ui.videos.requests.size(), 1u);
+    EXPECT_EQ(ui.videos.requests[0].placement,
+              Integration::AnalyticsKeys::Message::PLACEMENT_BONUS_MULTIPLIER);
+    EXPECT_EQ(ui.videos.requests[0].who, Shop::RewardedRequester::Of(bonus->AdsX5Button()));
+    // The multiplied reward is paid at once: the number on screen already counts down from it.
+    EXPECT_EQ(bonus->RewardedCoinsCount(), 50);
+    EXPECT_EQ(UiScene::TextOf(bonus->CoinsRewardText()), std::to_string(bonus->ScreenReward()));
+    EXPECT_FALSE(bonus->NextLevelButton()->GetGameObject().ActiveSelf());
+    ui.Run(4.0f);
+    EXPECT_EQ(UiScene::Coins(), before + 50);
+    EXPECT_EQ(EventCount(Integration::AnalyticsKeys::Message::OFFER_BONUS_LEVEL_X5_SHOW), 1);
+    EXPECT_EQ(EventCount(Integration::AnalyticsKeys::Message::OFFER_BONUS_LEVEL_X5_DONE), 1);
+    EXPECT_EQ(ui.Current(), ScreenType::Menu);
+}
+
+TEST_F(ScreensTest, BonusNextLevelPaysThePlainRewardOnceAndLogsTheSkip) {
+    const int before = UiScene::Coins();
+    Win(true, 10);
+    auto* bonus = ui.Screen<Ui::BonusEndScreen>();
+    ASSERT_NE(bonus, nullptr);
+    ui.Run(3.0f);
+    EXPECT_TRUE(bonus->NextLevelButton()->Interactable());
+    EXPECT_GT(bonus->NextLevelButtonCanvasGroup()->Alpha(), 0.99f);
+    ASSERT_TRUE(ui.Click("NextLevelButton"));
+    // The offer cannot pay the level a second time once the plain payout runs.
+    ui.videos.answer = true;
+    ui.Click("AdsX5Button");
+    ui.Run(4.0f);
+    EXPECT_EQ(UiScene::Coins(), before + 10);
+    EXPECT_EQ(EventCount(Integration::AnalyticsKeys::Message::OFFER_BONUS_LEVEL_X5_SKIP), 1);
+    EXPECT_EQ(EventCount(Integration::AnalyticsKeys::Message::OFFER_BONUS_LEVEL_X5_DONE), 0);
+}
+
+TEST_F(ScreensTest, AFailedBonusVideoLeavesTheOffer) {
+    Win(true, 10);
+    ui.videos.answer = false;
+    ASSERT_TRUE(ui.Click("AdsX5Button"));
+    auto* bonus = ui.Screen<Ui::BonusEndScreen>();
+    ASSERT_NE(bonus, nullptr);
+    EXPECT_EQ(UiScene::TextOf(bonus->CoinsRewardText()), "10");
+    EXPECT_TRUE(bonus->AdsX5Button()->Interactable());
+}
+
+TEST_F(ScreensTest, RestartAndDeadScreensShowTheShareOfTheLevelPassed) {
+    Lose(1);
+    auto* restart = ui.Screen<Ui::RestartScreen>();
+    ASSERT_NE(restart, nullptr);
+    EXPECT_EQ(UiScene::TextOf(restart->PercentText()), "33% COMPLETED");
+    ASSERT_TRUE(ui.Click("RestartText"));
+    ui.Run(1.0f);
+    EXPECT_EQ(ui.Current(), ScreenType::Menu);
+    Lose(2);
+    auto* dead = ui.Screen<Ui::DeadScreen>();
+    ASSERT_NE(dead, nullptr);
+    EXPECT_EQ(UiScene::TextOf(dead->PercentText()), "66% COMPLETED");
+}
+
+TEST_F(ScreensTest, CountdownRunsFromFiveToZeroAndRestartsByItself) {
+    manager->Level_OnGameStart();
+    ui.Run(1.0f);
+    ui.progress.stage = 2;
+    manager->Level_OnLevelLosed();
+    ui.Run(1.5f);
+    auto* dead = ui.Screen<Ui::DeadScreen>();
+    ASSERT_NE(dead, nullptr);
+    EXPECT_EQ(UiScene::TextOf(dead->TimerText()), "5");
+    EXPECT_FALSE(dead->RestartButton()->GetGameObject().ActiveSelf());
+    int restarts = 0;
+    engine::Connection counted = Ui::DeadScreen::OnRestart.Subscribe([&] { ++restarts; });
+    std::string last;
+    float fill = 1.0f;
+    ui.Run(2.0f);
+    EXPECT_TRUE(dead->RestartButton()->GetGameObject().ActiveSelf());
+    while (restarts == 0 && ui.Current() == ScreenType::Dead && dead->TimerTimeTMP() > -1.0f) {
+        last = UiScene::TextOf(dead->TimerText());
+        fill = dead->TimerImage()->FillAmount();
+        ui.Run(UiScene::DT);
+    }
+    EXPECT_EQ(last, "0");
+    EXPECT_LT(fill, 0.02f);
+    EXPECT_EQ(restarts, 1);
+    ui.Run(1.0f);
+    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(ui.Current(), ScreenType::Menu);
+}
+
+TEST_F(ScreensTest, AFailedContinueVideoResumesTheCountdownWhereItStopped) {
+    Lose(2);
+    auto* dead = ui.Screen<Ui::DeadScreen>();
+    ASSERT_NE(dead, nullptr);
+    ui.videos.holdAnswer = true;
+    ASSERT_TRUE(ui.Click("ContinueButton"));
+    const float left = dead->TimerTimeTMP();
+    EXPECT_LT(left, 4.5f);
+    ui.Run(2.0f);
+    EXPECT_FLOAT_EQ(dead->TimerTimeTMP(), left);
+    // A second press while the video is asked for starts no second video.
+    ui.Click("ContinueCircleButton");
+    EXPECT_EQ(ui.videos.requests.size(), 1u);
+    EXPECT_EQ(ui.videos.requests[0].placement, Integration::AnalyticsKeys::Message::PLACEMENT_REBORN);
+    ui.videos.Finish(false);
+    ui.Run(0.5f);
+    EXPECT_LT(dead->TimerTimeTMP(), left);
+    EXPECT_GT(dead->TimerTimeTMP(), left - 1.0f);
+
+    int reborn = 0;
+    engine::Connection counted = Ui::DeadScreen::OnReborn.Subscribe([&] { ++reborn; });
+    ui.videos.holdAnswer = false;
+    ASSERT_TRUE(ui.Click("ContinueCircleButton"));
+    EXPECT_EQ(reborn, 1);
+    ui.Run(1.0f);
+    EXPECT_EQ(ui.Current(), ScreenType::Game);
+}
+
+TEST_F(ScreensTest, TheCountdownStandsStillWhileTimeIsStopped) {
+    Lose(2);
+    auto* dead = ui.Screen<Ui::DeadScreen>();
+    ASSERT_NE(dead, nullptr);
+    const float left = dead->TimerTimeTMP();
+    engine::Time::SetTimeScale(0.0f);
+    ui.Run(2.0f);
+    EXPECT_FLOAT_EQ(dead->TimerTimeTMP(), left);
+    engine::Time::SetTimeScale(1.0f);
+}
+
+TEST_F(ScreensTest, TheBackAndConfirmKeysPressTheScreensOwnButtons) {
+    Lose(1);
+    ASSERT_EQ(ui.Current(), ScreenType::Restart);
+    engine::Input::PressKey(engine::Key::Back);
+    ui.Run(UiScene::DT);
+    engine::Input::BeginFrame();
+    ui.Run(1.0f);
+    EXPECT_EQ(ui.Current(), ScreenType::Menu);
+
+    const int before = UiScene::Coins();
+    Win(false, 12);
+    ASSERT_EQ(ui.Current(), ScreenType::End);
+    engine::Input::PressKey(engine::Key::Enter);
+    ui.Run(UiScene::DT);
+    engine::Input::BeginFrame();
+    ui.Run(4.0f);
+    EXPECT_EQ(UiScene::Coins(), before + 12);
+    EXPECT_EQ(ui.Current(), ScreenType::Menu);
+}
+
+TEST_F(ScreensTest, BonusGameScreenCountsKicksAndCoins) {
+    ui.progress.bonus = true;
+    manager->Level_OnGameStart();
+    ui.Run(1.0f);
+    auto* game = ui.Screen<Ui::GameScreen>();
+    ASSERT_NE(game, nullptr);
+    EXPECT_TRUE(game->BallsCount()->ActiveSelf());
+    EventTestHook::Raise(Stage::OnCoinsCollected, 4);
+    EventTestHook::Raise(Stage::OnCoinsCollected, 3);
+    EXPECT_EQ(UiScene::TextOf(game->CoinBarText()), "7");
+    game->BonusStage_OnShot();
+    EXPECT_EQ(game->BallsFull(), (std::vector<bool>{true, true, false}));
+    for (int i = 0; i < 3; ++i) {
+        game->BonusStage_OnShot();
+    }
+    EXPECT_EQ(game->BallsFull(), (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(game->ShotsCount(), 0);
+}
+
+TEST_F(ScreensTest, RegularGameScreenHidesTheBonusCounters) {
+    manager->Level_OnGameStart();
+    ui.Run(1.0f);
+    auto* game = ui.Screen<Ui::GameScreen>();
+    ASSERT_NE(game, nullptr);
+    EXPECT_FALSE(game->BallsCount()->ActiveSelf());
+    EXPECT_FALSE(game->CoinBar()->ActiveSelf());
+}
+
+}

@@ -1,0 +1,230 @@
+#include "ui/UiManager.h"
+
+#include "engine/core/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasScaler.h"
+#include "game/ui/UiScene.h"
+#include "support/EventTestHook.h"
+#include "ui/CoinBar.h"
+#include "ui/DeadScreen.h"
+#include "ui/EndScreen.h"
+#include "ui/MenuScreen.h"
+#include "ui/RestartScreen.h"
+
+#include <gtest/gtest.h>
+
+using engine::EventTestHook;
+using testing_ui::UiScene;
+using Ui::ScreenType;
+
+namespace {
+
+class UiManagerTest : public ::testing::Test {
+protected:
+    UiScene ui;
+};
+
+TEST_F(UiManagerTest, FirstFrameShowsTheMenuWithTheSkipButtonHidden) {
+    Ui::UiManager& manager = ui.Create();
+    EXPECT_EQ(ui.Current(), ScreenType::Menu);
+    ASSERT_NE(manager.SkipButton(), nullptr);
+    EXPECT_FALSE(manager.SkipButton()->GetGameObject().ActiveSelf());
+    EXPECT_EQ(Ui::UiManager::Instance(), &manager);
+}
+
+TEST_F(UiManagerTest, TwoGameStartsMakeOneGameScreen) {
+    Ui::UiManager& manager = ui.Create();
+    manager.Level_OnGameStart();
+    manager.Level_OnGameStart();
+    ui.Run(1.0f);
+    EXPECT_EQ(ui.Current(), ScreenType::Game);
+    EXPECT_EQ(ui.LiveScreens(), 1);
+}
+
+TEST_F(UiManagerTest, ARequestForTheOutgoingTypeIsIgnoredAndTheFirstCompletes) {
+    Ui::UiManager& manager = ui.Create();
+    manager.Level_OnGameStart();
+    // The menu is still current while it hides, so asking for it again changes nothing.
+    manager.Level_OnAimingStopped();
+    ui.Run(1.0f);
+    EXPECT_EQ(ui.Current(), ScreenType::Game);
+    EXPECT_EQ(ui.LiveScreens(), 1);
+    EXPECT_EQ(TouchManager::DisableCount(), 0u);
+}
+
+TEST(UiManagerCases, ALossRoutesByTheStageItHappenedOn) {
+    struct Case {
+        int stage;
+        bool restartAtOnce;
+    };
+    for (const Case& c : {Case{0, true}, Case{1, true}, Case{2, false}, Case{4, false}}) {
+        SCOPED_TRACE(c.stage);
+        UiScene scene;
+        Ui::UiSettings settings;
+        settings.timeToShowDead = 1.0f;
+        Ui::UiManager& manager = scene.Create(settings);
+        manager.Level_OnGameStart();
+        scene.Run(0.5f);
+        int restarts = 0;
+        engine::Connection counted = Ui::UiManager::OnRestart.Subscribe([&] { ++restarts; });
+        scene.progress.stage = c.stage;
+        manager.Level_OnLevelLosed();
+        scene.Run(0.5f);
+        EXPECT_EQ(scene.Current(), c.restartAtOnce ? ScreenType::Restart : ScreenType::Game);
+        EXPECT_EQ(restarts, c.restartAtOnce ? 1 : 0);
+        scene.Run(1.0f);
+        EXPECT_EQ(scene.Current(), c.restartAtOnce ? ScreenType::Restart : ScreenType::Dead);
+    }
+}
+
+TEST(UiManagerCases, SkipIsOfferedFromTheFourthLevelAndSurvivesAShopVisitWithANewToken) {
+    for (int level : {2, 3}) {
+        SCOPED_TRACE(level);
+        UiScene scene;
+        Ui::UiManager& manager = scene.Create();
+        scene.progress.lastCompletedLevel = level;
+        manager.Level_OnGameStart();
+        scene.Run(0.5f);
+        manager.Level_OnLevelLosed();
+        scene.Run(1.0f);
+        ASSERT_EQ(scene.Current(), ScreenType::Restart);
+        ASSERT_TRUE(scene.Click("RestartButton"));
+        scene.Run(1.0f);
+        ASSERT_EQ(scene.Current(), ScreenType::Menu);
+        const bool offered = level >= 3;
+        EXPECT_EQ(manager.SkipButton()->GetGameObject().ActiveSelf(), offered);
+        EXPECT_EQ(manager.IsNeedSkip(), offered);
+        if (!offered) {
+            continue;
+        }
+        const Shop::RewardedRequester firstToken = manager.SkipRequester();
+        ASSERT_TRUE(scene.Click("ShopButton"));
+        EXPECT_FALSE(manager.SkipButton()->GetGameObject().ActiveSelf());
+        EXPECT_TRUE(manager.IsNeedSkip());
+        manager.ShopWindow_OnBackClicked();
+        scene.Run(1.0f);
+        EXPECT_TRUE(manager.SkipButton()->GetGameObject().ActiveSelf());
+        EXPECT_FALSE(manager.SkipRequester() == firstToken);
+
+        // A failed video leaves the offer; a watched one raises the skip and closes it.
+        scene.videos.answer = false;
+        ASSERT_TRUE(scene.Click("SkipButton"));
+        EXPECT_TRUE(manager.SkipButton()->GetGameObject().ActiveSelf());
+        int skips = 0;
+        engine::Connection counted = Ui::UiManager::OnSkip.Subscribe([&] { ++skips; });
+        scene.videos.answer = true;
+        ASSERT_TRUE(scene.Click("SkipButton"));
+        EXPECT_EQ(skips, 1);
+        EXPECT_FALSE(manager.SkipButton()->GetGameObject().ActiveSelf());
+        EXPECT_FALSE(manager.IsNeedSkip());
+        ASSERT_EQ(scene.videos.requests.size(), 2u);
+        EXPECT_EQ(scene.videos.requests.back().who, manager.SkipRequester());
+    }
+}
+
+TEST_F(UiManagerTest, ZeroLengthAnimationsReplaceTheScreenInTheSameFrameAndNeverHoldInput) {
+    Ui::UiSettings settings;
+    settings.screenShowDuration = 0.0f;
+    Ui::UiManager& manager = ui.Create(settings);
+    Ui::BaseScreen* menu = manager.CurrentScreen();
+    ASSERT_NE(menu, nullptr);
+    manager.Level_OnGameStart();
+    EXPECT_EQ(ui.Current(), ScreenType::Game);
+    EXPECT_TRUE(menu->GetGameObject().IsDestroying());
+    EXPECT_EQ(TouchManager::DisableCount(), 0u);
+    ui.Run(UiScene::DT);
+    EXPECT_EQ(ui.LiveScreens(), 1);
+    EXPECT_TRUE(ui.events->Enabled());
+}
+
+TEST_F(UiManagerTest, InputIsHeldWhileAScreenAnimatesAndGivenBackAfter) {
+    Ui::UiManager& manager = ui.Create();
+    manager.Level_OnGameStart();
+    ui.Run(1.0f);
+    manager.Level_OnLevelLosed();
+    EXPECT_GT(TouchManager::DisableCount(), 0u);
+    EXPECT_FALSE(ui.events->Enabled());
+    ui.Run(1.0f);
+    EXPECT_EQ(TouchManager::DisableCount(), 0u);
+    EXPECT_TRUE(ui.events->Enabled());
+}
+
+TEST_F(UiManagerTest, ARequestForATypeWithoutTemplateLeavesNoScreen) {
+    Ui::UiManager& manager = ui.Create();
+    EventTestHook::Raise(Ui::MenuScreen::OnOpenShop);
+    ui.Run(1.0f);
+    EXPECT_EQ(manager.CurrentScreen(), nullptr);
+    EXPECT_EQ(ui.LiveScreens(), 0);
+    manager.ShopWindow_OnBackClicked();
+    ui.Run(1.0f);
+    EXPECT_EQ(ui.Current(), ScreenType::Menu);
+}
+
+TEST(UiManagerCases, CoinFlightSplitsTheRewardAndCreditsEachCoinAsItLands) {
+    struct Case {
+        int reward;
+        int coins;
+        std::vector<int> steps;
+    };
+    for (const Case& c : {Case{10, 3, {3, 3, 4}}, Case{2, 3, {0, 0, 2}}, Case{0, 2, {0, 0}}}) {
+        SCOPED_TRACE(c.reward);
+        UiScene scene;
+        Ui::UiManager& manager = scene.Create();
+        const int before = UiScene::Coins();
+        Ui::CoinAnimationInfo info;
+        info.animationsCoinsCount = c.coins;
+        info.moveAnimationInfo.duration = 0.25f;
+        info.delayBetweenCoins = 0.125f;
+        info.delayAfterAnimation = 0.25f;
+        std::vector<int> steps;
+        int landed = 0;
+        int done = 0;
+        engine::Connection counted = Ui::UiManager::OnCoinEndFlying.Subscribe([&] { ++landed; });
+        manager.StartRoutine(manager.StartCoinAnimation(
+            info, c.reward, [&] { ++done; }, [&](int step) { steps.push_back(step); }));
+        EXPECT_EQ(steps.size(), 1u);
+        EXPECT_EQ(UiScene::Coins(), before);
+        scene.Run(0.25f);
+        EXPECT_EQ(landed, 1);
+        EXPECT_EQ(UiScene::Coins(), before + c.steps[0]);
+        scene.Run(1.0f);
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(landed, c.coins);
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(UiScene::Coins(), before + c.reward);
+    }
+}
+
+TEST(UiManagerCases, TabletShapedScreensUseTheTabletReference) {
+    struct Case {
+        int width;
+        int height;
+        bool tablet;
+    };
+    for (const Case& c : {Case{1000, 1400, true}, Case{1000, 1401, false}, Case{1080, 1920, false}}) {
+        SCOPED_TRACE(c.height);
+        UiScene scene;
+        engine::Screen::SetSize(c.width, c.height);
+        Ui::UiSettings settings;
+        settings.ipadReferenceResolution = engine::Vector2(1440.0f, 1920.0f);
+        Ui::UiManager& manager = scene.Create(settings);
+        auto* scaler = manager.GetGameObject().GetComponent<engine::ui::CanvasScaler>();
+        ASSERT_NE(scaler, nullptr);
+        EXPECT_EQ(scaler->ReferenceResolution().x, c.tablet ? 1440.0f : 1080.0f);
+    }
+}
+
+TEST(UiManagerCases, NoStaticEventKeepsAListenerAfterTheScene) {
+    {
+        UiScene scene;
+        scene.Create();
+        scene.Run(0.5f);
+    }
+    EXPECT_FALSE(Ui::DeadScreen::OnRestart.HasListeners());
+    EXPECT_FALSE(Ui::EndScreen::OnNextLevel.HasListeners());
+    EXPECT_FALSE(Ui::RestartScreen::OnRestartNew.HasListeners());
+    EXPECT_FALSE(Ui::MenuScreen::OnOpenShop.HasListeners());
+    EXPECT_FALSE(TouchManager::OnDebug.HasListeners());
+}
+
+}

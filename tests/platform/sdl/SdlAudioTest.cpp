@@ -1,0 +1,136 @@
+#include "platform/sdl/SdlAudio.h"
+
+#include "engine/core/Log.h"
+#include "platform/AudioClip.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace platform::test {
+namespace {
+
+AudioClip Tone(const std::string& name, int hz, double seconds, float level) {
+    AudioClip clip;
+    clip.name = name;
+    clip.sampleRate = 22050;
+    const auto n = static_cast<std::size_t>(seconds * clip.sampleRate);
+    for (std::size_t i = 0; i < n; ++i) {
+        clip.samples.push_back(static_cast<std::int16_t>(
+            level * 32767.0 * std::sin(2.0 * M_PI * hz * double(i) / clip.sampleRate)));
+    }
+    return clip;
+}
+
+// Sets an environment variable for one test and puts the old value back after.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : key(name) {
+        if (const char* old = std::getenv(name)) {
+            previous = old;
+            had = true;
+        }
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (had) {
+            setenv(key.c_str(), previous.c_str(), 1);
+        } else {
+            unsetenv(key.c_str());
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string key;
+    std::string previous;
+    bool had = false;
+};
+
+class SdlAudioTest : public ::testing::Test {
+protected:
+    SdlAudioTest() {
+        previousLog = engine::Log::SetObserver(
+            [this](engine::Log::Kind, const std::string& line) { lines.push_back(line); });
+        engine::Log::SetConsole(false);
+    }
+    ~SdlAudioTest() override {
+        engine::Log::SetObserver(previousLog);
+        engine::Log::SetConsole(true);
+    }
+    engine::Log::Observer previousLog;
+    std::vector<std::string> lines;
+};
+
+}
+
+TEST_F(SdlAudioTest, WithoutADeviceItLogsOneLineAndEveryCallIsHarmless) {
+    const struct {
+        const char* driver;
+        bool wanted;
+        const char* reason;
+    } cases[] = {
+        {"dummy", false, "headless"},
+        {"dummy", true, "dummy"},
+        {"none", true, "no audio driver"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.driver);
+        lines.clear();
+        ScopedEnv env("SDL_AUDIODRIVER", c.driver);
+        SdlAudio audio(c.wanted);
+        EXPECT_FALSE(audio.IsAvailable());
+        EXPECT_NE(audio.SilentReason().find(c.reason), std::string::npos) << audio.SilentReason();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("silent"), std::string::npos) << lines[0];
+        audio.PlayEffect(Tone("beep", 440, 0.1, 0.5f), 1.0f, 1.0f);
+        audio.PlayMusic(Tone("loop", 220, 0.5, 0.5f), 0.5f);
+        audio.SetMusicVolume(0.2f);
+        audio.StopMusic();
+    }
+}
+
+TEST_F(SdlAudioTest, EffectsAndMusicReachTheDevice) {
+    // SDL's disk driver is a real output device that writes what it plays to a file.
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("swerve-audio-" + std::to_string(::getpid()) + ".raw"))
+            .string();
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv out("SDL_DISKAUDIOFILE", file);
+    {
+        SdlAudio audio(true);
+        ASSERT_TRUE(audio.IsAvailable()) << audio.SilentReason();
+        audio.PlayMusic(Tone("loop", 220, 0.05, 0.2f), 1.0f);
+        for (int i = 0; i < 40; ++i) {
+            // More effects than channels: the extra ones are dropped, finished ones make room.
+            audio.PlayEffect(Tone("beep", 880, 0.05, 0.5f), 1.0f, i % 2 ? 1.1f : 0.9f);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        audio.StopMusic();
+    }
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(file.c_str());
+    ASSERT_GT(bytes.size(), 4000u);
+    int peak = 0;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const auto sample = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
+                                                      (static_cast<unsigned char>(bytes[i + 1]) << 8));
+        peak = std::max(peak, std::abs(int(sample)));
+    }
+    EXPECT_GT(peak, 5000) << "something was heard";
+}
+
+}
