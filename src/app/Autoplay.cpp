@@ -7,6 +7,7 @@
 #include "bot/BotPlayer.h"
 #include "bot/SwipeSolver.h"
 #include "common/BallState.h"
+#include "common/TouchManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -20,6 +21,12 @@
 #include "profile/IUserProfileModel.h"
 #include "profile/KeyCurrency.h"
 #include "profile/StatisticsManager.h"
+#include "ui/BuyHumanPopup.h"
+#include "ui/GDPRPopup.h"
+#include "ui/GameKeyPopup.h"
+#include "ui/GameKeyRewardButton.h"
+#include "ui/PrizePopup.h"
+#include "ui/RateUsPopup.h"
 
 #include <fmt/format.h>
 
@@ -240,7 +247,60 @@ bool Autoplay::ChooseContinue() {
     return !record.levels.empty() && record.levels.back().continues < continuesPerLevel;
 }
 
+namespace {
+
+template <typename Popup>
+Popup* OpenPopup(const char* name) {
+    engine::GameObject* object = BotPlayer::FindShown(name);
+    Popup* popup = object ? object->GetComponent<Popup>() : nullptr;
+    return popup && popup->IsHideAvailable() ? popup : nullptr;
+}
+
+// The popups between levels, answered as a player would: consent given, rating later, the skin offer
+// passed, every chest key used (and the videos for more keys watched), the gift opened. Each of their
+// buttons ignores a press it cannot take, so pressing again while a popup animates is harmless.
+const char* PopupButton() {
+    if (TouchManager::DisableCount() > 0) {
+        return nullptr;
+    }
+    if (const Ui::GDPRPopup* gdpr = OpenPopup<Ui::GDPRPopup>("GDPRPopup")) {
+        return gdpr->IsActive() ? Ui::GDPRPopup::OK_BUTTON : Ui::GDPRPopup::ACCEPT_BUTTON;
+    }
+    if (OpenPopup<Ui::RateUsPopup>("RateUsPopup")) {
+        return Ui::RateUsPopup::LATER_BUTTON;
+    }
+    if (OpenPopup<Ui::BuyHumanPopup>("BuyHumanPopup")) {
+        return Ui::BuyHumanPopup::NEXT_BUTTON;
+    }
+    if (const Ui::GameKeyPopup* chests = OpenPopup<Ui::GameKeyPopup>("GameKeyPopup")) {
+        static std::string chestName;
+        for (int i = 0; i < Ui::GameKeyPopup::CHEST_COUNT; ++i) {
+            const auto& chest = chests->RewardButtons()[static_cast<std::size_t>(i)];
+            if (chest && chest->IsEnabled()) {
+                chestName = Ui::GameKeyPopup::ChestName(i);
+                return chestName.c_str();
+            }
+        }
+        if (BotPlayer::FindShown(Ui::GameKeyPopup::MORE_KEYS_BUTTON)) {
+            return Ui::GameKeyPopup::MORE_KEYS_BUTTON;
+        }
+        return BotPlayer::FindShown(Ui::GameKeyPopup::NEXT_BUTTON) ? Ui::GameKeyPopup::NEXT_BUTTON : nullptr;
+    }
+    if (const Ui::PrizePopup* gift = OpenPopup<Ui::PrizePopup>("PrizePopup")) {
+        if (!gift->IsRewardAvailable() && BotPlayer::FindShown(Ui::PrizePopup::REWARD_BUTTON)) {
+            return Ui::PrizePopup::REWARD_BUTTON;
+        }
+        return BotPlayer::FindShown(Ui::PrizePopup::NEXT_BUTTON) ? Ui::PrizePopup::NEXT_BUTTON : nullptr;
+    }
+    return nullptr;
+}
+
+}
+
 std::optional<BotAction> Autoplay::IdleStep() {
+    if (const char* button = PopupButton()) {
+        return BotAction::Press(button);
+    }
     const char* wanted = lostNow ? (ChooseContinue() ? CONTINUE_BUTTON : RESTART_BUTTON) : NEXT_LEVEL_BUTTON;
     engine::GameObject* shown = BotPlayer::FindShown(wanted);
     if (!shown || lastPressed.Get() == shown) {

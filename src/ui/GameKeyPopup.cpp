@@ -23,6 +23,7 @@
 #include "ui/GameKeyRewardButton.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupStyle.h"
+#include "ui/UiManager.h"
 
 #include <algorithm>
 
@@ -145,6 +146,9 @@ void GameKeyPopup::Init() {
     // The three keys are spent on opening the popup.
     if (Profile::IUserProfileModel* model = ProfileModel()) {
         model->ResetWallet<Profile::KeyCurrency>();
+    }
+    if (UiManager* screens = UiManager::Instance()) {
+        screens->NeedShowCoinBar();
     }
     for (const engine::Ref<GameKeyRewardButton>& chest : rewardButtons) {
         connections +=

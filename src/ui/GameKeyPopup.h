@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ads/GameKeyReward.h"
+#include "ads/RewardInfo.h"
 #include "engine/core/Object.h"
 #include "engine/core/StaticEvent.h"
 #include "ui/BasePopup.h"
-#include "ui/GameKeyReward.h"
-#include "ui/RewardInfo.h"
 
 #include <vector>
 

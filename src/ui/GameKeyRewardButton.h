@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ads/RewardInfo.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
-#include "ui/RewardInfo.h"
 
 #include <string>
 

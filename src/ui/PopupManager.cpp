@@ -23,6 +23,7 @@
 #include "ui/GameKeyPopup.h"
 #include "ui/PrizePopup.h"
 #include "ui/RateUsPopup.h"
+#include "ui/UiManager.h"
 
 #include <algorithm>
 
@@ -44,10 +45,24 @@ PopupManager::~PopupManager() {
     if (instance == this) {
         instance = nullptr;
     }
+    if (IPopupOpener::Current() == this) {
+        IPopupOpener::SetCurrent(nullptr);
+    }
 }
 
 void PopupManager::Awake() {
     instance = this;
+    IPopupOpener::SetCurrent(this);
+    connections += OnPopupShow.Subscribe([] {
+        if (UiManager* screens = UiManager::Instance()) {
+            screens->PopupManager_OnPopupShow();
+        }
+    });
+    connections += GDPRPopup::OnGDPRPopupOpen.Subscribe([](bool isOpen) {
+        if (UiManager* screens = UiManager::Instance()) {
+            screens->GDPRPopup_OnGDPRPopupOpen(isOpen);
+        }
+    });
     connections += Managers::AnalyticsManager::OnGetCountryCode.Subscribe([this](const std::string& code) {
         if (!HasConsent() && !inGDPR && IsGdprCountry(code)) {
             ShowGdpr({});
@@ -66,6 +81,9 @@ void PopupManager::OnDestroy() {
     connections.Clear();
     if (instance == this) {
         instance = nullptr;
+    }
+    if (IPopupOpener::Current() == this) {
+        IPopupOpener::SetCurrent(nullptr);
     }
 }
 
@@ -139,7 +157,8 @@ bool PopupManager::ShowPopup(::PopupType type, std::function<void()> hidedCallba
     return true;
 }
 
-void PopupManager::ShowGdpr(std::string placement) {
+void PopupManager::ShowGdpr(const std::string& where) {
+    std::string placement = where;
     if (placement.empty()) {
         placement =
             CurrentCountryCode() == Managers::AnalyticsManager::NOT_AVAILABLE_YET ? "no_internet" : "country";
@@ -172,8 +191,11 @@ bool PopupManager::OpenLink(const std::string& settingKey) {
 
 void PopupManager::PayCoins(engine::Component& owner, int amount, engine::Transform* from,
                             std::function<void(int)> onStartFly, std::function<void()> callback) {
-    if (coinPayout) {
-        coinPayout(owner, amount, from, std::move(onStartFly), std::move(callback));
+    if (UiManager* screens = UiManager::Instance()) {
+        CoinAnimationInfo info;
+        info.coinTransform = from;
+        owner.StartRoutine(
+            screens->StartCoinAnimation(info, amount, std::move(callback), std::move(onStartFly)));
         return;
     }
     const Managers::StatisticsManager* statistics = Managers::StatisticsManager::Instance();

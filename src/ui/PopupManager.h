@@ -6,6 +6,7 @@
 #include "engine/core/StaticEvent.h"
 #include "levels/ILevelPopups.h"
 #include "levels/PopupType.h"
+#include "ui/IPopupOpener.h"
 
 #include <array>
 #include <functional>
@@ -26,11 +27,13 @@ class BasePopup;
 /// chest and the gift. Every request creates its popup at once, on top of any popup already open;
 /// sequences are made by the callers from the hide callbacks. The consent popup is the only one it
 /// opens by itself (first frame of the game scene, and when the country code arrives). It is the level
-/// manager's `ILevelPopups`. A scene component; main thread only.
-class PopupManager : public engine::Component, public ILevelPopups {
+/// manager's `ILevelPopups` and, while it lives, the screens' `IPopupOpener`; it tells the screen
+/// manager (when there is one) about opened popups and the consent popup. A scene component; main
+/// thread only.
+class PopupManager : public engine::Component, public ILevelPopups, public IPopupOpener {
 public:
     /// Store key of the consent flag: 1 once consent is given, 0 from every opening of the popup.
-    static constexpr const char* GDPR_ACCEPT = "GDPR_Accept";
+    static constexpr const char* GDPR_ACCEPT = IPopupOpener::GDPR_ACCEPT;
     /// Countries whose players are asked for consent (lower case).
     static constexpr std::array<const char*, 31> gdprCountryCodeList = {
         "at", "be", "bg", "hr", "cy", "cz", "dk", "ee", "fi", "fr", "de", "el", "hu", "ie", "it", "lv",
@@ -75,9 +78,9 @@ public:
     void ShowRateUs(std::function<void()> onClaimed) { ShowPopup(::PopupType::RateUs, std::move(onClaimed)); }
     /// Opens the consent popup and clears the stored consent; an empty `placement` is reported as
     /// "no_internet" while the country is unknown, else "country". Always opens (the menu reopens it).
-    void ShowGdpr(std::string placement);
+    void ShowGdpr(const std::string& placement) override;
     /// Debug: opens popup type value `type` with no callback.
-    void SHOW_TEST_POPUP(int type);
+    void SHOW_TEST_POPUP(int type) override;
     /// True once the consent popup was opened in this run.
     bool InGdpr() const { return inGDPR; }
 
@@ -86,8 +89,8 @@ public:
     /// Opens the https address held by setting `settingKey`; anything else is refused with an error.
     static bool OpenLink(const std::string& settingKey);
 
-    /// How popups pay coins; the default credits the wallet at once and calls back a moment later.
-    static void SetCoinPayout(CoinPayout payout) { coinPayout = std::move(payout); }
+    /// Pays coins from a popup through the screen manager's coin flight; without a screen manager the
+    /// wallet is credited at once and `callback` runs a moment later.
     static void PayCoins(engine::Component& owner, int amount, engine::Transform* from,
                          std::function<void(int)> onStartFly, std::function<void()> callback);
 
@@ -101,7 +104,6 @@ private:
     static bool HasConsent();
 
     static inline PopupManager* instance = nullptr;
-    static inline CoinPayout coinPayout;
 
     std::vector<std::pair<::PopupType, PopupTemplate>> popupTemplates;
     engine::Ref<engine::GameObject> popupParent;

@@ -18,6 +18,7 @@
 #include "shop/RewardedRequester.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupStyle.h"
+#include "ui/UiManager.h"
 
 #include <fmt/format.h>
 
@@ -91,6 +92,9 @@ void PrizePopup::Init() {
     if (shop) {
         shop->Open();
     }
+    if (UiManager* screens = UiManager::Instance()) {
+        screens->NeedHideCoinBar();
+    }
 }
 
 void PrizePopup::Start() {
@@ -160,6 +164,9 @@ void PrizePopup::OnOpenClicked(engine::ui::Button& pressed) {
             Managers::AnalyticsManager::LogEvent(Message::OFFER_GIFT_FOR_AD_DONE, {}, false);
             self->rewardInfo = prize;
             self->RevealPrize();
+            if (UiManager* screens = UiManager::Instance()) {
+                screens->NeedShowCoinBar();
+            }
         });
 }
 

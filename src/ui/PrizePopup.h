@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ads/RewardInfo.h"
 #include "common/AnimationInfo.h"
 #include "engine/core/Object.h"
 #include "engine/core/StaticEvent.h"
 #include "ui/BasePopup.h"
-#include "ui/RewardInfo.h"
 
 namespace engine {
 class GameObject;

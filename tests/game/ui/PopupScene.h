@@ -17,6 +17,7 @@
 #include "shell/GameServices.h"
 #include "shop/IRewardedVideoSource.h"
 #include "shop/IShop.h"
+#include "shop/RewardedRequester.h"
 #include "shop/TamroShopCategory.h"
 #include "shop/TamroShopGood.h"
 #include "shop/TamroShopGoods.h"
@@ -33,7 +34,7 @@ class FakeVideos : public Shop::IRewardedVideoSource {
 public:
     FakeVideos() { SetCurrent(this); }
     ~FakeVideos() override { SetCurrent(nullptr); }
-    void ShowRewardedVideo(const std::string& placement, const void*,
+    void ShowRewardedVideo(const std::string& placement, const Shop::RewardedRequester&,
                            std::function<void(bool)> callback) override {
         placements.push_back(placement);
         callback(answer);
