@@ -27,6 +27,7 @@
 #include "ui/LoopScaleButtonAnimation.h"
 #include "ui/MenuScreen.h"
 #include "ui/RestartScreen.h"
+#include "ui/ShopWindow.h"
 #include "ui/StagesBar.h"
 #include "ui/UiSettings.h"
 #include "ui/UiWallet.h"
@@ -102,6 +103,7 @@ void UiManager::Awake() {
         HideSkipButton();
         isNeedSkip = false;
     });
+    connections += ShopWindow::OnBackClicked.Subscribe([this] { ShopWindow_OnBackClicked(); });
     connections += MenuScreen::OnOpenShop.Subscribe([this] {
         if (stageBar) {
             stageBar->Hide();
