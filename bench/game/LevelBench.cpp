@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -98,5 +99,49 @@ void BM_ResetStage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ResetStage)->Unit(benchmark::kMillisecond);
+
+// Resident memory of the process in KiB (VmRSS), 0 where /proc is missing.
+double ResidentKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            double kib = 0;
+            status >> kib;
+            return kib;
+        }
+        status.ignore(1 << 12, '\n');
+    }
+    return 0;
+}
+
+// Memory over a long session: 1,000 three-stage levels built the way the game does (the next level's
+// templates pre-loaded while one is played, the last one's unloaded), each played for a second of
+// frames and torn down. The counters are the resident memory after level 100 and after level 1,000
+// (MiB) and the growth between them (percent); a leak per level shows as growth.
+void BM_ResidentAfterLevels(benchmark::State& state) {
+    const int levels = int(state.range(0));
+    double at100 = 0;
+    double atEnd = 0;
+    for (auto _ : state) {
+        LevelScene scene;
+        for (int i = 1; i <= levels; ++i) {
+            scene.level->PreloadNextLevel(scene.paths, i, false);
+            scene.level->InstantiatePreloadedLevel(scene.paths);
+            scene.level->CreateGroundMesh();
+            scene.eng.RunFrames(60, 1.0f / 60.0f);
+            scene.Clear();
+            scene.resources.UnloadUnused();
+            if (i == 100) {
+                at100 = ResidentKiB();
+            }
+        }
+        atEnd = ResidentKiB();
+    }
+    state.counters["rss_level100_MiB"] = at100 / 1024.0;
+    state.counters["rss_end_MiB"] = atEnd / 1024.0;
+    state.counters["growth_percent"] = at100 > 0 ? (atEnd - at100) / at100 * 100.0 : 0.0;
+}
+BENCHMARK(BM_ResidentAfterLevels)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
 
 }

@@ -1,8 +1,9 @@
 #include "app/App.h"
 
 #include "app/Autoplay.h"
-#include "app/DifficultyReport.h"
 #include "app/ContentCheck.h"
+#include "app/DifficultyReport.h"
+#include "app/FrameReport.h"
 #include "app/GameScene.h"
 #include "bot/BotSkill.h"
 #include "engine/core/Application.h"
@@ -131,9 +132,15 @@ bool HasDisplay() {
     return (x && *x) || (wayland && *wayland);
 }
 
+bool OffscreenDriverChosen() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver && std::string(driver) == "offscreen";
+}
+
 }
 
 int App::Main(int argc, const char* const* argv) {
+    FrameReport::MarkProgramStart();
     CommandLine::Result parsed = CommandLine::Parse(argc, argv);
     if (!parsed.Ok()) {
         std::fprintf(stderr, "swerve: %s\n", parsed.error.c_str());
@@ -183,6 +190,7 @@ int App::Run(const Options& options) {
     ContentFolderScope contentFolder(options.contentDir);
     engine::Log::SetFile(engine::Paths::LogFile());
     engine::Log::Info("swerve {} starting", SWERVE_VERSION);
+    engine::Log::Info("Content from {}", engine::Paths::ContentFolder());
 
     engine::Engine engine;
     if (options.checkContent) {
@@ -279,9 +287,11 @@ int App::Run(const Options& options) {
     engine::Connection pauseForward = platform::SdlWindow::OnApplicationPause.Subscribe(
         [](bool paused) { engine::Application::SetPaused(paused); });
 
-    // A window where there is a display; without one, a screenshot still gets a real off-screen frame.
+    // A window where there is a display; without one, a screenshot (or a run told to use SDL's
+    // off-screen driver) still gets real off-screen frames.
     const bool wantWindow = !options.headless && HasDisplay();
-    const bool offscreen = !wantWindow && !options.screenshotPath.empty();
+    const bool offscreen =
+        !wantWindow && (!options.screenshotPath.empty() || (!options.headless && OffscreenDriverChosen()));
     std::unique_ptr<platform::SdlWindow> window;
     if (wantWindow || offscreen) {
         platform::WindowOptions windowOptions;
@@ -297,6 +307,8 @@ int App::Run(const Options& options) {
     }
     const bool realTime = window && !offscreen;
     auto& gfx = engine.AddSystem<engine::gfx::GfxSystem>(std::move(window));
+    gfx.SetQualityOverrides(settings.Int(engine::Settings::GRAPHICS_SAMPLES),
+                            settings.Float(engine::Settings::GRAPHICS_RENDER_SCALE));
     if (gfx.HasWindow()) {
         engine.AddSystem<engine::gfx::UiOverlay>(gfx);
     }
@@ -323,18 +335,32 @@ int App::Run(const Options& options) {
     if (!options.screenshotPath.empty() && frames > 0) {
         gfx.RequestScreenshot(options.screenshotPath, frames - 1);
     }
+    FrameReport report;
+    engine::Connection inputReady = Splashstrap::OnGameSceneLoad.Subscribe(
+        [&report]() { report.SetInputReady(FrameReport::SecondsSinceProcessStart()); });
     int status = 0;
     {
+        using Steady = std::chrono::steady_clock;
         FrameClock clock;
-        const auto started = std::chrono::steady_clock::now();
-        const auto elapsed = [&] {
-            return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        };
+        const Steady::time_point started = Steady::now();
+        const auto elapsed = [&] { return std::chrono::duration<double>(Steady::now() - started).count(); };
+        Steady::time_point frameStart = Steady::now();
         for (int frame = 0; frames < 0 || frame < frames; ++frame) {
             if (stopRequested || engine.QuitRequested()) {
                 break;
             }
             engine.Tick(realTime ? clock.Next() : HEADLESS_FRAME);
+            const Steady::time_point frameEnd = Steady::now();
+            if (frame == 0) {
+                report.SetFirstFrame(FrameReport::SecondsSinceProcessStart());
+            }
+            FrameReport::Frame f;
+            f.total = std::chrono::duration<double>(frameEnd - frameStart).count();
+            f.submit = gfx.LastSubmitSeconds();
+            f.present = gfx.LastPresentSeconds();
+            f.logic = std::max(0.0, f.total - f.submit - f.present);
+            report.AddFrame(f);
+            frameStart = frameEnd;
             if (autoplay) {
                 autoplay->Update();
                 if (autoplay->TakeLevelEnded()) {
@@ -367,6 +393,9 @@ int App::Run(const Options& options) {
                 !DifficultyReport::Write(autoplay->Record(), options.reportPath)) {
                 status = 1;
             }
+        }
+        if (options.fpsReport) {
+            std::fputs(report.Format().c_str(), stdout);
         }
         std::fflush(stdout);
     }

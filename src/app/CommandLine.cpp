@@ -61,6 +61,8 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
             o.headless = noValue();
         } else if (flag == "--help" || flag == "-h") {
             o.help = noValue();
+        } else if (flag == "--fps-report") {
+            o.fpsReport = noValue();
         } else if (flag == "--list-notifications") {
             o.listNotifications = noValue();
         } else if (flag == "--check-content") {
@@ -149,6 +151,8 @@ std::string CommandLine::Usage() {
            "                        is there and --headless is not given)\n"
            "  --skill S             the bot's skill: exact (default), good, average or poor\n"
            "  --report FILE.html    with --autoplay: write a difficulty report of the run to FILE.html\n"
+           "  --fps-report          print frame times (logic, drawing, presentation) and start-up at the "
+           "end\n"
            "  --list-notifications  list the scheduled notifications\n"
            "  --check-content       check every template and data file of the content, then exit\n"
            "  --write-sounds DIR    write every sound the game makes to DIR as WAV files, then exit\n"

@@ -24,6 +24,8 @@ struct Options {
     std::string settingsFile;
     /// Where the drawing layer writes the last frame as a PNG.
     std::string screenshotPath;
+    /// Prints the frame times and start-up marks at the end of the run.
+    bool fpsReport = false;
     /// Lists the scheduled notifications.
     bool listNotifications = false;
     /// Checks every template and data file of the content folder, prints each problem and exits

@@ -41,6 +41,8 @@ protected:
         }
         gfx = &engine.AddSystem<engine::gfx::GfxSystem>(std::move(window));
         gfx->SetCaptureFrames(true);
+        // Pixel checks want the same picture on every run, whatever the machine's speed.
+        gfx->SetQualityOverrides(0, 1.0f);
     }
 
     /// Keeps `image` as `fileName` in the folder named by SWERVE_SCREENSHOT_DIR, when that is set, so a

@@ -1,7 +1,9 @@
 #include "engine/core/Paths.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <pwd.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace engine {
@@ -57,7 +59,27 @@ std::string Paths::ContentFolder() {
     if (const char* value = std::getenv("SWERVE_CONTENT"); value && *value) {
         return value;
     }
-    return SWERVE_CONTENT_DIR;
+    // The program does not move while it runs, so the folder beside it is looked up once.
+    static const std::string installed = [] {
+        std::error_code error;
+        const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
+        return error ? std::string() : InstalledContentFolder(executable.string());
+    }();
+    return installed.empty() ? std::string(SWERVE_CONTENT_DIR) : installed;
+}
+
+std::string Paths::InstalledContentFolder(const std::string& executable) {
+    if (executable.empty()) {
+        return {};
+    }
+    const std::filesystem::path folder =
+        (std::filesystem::path(executable).parent_path() / ".." / "share" / "swerve" / "content")
+            .lexically_normal();
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        return {};
+    }
+    return folder.string();
 }
 
 std::string Paths::ContentFile(std::string_view relative) {

@@ -10,7 +10,8 @@ namespace engine {
 /// `~/.local/state`, then `/swerve`: the log) and config (`$XDG_CONFIG_HOME` or `~/.config`, then
 /// `/swerve`: the settings file). Each can be overridden (tests, `--save-dir`). The content folder
 /// (resources/, tuning/) is read-only: `--content-dir`, else the `SWERVE_CONTENT` environment
-/// variable, else the folder the build was made from. Main thread only.
+/// variable, else an installed program's `../share/swerve/content` beside its executable, else the
+/// folder the build was made from. Main thread only.
 class Paths {
 public:
     /// Folder of saved data.
@@ -22,8 +23,11 @@ public:
     /// `<state folder>/swerve.log`.
     static std::string LogFile();
     /// The one folder every content file is found in: the override, else `$SWERVE_CONTENT` when set,
-    /// else the build's content folder.
+    /// else the installed content beside the running program, else the build's content folder.
     static std::string ContentFolder();
+    /// `<folder of executable>/../share/swerve/content` when that folder exists (an installed
+    /// program's layout), else empty.
+    static std::string InstalledContentFolder(const std::string& executable);
     /// `<content folder>/<relative>` ("tuning/ball.json").
     static std::string ContentFile(std::string_view relative);
 

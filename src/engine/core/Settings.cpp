@@ -101,6 +101,11 @@ Settings::Settings() : previous(current) {
     current = this;
     Declare(
         SettingDeclaration::Float(PHYSICS_FIXED_STEP, 0.02, "seconds of one physics step").Range(0.001, 0.1));
+    Declare(SettingDeclaration::Int(GRAPHICS_SAMPLES, -1, "multisample count of the 3D pass (-1: chosen)")
+                .Range(-1, 16));
+    Declare(SettingDeclaration::Float(GRAPHICS_RENDER_SCALE, 0.0,
+                                      "fraction of the window's pixels the 3D pass is drawn at (0: chosen)")
+                .Range(0.0, 1.0));
     Declare(
         SettingDeclaration::String(REMOTE_CONFIG_ADDRESS, "", "HTTPS address of the remote configuration"));
     Declare(SettingDeclaration::Float(REMOTE_CONFIG_STARTUP_TIMEOUT, 5.0,

@@ -68,6 +68,10 @@ public:
 
     /// Seconds of one physics step.
     static constexpr const char* PHYSICS_FIXED_STEP = "physics.fixedStep";
+    /// Multisample count of the 3D pass; -1: chosen from the driver and the frame time.
+    static constexpr const char* GRAPHICS_SAMPLES = "graphics.samples";
+    /// Fraction of the window's pixels the 3D pass is drawn at; 0: chosen from the frame time.
+    static constexpr const char* GRAPHICS_RENDER_SCALE = "graphics.renderScale";
     /// Address of the remote-configuration document (empty: defaults only).
     static constexpr const char* REMOTE_CONFIG_ADDRESS = "remoteConfig.address";
     /// Real seconds start-up waits for the remote configuration before going on with its defaults.

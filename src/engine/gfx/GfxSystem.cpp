@@ -7,6 +7,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
 
+#include <algorithm>
+#include <chrono>
 #include <epoxy/gl.h>
 
 namespace engine::gfx {
@@ -24,6 +26,7 @@ GfxSystem::~GfxSystem() {
         glDeleteRenderbuffers(1, &colorBuffer);
         glDeleteRenderbuffers(1, &depthBuffer);
     }
+    DeleteSceneTargets();
     renderer.reset();
     window.reset();
 }
@@ -51,6 +54,7 @@ void GfxSystem::RequestScreenshot(const std::string& path, int afterFrames) {
 }
 
 void GfxSystem::BindTarget(int width, int height) {
+    outputFramebuffer = 0;
     if (!window->Hidden() || targetFailed) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return;
@@ -76,24 +80,123 @@ void GfxSystem::BindTarget(int width, int height) {
             targetFailed = true;
         }
     }
+    if (!targetFailed) {
+        outputFramebuffer = framebuffer;
+    }
+}
+
+void GfxSystem::DeleteSceneTargets() {
+    for (unsigned* fb : {&sceneFramebuffer, &multisampleFramebuffer}) {
+        if (*fb) {
+            glDeleteFramebuffers(1, fb);
+            *fb = 0;
+        }
+    }
+    for (unsigned* rb : {&sceneColor, &sceneDepth, &multisampleColor, &multisampleDepth}) {
+        if (*rb) {
+            glDeleteRenderbuffers(1, rb);
+            *rb = 0;
+        }
+    }
+    sceneWidth = 0;
+    sceneHeight = 0;
+    sceneSamples = -1;
+}
+
+bool GfxSystem::BindSceneTarget(int width, int height, int samples) {
+    if (sceneFailed) {
+        return false;
+    }
+    if (width != sceneWidth || height != sceneHeight || samples != sceneSamples) {
+        DeleteSceneTargets();
+        auto make = [&](unsigned& fb, unsigned& color, unsigned& depth, int count) {
+            glGenFramebuffers(1, &fb);
+            glGenRenderbuffers(1, &color);
+            glGenRenderbuffers(1, &depth);
+            glBindFramebuffer(GL_FRAMEBUFFER, fb);
+            glBindRenderbuffer(GL_RENDERBUFFER, color);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, count, GL_RGBA8, width, height);
+            glBindRenderbuffer(GL_RENDERBUFFER, depth);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, count, GL_DEPTH_COMPONENT24, width, height);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+            return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        };
+        bool complete = make(sceneFramebuffer, sceneColor, sceneDepth, 0);
+        if (complete && samples > 0) {
+            complete = make(multisampleFramebuffer, multisampleColor, multisampleDepth, samples);
+        }
+        if (!complete) {
+            Log::Error(
+                "Scene framebuffer of {}x{} with {} samples is incomplete; drawing at full size without",
+                width, height, samples);
+            DeleteSceneTargets();
+            sceneFailed = true;
+            glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer);
+            return false;
+        }
+        sceneWidth = width;
+        sceneHeight = height;
+        sceneSamples = samples;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, samples > 0 ? multisampleFramebuffer : sceneFramebuffer);
+    return true;
+}
+
+void GfxSystem::DrawScene(int width, int height) {
+    Camera* camera = Camera::Main();
+    if (!camera) {
+        const Color c = RenderSettings::Current().clearColor;
+        glViewport(0, 0, width, height);
+        glClearColor(c.x, c.y, c.z, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    drawList.Prepare(*camera);
+    const int samples = quality->Samples();
+    const int sw = std::max(1, int(float(width) * quality->Scale() + 0.5f));
+    const int sh = std::max(1, int(float(height) * quality->Scale() + 0.5f));
+    if ((samples == 0 && sw == width && sh == height) || !BindSceneTarget(sw, sh, samples)) {
+        renderer->Render(drawList, RenderSettings::Current(), width, height);
+        return;
+    }
+    renderer->Render(drawList, RenderSettings::Current(), sw, sh);
+    if (samples > 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, multisampleFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFramebuffer);
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    // A linear stretch keeps the low-poly shapes' edges soft rather than stair-stepped; at scale 1
+    // it copies pixel for pixel.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outputFramebuffer);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      sw == width && sh == height ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer);
+    glViewport(0, 0, width, height);
 }
 
 void GfxSystem::OnRender() {
     if (!window) {
         return;
     }
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    if (!quality) {
+        quality.emplace(window->RendererName(), pinnedSamples, pinnedScale);
+        Log::Info("{}", quality->Describe());
+    } else if (lastFrameStart) {
+        const int fps = Time::TargetFrameRate();
+        const double budget = fps > 0 ? 1.0 / double(fps) : 1.0 / 60.0;
+        if (quality->AddFrame(std::chrono::duration<double>(start - *lastFrameStart).count(), budget)) {
+            Log::Info("{}", quality->Describe());
+        }
+    }
+    lastFrameStart = start;
     const int w = window->DrawableWidth();
     const int h = window->DrawableHeight();
     BindTarget(w, h);
-    if (Camera* camera = Camera::Main()) {
-        drawList.Prepare(*camera);
-        renderer->Render(drawList, RenderSettings::Current(), w, h);
-    } else {
-        const Color c = RenderSettings::Current().clearColor;
-        glViewport(0, 0, w, h);
-        glClearColor(c.x, c.y, c.z, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
+    DrawScene(w, h);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     overlays.Raise(w, h);
@@ -116,7 +219,16 @@ void GfxSystem::OnRender() {
             --screenshotCountdown;
         }
     }
+    const Clock::time_point submitted = Clock::now();
     window->SwapBuffers();
+    if (window->Hidden() || window->Offscreen()) {
+        // Nothing paces an off-screen surface, so without this the driver queues frame after frame
+        // (a software renderer keeps each one's commands and buffers) and memory grows without bound.
+        glFinish();
+    }
+    const Clock::time_point shown = Clock::now();
+    lastSubmitSeconds = std::chrono::duration<double>(submitted - start).count();
+    lastPresentSeconds = std::chrono::duration<double>(shown - submitted).count();
 }
 
 }

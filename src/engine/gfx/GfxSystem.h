@@ -3,11 +3,14 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Event.h"
 #include "engine/gfx/Image.h"
+#include "engine/gfx/RenderQuality.h"
 #include "engine/gfx/Renderer.h"
 #include "engine/gfx/Surface.h"
 #include "engine/render/DrawList.h"
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine::gfx {
@@ -48,9 +51,26 @@ public:
     const Image& CapturedFrame() const { return captured; }
     /// When set, the engine is asked to quit right after the requested screenshot was written.
     void SetQuitAfterScreenshot(bool value) { quitAfterScreenshot = value; }
+    /// Pins the multisample count (>= 0) and the render scale (> 0) instead of choosing them (-1 and
+    /// 0 choose); the choice starts afresh from the next frame.
+    void SetQualityOverrides(int samples, float scale) {
+        pinnedSamples = samples;
+        pinnedScale = scale;
+        quality.reset();
+    }
+    /// The drawing quality in use; nullptr before the first drawn frame or without a window.
+    const RenderQuality* Quality() const { return quality ? &*quality : nullptr; }
+    /// Seconds the last frame spent building and issuing its drawing (3D pass, overlays, captures).
+    double LastSubmitSeconds() const { return lastSubmitSeconds; }
+    /// Seconds the last frame spent being shown: the swap, the frame limiter's wait and, off screen,
+    /// the wait for the driver to finish the frame.
+    double LastPresentSeconds() const { return lastPresentSeconds; }
 
 private:
     void BindTarget(int width, int height);
+    void DrawScene(int width, int height);
+    bool BindSceneTarget(int width, int height, int samples);
+    void DeleteSceneTargets();
 
     std::unique_ptr<Surface> window;
     std::unique_ptr<Renderer> renderer;
@@ -71,6 +91,24 @@ private:
     int targetHeight = 0;
     bool targetFailed = false;
     int screenshotNumber = 0;
+    // The 3D pass's own targets: multisampled, and single-sampled (the resolve and the scaled copy).
+    unsigned sceneFramebuffer = 0;
+    unsigned sceneColor = 0;
+    unsigned sceneDepth = 0;
+    unsigned multisampleFramebuffer = 0;
+    unsigned multisampleColor = 0;
+    unsigned multisampleDepth = 0;
+    int sceneWidth = 0;
+    int sceneHeight = 0;
+    int sceneSamples = -1;
+    bool sceneFailed = false;
+    unsigned outputFramebuffer = 0;
+    int pinnedSamples = -1;
+    float pinnedScale = 0.0f;
+    std::optional<RenderQuality> quality;
+    std::optional<std::chrono::steady_clock::time_point> lastFrameStart;
+    double lastSubmitSeconds = 0.0;
+    double lastPresentSeconds = 0.0;
 };
 
 }

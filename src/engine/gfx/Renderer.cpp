@@ -12,6 +12,8 @@ namespace engine::gfx {
 namespace {
 
 // The shader bodies are written once for both desktop GL 3.3 and GLES 3.0 (see ShaderProgram.h).
+// Light and fog are worked out per vertex: the meshes are low-poly with flat faces, so per-pixel
+// work would change nothing visible, and on a software rasteriser the fragment stage is the frame.
 const char* const MESH_VS = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -23,56 +25,55 @@ layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aTint;
 uniform mat4 uViewProj;
 uniform float uOutline;
-out vec3 vNormal;
-out vec4 vColor;
-out vec3 vWorld;
-void main() {
-    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-    vec3 n = normalize(mat3(model) * aNormal);
-    vec4 world = model * vec4(aPosition, 1.0);
-    world.xyz += n * uOutline;
-    vWorld = world.xyz;
-    vNormal = n;
-    vColor = aColor * aTint;
-    gl_Position = uViewProj * world;
-}
-)";
-
-const char* const MESH_FS = R"(
-in vec3 vNormal;
-in vec4 vColor;
-in vec3 vWorld;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uCameraPos;
-uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform float uFogOn;
 uniform float uLit;
+out vec3 vFront;
+out vec3 vBack;
+out float vAlpha;
+out float vFog;
+vec3 Shade(vec3 base, vec3 n) {
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    return base * (ambient + uLightColor * diffuse);
+}
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec3 n = normalize(mat3(model) * aNormal);
+    vec4 world = model * vec4(aPosition, 1.0);
+    world.xyz += n * uOutline;
+    vec4 color = aColor * aTint;
+    // A double-sided face shows its back lit as seen from that side.
+    vFront = uLit > 0.5 ? Shade(color.rgb, n) : color.rgb;
+    vBack = uLit > 0.5 ? Shade(color.rgb, -n) : color.rgb;
+    vAlpha = color.a;
+    vFog = uFogOn * clamp((distance(world.xyz, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* const MESH_FS = R"(
+in vec3 vFront;
+in vec3 vBack;
+in float vAlpha;
+in float vFog;
+uniform vec3 uFogColor;
 uniform vec4 uOutlineColor;
 uniform float uOutlineOn;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) {
-        n = -n;
-    }
-    vec3 color = vColor.rgb;
-    if (uLit > 0.5) {
-        float diffuse = max(dot(n, -uLightDir), 0.0);
-        vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-        color *= ambient + uLightColor * diffuse;
-    }
-    float alpha = vColor.a;
+    vec3 color = gl_FrontFacing ? vFront : vBack;
+    float alpha = vAlpha;
     if (uOutlineOn > 0.5) {
         color = uOutlineColor.rgb;
-        alpha = uOutlineColor.a * vColor.a;
+        alpha = uOutlineColor.a * vAlpha;
     }
-    float fog = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-    color = mix(color, uFogColor, fog * uFogOn);
-    fragColor = vec4(color, alpha);
+    fragColor = vec4(mix(color, uFogColor, vFog), alpha);
 }
 )";
 

@@ -21,6 +21,8 @@ public:
     /// True when the surface is not shown (its own pixels are then not guaranteed readable, so
     /// frames go to an off-screen framebuffer).
     virtual bool Hidden() const = 0;
+    /// True when the surface has no screen behind it (SDL's off-screen driver): nothing paces its swaps.
+    virtual bool Offscreen() const = 0;
     /// Name of the GL renderer (e.g. the software rasteriser's).
     virtual const std::string& RendererName() const = 0;
 };

@@ -24,8 +24,10 @@ struct WindowOptions {
     bool vsync = true;
     /// Keeps the window off screen (tests, screenshots).
     bool hidden = false;
-    /// Multisample count for smooth edges; 0 for none (falls back to none when refused).
-    int samples = 4;
+    /// Multisample count of the window's own pixels; 0 for none (falls back to none when refused).
+    /// The game leaves it at 0: the drawing layer multisamples the 3D pass in a framebuffer of its
+    /// own, so it can choose the count after seeing the driver and change it while running.
+    int samples = 0;
     /// With no display, draw into an off-screen GL surface (SDL's "offscreen" driver with EGL)
     /// instead of giving up. The game leaves this off and runs headless; tests turn it on.
     bool allowOffscreen = false;
@@ -69,7 +71,7 @@ public:
     /// True when swaps wait for the display.
     bool VsyncActive() const { return vsyncActive; }
     /// True when drawing goes to an off-screen surface.
-    bool Offscreen() const { return offscreen; }
+    bool Offscreen() const override { return offscreen; }
     /// True when the window was opened hidden (its own pixels are then not guaranteed readable).
     bool Hidden() const override { return hidden; }
     /// Name of the GL renderer (e.g. the software rasteriser's).

@@ -33,6 +33,19 @@ MeshRenderer& Spawn(const char* name, Mesh mesh, const Color& color, const Vecto
                                          std::make_shared<Material>(color));
 }
 
+// The main camera looking down the +z grass at a red box left of centre.
+Camera& SpawnCameraGrassAndRedBox() {
+    GameObject& camObject = GameObject::Create("camera");
+    camObject.SetTag("MainCamera");
+    Camera& camera = camObject.AddComponent<Camera>();
+    camObject.GetTransform().SetPosition({0, 2.6f, -3.6f});
+    camObject.GetTransform().SetEulerAngles({16, 0, 0});
+    Spawn("ground", Primitives::Plane(24, 80, 1, 1), ColorFromHex(0x4caf50), {0, 0, 30});
+    Spawn("box", Primitives::RoundedBox({1.2f, 1.2f, 1.2f}, 0.15f, 2), ColorFromHex(0xe53935),
+          {-1.4f, 0.6f, 5});
+    return camera;
+}
+
 class VisualTest : public test_support::OffscreenGlTest {
 protected:
     void SetUp() override {
@@ -46,15 +59,7 @@ TEST_F(VisualTest, LitPrimitivesParticlesAndTrailShowExpectedColours) {
     ASSERT_EQ(Screen::Width(), 720);
     ASSERT_EQ(Screen::Height(), 1280);
 
-    GameObject& camObject = GameObject::Create("camera");
-    camObject.SetTag("MainCamera");
-    Camera& camera = camObject.AddComponent<Camera>();
-    camObject.GetTransform().SetPosition({0, 2.6f, -3.6f});
-    camObject.GetTransform().SetEulerAngles({16, 0, 0});
-
-    Spawn("ground", Primitives::Plane(24, 80, 1, 1), ColorFromHex(0x4caf50), {0, 0, 30});
-    Spawn("box", Primitives::RoundedBox({1.2f, 1.2f, 1.2f}, 0.15f, 2), ColorFromHex(0xe53935),
-          {-1.4f, 0.6f, 5});
+    Camera& camera = SpawnCameraGrassAndRedBox();
     MeshRenderer& sphere =
         Spawn("sphere", Primitives::Sphere(0.6f, 16, 12), ColorFromHex(0x1e88e5), {1.4f, 0.6f, 5});
     sphere.SetBlobShadowRadius(0.7f);
@@ -190,6 +195,43 @@ TEST_F(VisualTest, OverlayRunsAfterSceneAndScreenshotRequestWritesFile) {
     const Image& image = gfx->CapturedFrame();
     EXPECT_EQ(image.At(2, image.height - 3, 0), 255);
     EXPECT_EQ(image.At(2, image.height - 3, 1), 0);
+}
+
+TEST_F(VisualTest, MultisampledAndScaledScenePassesReachTheWindowUnderFullSizeOverlays) {
+    Camera& camera = SpawnCameraGrassAndRedBox();
+    Connection marker = gfx->Overlays().Subscribe([](int, int) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
+        glClearColor(1, 0, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    });
+    struct Case {
+        int samples;
+        float scale;
+    };
+    for (const Case c : {Case{4, 1.0f}, Case{0, 0.65f}, Case{2, 0.75f}}) {
+        SCOPED_TRACE(testing::Message() << c.samples << " samples, scale " << c.scale);
+        gfx->SetQualityOverrides(c.samples, c.scale);
+        engine.RunFrames(2);
+        ASSERT_NE(gfx->Quality(), nullptr);
+        EXPECT_EQ(gfx->Quality()->Samples(), c.samples);
+        EXPECT_FLOAT_EQ(gfx->Quality()->Scale(), c.scale);
+        const Image& image = gfx->CapturedFrame();
+        ASSERT_EQ(image.width, 720);
+        ASSERT_EQ(image.height, 1280);
+        const Rgb red = PixelAt(image, camera.WorldToScreenPoint({-1.4f, 0.6f, 4.4f}));
+        EXPECT_GT(red.r, 120);
+        EXPECT_LT(red.g, 90);
+        const Rgb grass = PixelAt(image, camera.WorldToScreenPoint({-3.5f, 0.0f, 3.0f}));
+        EXPECT_GT(grass.g, grass.r + 30);
+        const Rgb sky = PixelAt(image, Vector2(360, 1270));
+        EXPECT_GT(sky.b, 180);
+        // The overlay drew its one corner pixel at full resolution, after the stretch.
+        EXPECT_EQ(image.At(0, image.height - 1, 0), 255);
+        EXPECT_EQ(image.At(0, image.height - 1, 1), 0);
+        EXPECT_NE(image.At(1, image.height - 1, 1), 0);
+    }
 }
 
 }

@@ -48,7 +48,8 @@ TEST(ThemeLooksTest, BrokenLooksAreRefusedNamingFileFieldAndValue) {
         const char* expected;
     };
     const std::vector<Case> cases{
-        {"a theme left out", [](nlohmann::json& j) { j.erase("Winter"); }, "looks.json: missing field \"Winter\""},
+        {"a theme left out", [](nlohmann::json& j) { j.erase("Winter"); },
+         "looks.json: missing field \"Winter\""},
         {"not a colour", [](nlohmann::json& j) { j["Forest"]["skyTop"] = "green"; }, "Forest.skyTop"},
         {"fog ends before it starts", [](nlohmann::json& j) { j["Beach"]["fogEnd"] = 10; }, "Beach.fogEnd"},
         {"no light direction",

@@ -1,0 +1,108 @@
+#include "app/FrameReport.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace app {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point programStart = Clock::now();
+// Seconds between the kernel starting this process and `main`: dynamic loading and static
+// initialisation happen there, and a start-up figure that skipped them would flatter the program.
+double beforeMain = 0.0;
+
+std::optional<double> ProcessAgeFromKernel() {
+    std::ifstream stat("/proc/self/stat");
+    std::string line;
+    if (!std::getline(stat, line)) {
+        return std::nullopt;
+    }
+    // The command name may hold spaces and parentheses, so fields are counted after the last ')'.
+    const auto close = line.rfind(')');
+    if (close == std::string::npos) {
+        return std::nullopt;
+    }
+    std::istringstream fields(line.substr(close + 1));
+    std::string field;
+    // Field 22 (starttime) is the 20th after the command name.
+    for (int i = 0; i < 20 && fields >> field; ++i) {
+    }
+    unsigned long long startTicks = 0;
+    if (!(fields >> startTicks)) {
+        return std::nullopt;
+    }
+    timespec now{};
+    if (clock_gettime(CLOCK_BOOTTIME, &now) != 0) {
+        return std::nullopt;
+    }
+    const double ticks = double(sysconf(_SC_CLK_TCK));
+    if (ticks <= 0.0) {
+        return std::nullopt;
+    }
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9 - double(startTicks) / ticks;
+}
+
+}
+
+void FrameReport::AddFrame(const Frame& frame) {
+    frames.push_back(frame);
+}
+
+double FrameReport::Percentile(std::vector<double> samples, double q) {
+    if (samples.empty()) {
+        return 0.0;
+    }
+    const double clamped = std::clamp(q, 0.0, 1.0);
+    const auto rank = static_cast<std::size_t>(std::ceil(clamped * double(samples.size())));
+    const std::size_t index = rank == 0 ? 0 : std::min(rank - 1, samples.size() - 1);
+    std::nth_element(samples.begin(), samples.begin() + std::ptrdiff_t(index), samples.end());
+    return samples[index];
+}
+
+void FrameReport::MarkProgramStart() {
+    programStart = Clock::now();
+    beforeMain = std::max(0.0, ProcessAgeFromKernel().value_or(0.0));
+}
+
+double FrameReport::SecondsSinceProcessStart() {
+    return beforeMain + std::chrono::duration<double>(Clock::now() - programStart).count();
+}
+
+std::string FrameReport::Format() const {
+    std::string out =
+        fmt::format("frame report: {} frames (milliseconds: median / p95 / p99)\n", frames.size());
+    auto line = [&](const char* name, double Frame::*part) {
+        std::vector<double> values;
+        values.reserve(frames.size());
+        for (const Frame& f : frames) {
+            values.push_back(f.*part * 1000.0);
+        }
+        out += fmt::format("  {:<13} {:7.2f} / {:7.2f} / {:7.2f}\n", name, Percentile(values, 0.5),
+                           Percentile(values, 0.95), Percentile(values, 0.99));
+    };
+    line("frame", &Frame::total);
+    line("game logic", &Frame::logic);
+    line("drawing", &Frame::submit);
+    line("presentation", &Frame::present);
+    auto mark = [&](const char* name, const std::optional<double>& seconds) {
+        if (seconds) {
+            out += fmt::format("  {:<13} {:7.1f} ms after process start\n", name, *seconds * 1000.0);
+        } else {
+            out += fmt::format("  {:<13} not reached in this run\n", name);
+        }
+    };
+    mark("first frame", firstFrame);
+    mark("input ready", inputReady);
+    return out;
+}
+
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+/// What `--fps-report` prints at the end of a run: the frame times split into game logic (input,
+/// physics, updates, routines, tweens), drawing submission (building and issuing the GL work) and
+/// presentation (the swap, the wait for the driver and the frame limiter), plus the start-up marks.
+/// All times are seconds of the steady clock; main thread only.
+class FrameReport {
+public:
+    /// One frame's parts in seconds; `total` is the time from this frame's start to the next one's.
+    struct Frame {
+        double total = 0.0;
+        double logic = 0.0;
+        double submit = 0.0;
+        double present = 0.0;
+    };
+
+    /// Adds one frame.
+    void AddFrame(const Frame& frame);
+    /// Frames added so far.
+    const std::vector<Frame>& Frames() const { return frames; }
+    /// Seconds from process start to the end of the first drawn (or stepped) frame of the splash.
+    void SetFirstFrame(double secondsSinceStart) { firstFrame = secondsSinceStart; }
+    /// Seconds from process start to the moment the game takes input (the loading canvas is gone).
+    void SetInputReady(double secondsSinceStart) { inputReady = secondsSinceStart; }
+
+    /// The value at fraction `q` (0..1) of `samples` by nearest rank (the median is q = 0.5, the
+    /// 95th percentile q = 0.95); 0 for no samples.
+    static double Percentile(std::vector<double> samples, double q);
+    /// Seconds since the process started, from the kernel's start time of this process (10 ms steps)
+    /// plus the steady clock since `MarkProgramStart`; falls back to the time since that mark.
+    static double SecondsSinceProcessStart();
+    /// Notes the moment `main` began; call once, first thing.
+    static void MarkProgramStart();
+
+    /// The report: one line per part with median, p95 and p99 in milliseconds, then the start-up
+    /// marks (a mark not reached is said so).
+    std::string Format() const;
+
+private:
+    std::vector<Frame> frames;
+    std::optional<double> firstFrame;
+    std::optional<double> inputReady;
+};
+
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine::gfx {
+
+/// How the 3D pass is drawn: the multisample count (smooth edges) and the render scale (the 3D pass
+/// drawn at a fraction of the window's pixels and stretched up; the UI stays at full resolution).
+/// A software rasteriser starts without multisampling, a GPU with 4 samples; then, unless a setting
+/// pins them, the measured frame time lowers the quality while frames miss their budget (the median,
+/// or the 90th percentile by far): first the
+/// samples go, then the scale steps down to `SCALE_STEPS.back()`. It never climbs back on its own, so
+/// the picture does not pump between two levels.
+class RenderQuality {
+public:
+    /// The scales tried in order, from full resolution down.
+    static inline const std::vector<float> SCALE_STEPS{1.0f, 0.85f, 0.75f, 0.65f};
+    /// Samples a GPU starts with.
+    static constexpr int GPU_SAMPLES = 4;
+    /// Frames ignored at the start (context creation, first uploads, scene loading).
+    static constexpr int WARM_UP_FRAMES = 30;
+    /// Frames whose median is compared with the budget.
+    static constexpr int WINDOW_FRAMES = 60;
+    /// A window whose median frame is over the budget by more than this fraction lowers the quality.
+    static constexpr double OVER_BUDGET = 0.1;
+    /// So does a window whose 90th-percentile frame takes more than this many budgets (hitches).
+    static constexpr double TAIL_BUDGETS = 1.5;
+
+    /// `pinnedSamples` >= 0 fixes the samples, `pinnedScale` > 0 fixes the scale (clamped to
+    /// [SCALE_STEPS.back(), 1]); otherwise each is chosen.
+    RenderQuality(const std::string& rendererName, int pinnedSamples, float pinnedScale);
+
+    /// True for Mesa's and other CPU rasterisers, judged by the GL renderer string.
+    static bool IsSoftwareRenderer(const std::string& rendererName);
+
+    /// Feeds one frame: seconds from its start to the next one's and the budget (1 / target frame
+    /// rate). Answers true when the choice changed with this frame.
+    bool AddFrame(double frameSeconds, double budgetSeconds);
+
+    /// Multisample count of the 3D pass (0: none).
+    int Samples() const { return samples; }
+    /// Fraction of the window's pixels the 3D pass is drawn at, in (0, 1].
+    float Scale() const { return scale; }
+    /// One line for the log: the choice and why.
+    std::string Describe() const;
+
+private:
+    std::string renderer;
+    bool software = false;
+    bool samplesPinned = false;
+    bool scalePinned = false;
+    int samples = 0;
+    float scale = 1.0f;
+    std::size_t scaleStep = 0;
+    int seen = 0;
+    std::vector<double> window;
+};
+
+}

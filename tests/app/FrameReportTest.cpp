@@ -1,0 +1,74 @@
+#include "app/FrameReport.h"
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using app::FrameReport;
+
+TEST(FrameReport, PercentilesTakeTheNearestRank) {
+    std::vector<double> hundred;
+    for (int i = 100; i >= 1; --i) {
+        hundred.push_back(double(i));
+    }
+    struct Case {
+        std::vector<double> samples;
+        double q;
+        double expected;
+    };
+    const Case cases[] = {
+        {{}, 0.5, 0.0},
+        {{7.0}, 0.99, 7.0},
+        {{3.0, 1.0, 2.0}, 0.5, 2.0},
+        {{4.0, 1.0, 3.0, 2.0}, 0.5, 2.0},
+        {hundred, 0.5, 50.0},
+        {hundred, 0.95, 95.0},
+        {hundred, 0.99, 99.0},
+        {hundred, 1.0, 100.0},
+        {hundred, 0.0, 1.0},
+        {hundred, 2.0, 100.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.samples.size() << " samples, q " << c.q);
+        EXPECT_DOUBLE_EQ(FrameReport::Percentile(c.samples, c.q), c.expected);
+    }
+}
+
+TEST(FrameReport, PrintsEveryPartAndSaysWhichMarksWereNotReached) {
+    FrameReport report;
+    for (int i = 1; i <= 20; ++i) {
+        // One slow frame in twenty shows in the tail, not in the median.
+        const double drawing = i == 20 ? 0.030 : 0.004;
+        report.AddFrame({0.002 + drawing + 0.001, 0.002, drawing, 0.001});
+    }
+    report.SetFirstFrame(0.120);
+    const std::string text = report.Format();
+    EXPECT_NE(text.find("20 frames"), std::string::npos) << text;
+    EXPECT_NE(text.find("game logic       2.00 /    2.00 /    2.00"), std::string::npos) << text;
+    EXPECT_NE(text.find("drawing          4.00 /    4.00 /   30.00"), std::string::npos) << text;
+    EXPECT_NE(text.find("presentation     1.00"), std::string::npos) << text;
+    EXPECT_NE(text.find("first frame     120.0 ms after process start"), std::string::npos) << text;
+    EXPECT_NE(text.find("input ready   not reached"), std::string::npos) << text;
+}
+
+TEST(FrameReport, ProcessAgeCountsFromBeforeMainAndGrows) {
+    FrameReport::MarkProgramStart();
+    const double first = FrameReport::SecondsSinceProcessStart();
+    const double second = FrameReport::SecondsSinceProcessStart();
+    EXPECT_GT(first, 0.0);
+    EXPECT_GE(second, first);
+    // The test program started well under an hour ago; a wrong field of /proc would be far off.
+    EXPECT_LT(first, 3600.0);
+}
+
+TEST(FrameReport, IsAskedForOnTheCommandLine) {
+    EXPECT_TRUE(app::CommandLine::Parse({"--fps-report"}).options.fpsReport);
+    EXPECT_FALSE(app::CommandLine::Parse({"--headless"}).options.fpsReport);
+    EXPECT_FALSE(app::CommandLine::Parse({"--fps-report=1"}).Ok());
+}
+
+}
