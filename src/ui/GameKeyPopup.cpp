@@ -126,10 +126,10 @@ GameKeyPopup& GameKeyPopup::Create(engine::Transform& parent, const GameKeyRewar
 
     engine::ui::Button& more = UiFactory::PillButton(panel, MORE_KEYS_BUTTON, "+3 KEYS",
                                                      UiFactory::ButtonStyle::Video, Vector2(480.0f, 150.0f));
-    more.GetTransform().SetLocalPosition(engine::Vector3(0.0f, -530.0f, 0.0f));
+    more.GetTransform().SetLocalPosition(engine::Vector3(0.0f, -480.0f, 0.0f));
     engine::ui::Button& next = UiFactory::PillButton(
         panel, NEXT_BUTTON, "NEXT", UiFactory::ButtonStyle::Secondary, Vector2(320.0f, 110.0f));
-    next.GetTransform().SetLocalPosition(engine::Vector3(0.0f, -660.0f, 0.0f));
+    next.GetTransform().SetLocalPosition(engine::Vector3(0.0f, -640.0f, 0.0f));
     popup.moreKeysButton = &more;
     popup.nextButton = &next;
     popup.Bind(more, [self = &popup] { self->OnMoreKeysClicked(); });

@@ -189,7 +189,7 @@ void PrizePopup::RevealPrize() {
         ScaleIn(*coinReward);
         coinTextReward->SetText(fmt::format("{}", rewardInfo.coinsCount));
     }
-    PopupStyle::Burst(*openGift, Color::Hex(0xffd54a), 3.0f);
+    PopupStyle::Burst(*openGift, Color::Hex(0xffd54a), 3.0f, 520.0f);
     PopupStyle::Glow(*openGift, rewardInfo.isHuman ? Color::Hex(0x7ee0ff) : Color::Hex(0xffd54a), 440.0f);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/Tweens.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Icon.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -92,6 +93,10 @@ void ShopWindow::Build() {
                                                      UiFactory::ButtonStyle::Secondary, 130.0f);
     PopupLikePlace(back.GetGameObject(), Vector2(-420.0f, 840.0f));
     backButton = &back;
+    // The arrow points back, to the menu.
+    if (auto* arrow = back.GetGameObject().GetComponentInChildren<engine::ui::Icon>()) {
+        engine::ui::RectTransform::Of(arrow->GetGameObject()).SetLocalRotation(180.0f);
+    }
     connections += back.OnClick.Subscribe([this] { OnBackButtonClicked(); });
 
     engine::ui::Image& panel =
