@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ads/GdprConsent.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
@@ -8,7 +9,6 @@
 #include "levels/PopupType.h"
 #include "ui/IPopupOpener.h"
 
-#include <array>
 #include <functional>
 #include <string>
 #include <utility>
@@ -34,11 +34,6 @@ class PopupManager : public engine::Component, public ILevelPopups, public IPopu
 public:
     /// Store key of the consent flag: 1 once consent is given, 0 from every opening of the popup.
     static constexpr const char* GDPR_ACCEPT = IPopupOpener::GDPR_ACCEPT;
-    /// Countries whose players are asked for consent (lower case).
-    static constexpr std::array<const char*, 31> gdprCountryCodeList = {
-        "at", "be", "bg", "hr", "cy", "cz", "dk", "ee", "fi", "fr", "de", "el", "hu", "ie", "it", "lv",
-        "lt", "lu", "mt", "nl", "po", "pt", "ro", "sk", "si", "es", "sw", "gb", "pl", "se", "gr"};
-
     /// Builds popup `type` under `parent` (inactive until shown) and returns it.
     using PopupTemplate = std::function<BasePopup&(engine::Transform& parent)>;
     /// Pays `amount` coins from a popup: `owner` runs the payout, `from` is where the coins start (may
@@ -82,10 +77,14 @@ public:
     /// Debug: opens popup type value `type` with no callback.
     void SHOW_TEST_POPUP(int type) override;
     /// True once the consent popup was opened in this run.
-    bool InGdpr() const { return inGDPR; }
+    bool InGdpr() const { return consent.InGdpr(); }
+    /// The consent decision the popups follow (the consent popup's OK stores it).
+    GdprConsent& Consent() { return consent; }
 
     /// Whether `countryCode` (lower case) is asked for consent.
-    static bool IsGdprCountry(const std::string& countryCode);
+    static bool IsGdprCountry(const std::string& countryCode) {
+        return GdprConsent::IsConsentCountry(countryCode);
+    }
     /// Opens the https address held by setting `settingKey`; anything else is refused with an error.
     static bool OpenLink(const std::string& settingKey);
 
@@ -100,15 +99,12 @@ protected:
     void OnDestroy() override;
 
 private:
-    void CheckGdpr(bool unknownCountryCounts);
-    static bool HasConsent();
-
     static inline PopupManager* instance = nullptr;
 
     std::vector<std::pair<::PopupType, PopupTemplate>> popupTemplates;
     engine::Ref<engine::GameObject> popupParent;
     engine::Connections connections;
-    bool inGDPR = false;
+    GdprConsent consent;
 };
 
 }

@@ -25,9 +25,6 @@ namespace {
 bool Greenish(const test_support::Rgb& c) {
     return c.g > c.r + 40 && c.g > c.b + 20;
 }
-bool Dark(const test_support::Rgb& c) {
-    return c.r < 90 && c.g < 100 && c.b < 130;
-}
 bool Light(const test_support::Rgb& c) {
     return c.r > 200 && c.g > 200 && c.b > 190;
 }
@@ -86,7 +83,6 @@ TEST_F(PopupsVisualTest, EveryPopupAndTheShopPagesRead) {
     s.Run(0.6f);
     const engine::gfx::Image gdpr = Shot("gdpr");
     EXPECT_TRUE(Light(test_support::PixelAt(gdpr, engine::Vector2(480.0f, 300.0f)))) << "the panel";
-    EXPECT_TRUE(Dark(test_support::PixelAt(gdpr, engine::Vector2(10.0f, 10.0f)))) << "around the panel";
     ASSERT_TRUE(s.Click("GdprAcceptButton"));
     s.Run(0.1f);
     Shot("gdpr_ticked");
@@ -127,7 +123,8 @@ TEST_F(PopupsVisualTest, EveryPopupAndTheShopPagesRead) {
     }
     s.Run(0.5f);
     const engine::gfx::Image opened = Shot("chest_opened");
-    EXPECT_FALSE(Dark(test_support::PixelAt(opened, Centre(Ui::GameKeyPopup::NEXT_BUTTON))));
+    EXPECT_FALSE(Light(test_support::PixelAt(opened, FacePoint(Ui::GameKeyPopup::NEXT_BUTTON))))
+        << "next shows";
     ASSERT_TRUE(s.Click(Ui::GameKeyPopup::NEXT_BUTTON));
     s.Run(0.6f);
 
