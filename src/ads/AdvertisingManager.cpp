@@ -1,9 +1,11 @@
 #include "ads/AdvertisingManager.h"
 
+#include "common/TouchManager.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Tweens.h"
+#include "engine/ui/EventSystem.h"
 #include "platform/IAdMediation.h"
 #include "platform/IAppInfo.h"
 #include "platform/PlatformServices.h"
@@ -59,13 +61,17 @@ void AdvertisingManager::Awake() {
         rewardedState = RewardedState::Failed;
         rewardError = error;
         CancelCloseCheck();
+        UncoverScreen();
         if (isRewardCallbackAvailable) {
             return;
         }
         isSuccesses = false;
         isRewardCallbackAvailable = true;
     });
-    connections += mediation.RewardedClosed.Subscribe([this] { isNeedClosed = true; });
+    connections += mediation.RewardedClosed.Subscribe([this] {
+        isNeedClosed = true;
+        UncoverScreen();
+    });
     connections += mediation.InterstitialLoadFailed.Subscribe([this](const std::string& error) {
         interstitialState = InterstitialState::Failed;
         interError = error;
@@ -76,9 +82,13 @@ void AdvertisingManager::Awake() {
         interstitialState = InterstitialState::Failed;
         interError = error;
         isInterstitialCallbackAvailable = true;
+        UncoverScreen();
         mediation.LoadInterstitial();
     });
-    connections += mediation.InterstitialClosed.Subscribe([this] { mediation.LoadInterstitial(); });
+    connections += mediation.InterstitialClosed.Subscribe([this] {
+        UncoverScreen();
+        mediation.LoadInterstitial();
+    });
     connections += mediation.BannerLoaded.Subscribe([this] { OnBannerLoaded(); });
     connections += mediation.BannerLoadFailed.Subscribe([this](const std::string& error) {
         bannerState = BannerState::Failed;
@@ -92,6 +102,7 @@ void AdvertisingManager::Awake() {
 void AdvertisingManager::OnDestroy() {
     connections.Clear();
     CancelCloseCheck();
+    UncoverScreen();
     // A video still held would otherwise leave the game frozen at time scale 0 for good.
     if (rewardedCallback) {
         engine::Time::SetTimeScale(1.0f);
@@ -135,6 +146,7 @@ void AdvertisingManager::ShowRewardedVideo(const std::string& where, const Shop:
         isRewardCallbackAvailable = false;
         engine::Time::SetTimeScale(0.0f);
         mediation.ShowRewardedVideo(where);
+        CoverScreen();
         OnAdsShow.Raise();
         return;
     }
@@ -148,7 +160,32 @@ void AdvertisingManager::ShowRewardedVideo(const std::string& where, const Shop:
     }
 }
 
+void AdvertisingManager::CoverScreen() {
+    adCovering = true;
+    engine::ui::EventSystem* events = engine::ui::EventSystem::Current();
+    if (events && !events->Enabled()) {
+        events->SetEnabled(true);
+        forcedInput = true;
+    }
+}
+
+void AdvertisingManager::UncoverScreen() {
+    adCovering = false;
+    if (!forcedInput) {
+        return;
+    }
+    forcedInput = false;
+    engine::ui::EventSystem* events = engine::ui::EventSystem::Current();
+    if (events && TouchManager::DisableCount() > 0) {
+        events->SetEnabled(false);
+    }
+}
+
 void AdvertisingManager::Update() {
+    // Whoever shuts the gate while the ad is up is overruled until it closes.
+    if (adCovering) {
+        CoverScreen();
+    }
     if (isNeedClosed) {
         isNeedClosed = false;
         engine::Time::SetTimeScale(1.0f);
@@ -218,6 +255,7 @@ void AdvertisingManager::ShowInterstitial() {
     isInterstitialCallbackAvailable = false;
     if (mediation.IsInterstitialReady()) {
         mediation.ShowInterstitial({});
+        CoverScreen();
         OnAdsShow.Raise();
         interstitialState = InterstitialState::Success;
         isInterstitialCallbackAvailable = true;

@@ -98,6 +98,8 @@ protected:
 
 private:
     bool IsConnected() const;
+    void CoverScreen();
+    void UncoverScreen();
     void CancelCloseCheck();
     void ReportRewarded();
     void OnBannerLoaded();
@@ -123,6 +125,11 @@ private:
     bool isInShop = false;
     bool isFirstBannerLoad = true;
     bool bannerShown = false;
+    // A full-screen ad is up: the player must be able to reach its close button even while a screen
+    // or popup holds the touch gate shut, so input is kept on beneath it and the gate's state comes
+    // back when it closes.
+    bool adCovering = false;
+    bool forcedInput = false;
     std::string placement;
     std::string rewardError;
     std::string interError;

@@ -9,7 +9,7 @@ namespace Ui {
 /// `beginCoinsValue` to `endCoinsValue` in steps of `step`.
 struct GameKeyReward {
     /// Probability, 0 to 1, that a chest popup holds a skin not yet owned (always on the first one).
-    float newHumanChance = 0.0f;
+    float newHumanChance = 0.3f;
     float beginCoinsValue = 10.0f;
     float endCoinsValue = 50.0f;
     /// Spacing of the coin prizes; above 0.

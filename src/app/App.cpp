@@ -20,6 +20,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"
+#include "platform/AdOverlayPresenter.h"
 #include "platform/CurlHttpClient.h"
 #include "platform/DesktopAnalytics.h"
 #include "platform/DesktopAppInfo.h"
@@ -32,6 +33,7 @@
 #include "platform/ServicePump.h"
 #include "platform/SqliteKeyValueStore.h"
 #include "platform/StoredLocalNotifications.h"
+#include "platform/TestAdNetwork.h"
 #include "platform/WavFile.h"
 #include "platform/sdl/SdlAudio.h"
 #include "platform/sdl/SdlGamepadHaptics.h"
@@ -283,6 +285,10 @@ int App::Run(const Options& options) {
     // A headless run has nobody to listen; without a device the game is just as silent.
     platform::SdlAudio audio(!options.headless);
     services.audio = &audio;
+    // Ads come from the local test network; with a window it draws them over the game, headless its
+    // videos and interstitials close by themselves.
+    platform::TestAdNetwork adNetwork(queue, platform::TestAdNetworkSettings{});
+    services.adMediation = &adNetwork;
     // The game hears of the window going to the background through the headless core.
     engine::Connection pauseForward = platform::SdlWindow::OnApplicationPause.Subscribe(
         [](bool paused) { engine::Application::SetPaused(paused); });
@@ -313,6 +319,11 @@ int App::Run(const Options& options) {
         engine.AddSystem<engine::gfx::UiOverlay>(gfx);
     }
     engine.AddSystem<engine::ui::EventSystem>();
+    std::unique_ptr<platform::AdOverlayPresenter> adOverlay;
+    if (gfx.HasWindow()) {
+        adOverlay = std::make_unique<platform::AdOverlayPresenter>(adNetwork);
+        adNetwork.SetPresenter(adOverlay.get());
+    }
     engine.AddSystem<engine::PhysicsWorld>();
     engine.AddSystem<engine::Resources>();
 
@@ -330,6 +341,9 @@ int App::Run(const Options& options) {
     if (options.autoplayLevels) {
         autoplay = std::make_unique<Autoplay>(game, *options.autoplayLevels,
                                               ParseBotSkill(options.skill).value_or(BotSkill::Exact));
+        // A drawn ad is closed by its button once a rewarded video's countdown has run out.
+        autoplay->SetAdClosable(
+            [&adNetwork] { return adNetwork.IsShowing() && adNetwork.RemainingSeconds() <= 0.0; });
     }
     const int frames = options.frames.value_or(-1);
     if (!options.screenshotPath.empty() && frames > 0) {
@@ -399,6 +413,7 @@ int App::Run(const Options& options) {
         }
         std::fflush(stdout);
     }
+    adOverlay.reset();
     services = platform::PlatformServices{};
     Managers::RemoteConfigManager::ClearInstance();
     engine::Log::Info("swerve ended");

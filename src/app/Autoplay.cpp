@@ -7,7 +7,6 @@
 #include "bot/BotPlayer.h"
 #include "bot/SwipeSolver.h"
 #include "common/BallState.h"
-#include "common/TouchManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -17,6 +16,7 @@
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
 #include "levels/Stage.h"
+#include "platform/AdOverlayPresenter.h"
 #include "profile/CoinCurrency.h"
 #include "profile/IUserProfileModel.h"
 #include "profile/KeyCurrency.h"
@@ -24,7 +24,6 @@
 #include "ui/BuyHumanPopup.h"
 #include "ui/GDPRPopup.h"
 #include "ui/GameKeyPopup.h"
-#include "ui/GameKeyRewardButton.h"
 #include "ui/PrizePopup.h"
 #include "ui/RateUsPopup.h"
 
@@ -32,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace app {
 namespace {
@@ -149,6 +149,7 @@ void Autoplay::Subscribe() {
     connections += Level::OnLevelLosed.Subscribe([this] {
         sinceLevelEvent = 0.0f;
         lostNow = true;
+        continueTried = false;
         ++record.losses;
         if (AutoplayStage* stage = CurrentStage()) {
             ++stage->losses;
@@ -247,68 +248,43 @@ bool Autoplay::ChooseContinue() {
     return !record.levels.empty() && record.levels.back().continues < continuesPerLevel;
 }
 
-namespace {
-
-template <typename Popup>
-Popup* OpenPopup(const char* name) {
-    engine::GameObject* object = BotPlayer::FindShown(name);
-    Popup* popup = object ? object->GetComponent<Popup>() : nullptr;
-    return popup && popup->IsHideAvailable() ? popup : nullptr;
-}
-
-// The popups between levels, answered as a player would: consent given, rating later, the skin offer
-// passed, every chest key used (and the videos for more keys watched), the gift opened. Each of their
-// buttons ignores a press it cannot take, so pressing again while a popup animates is harmless.
-const char* PopupButton() {
-    if (TouchManager::DisableCount() > 0) {
-        return nullptr;
-    }
-    if (const Ui::GDPRPopup* gdpr = OpenPopup<Ui::GDPRPopup>("GDPRPopup")) {
-        return gdpr->IsActive() ? Ui::GDPRPopup::OK_BUTTON : Ui::GDPRPopup::ACCEPT_BUTTON;
-    }
-    if (OpenPopup<Ui::RateUsPopup>("RateUsPopup")) {
-        return Ui::RateUsPopup::LATER_BUTTON;
-    }
-    if (OpenPopup<Ui::BuyHumanPopup>("BuyHumanPopup")) {
-        return Ui::BuyHumanPopup::NEXT_BUTTON;
-    }
-    if (const Ui::GameKeyPopup* chests = OpenPopup<Ui::GameKeyPopup>("GameKeyPopup")) {
-        static std::string chestName;
-        for (int i = 0; i < Ui::GameKeyPopup::CHEST_COUNT; ++i) {
-            const auto& chest = chests->RewardButtons()[static_cast<std::size_t>(i)];
-            if (chest && chest->IsEnabled()) {
-                chestName = Ui::GameKeyPopup::ChestName(i);
-                return chestName.c_str();
-            }
-        }
-        if (BotPlayer::FindShown(Ui::GameKeyPopup::MORE_KEYS_BUTTON)) {
-            return Ui::GameKeyPopup::MORE_KEYS_BUTTON;
-        }
-        return BotPlayer::FindShown(Ui::GameKeyPopup::NEXT_BUTTON) ? Ui::GameKeyPopup::NEXT_BUTTON : nullptr;
-    }
-    if (const Ui::PrizePopup* gift = OpenPopup<Ui::PrizePopup>("PrizePopup")) {
-        if (!gift->IsRewardAvailable() && BotPlayer::FindShown(Ui::PrizePopup::REWARD_BUTTON)) {
-            return Ui::PrizePopup::REWARD_BUTTON;
-        }
-        return BotPlayer::FindShown(Ui::PrizePopup::NEXT_BUTTON) ? Ui::PrizePopup::NEXT_BUTTON : nullptr;
-    }
-    return nullptr;
-}
-
-}
-
 std::optional<BotAction> Autoplay::IdleStep() {
-    if (const char* button = PopupButton()) {
-        return BotAction::Press(button);
+    if (adClosable && adClosable()) {
+        engine::GameObject* close = BotPlayer::FindShown(platform::AdOverlayPresenter::CLOSE_BUTTON);
+        if (close && BotPlayer::CanTap(*close)) {
+            return BotAction::Press(platform::AdOverlayPresenter::CLOSE_BUTTON);
+        }
     }
-    const char* wanted = lostNow ? (ChooseContinue() ? CONTINUE_BUTTON : RESTART_BUTTON) : NEXT_LEVEL_BUTTON;
-    engine::GameObject* shown = BotPlayer::FindShown(wanted);
-    if (!shown || lastPressed.Get() == shown) {
-        return std::nullopt;
+    // A popup is answered first, as a player who takes no offer: consent given, the rating later,
+    // the chests picked with the keys held, then each popup's way on.
+    // The consent's OK takes taps only once the accept box is ticked, and a second tap would untick it.
+    std::vector<std::string> wanted{Ui::GDPRPopup::OK_BUTTON, Ui::GDPRPopup::ACCEPT_BUTTON,
+                                    Ui::RateUsPopup::LATER_BUTTON, Ui::PrizePopup::NEXT_BUTTON,
+                                    Ui::BuyHumanPopup::NEXT_BUTTON};
+    for (int i = 0; i < Ui::GameKeyPopup::CHEST_COUNT; ++i) {
+        wanted.push_back(Ui::GameKeyPopup::ChestName(i));
     }
-    // One press per showing: the screen may stay up a moment while it hides.
-    lastPressed = shown;
-    return BotAction::Press(wanted);
+    wanted.push_back(Ui::GameKeyPopup::NEXT_BUTTON);
+    // After a loss the wanted answer first; a screen without it (a level lost early offers no
+    // continue) is answered with what it offers. One try of the continue per loss: when its video is
+    // refused the screen stays, and the player takes the restart.
+    if (!lostNow) {
+        wanted.push_back(NEXT_LEVEL_BUTTON);
+    } else if (ChooseContinue() && !continueTried) {
+        wanted.push_back(CONTINUE_BUTTON);
+        wanted.push_back(RESTART_BUTTON);
+    } else {
+        wanted.push_back(RESTART_BUTTON);
+    }
+    for (const std::string& name : wanted) {
+        engine::GameObject* shown = BotPlayer::FindShown(name);
+        // A pressed button stops taking taps or goes away; one that still takes them missed the tap.
+        if (shown && BotPlayer::CanTap(*shown)) {
+            continueTried = continueTried || name == CONTINUE_BUTTON;
+            return BotAction::Press(name);
+        }
+    }
+    return std::nullopt;
 }
 
 void Autoplay::CheckExactAim() {

@@ -1,5 +1,7 @@
 #include "app/GameScene.h"
 
+#include "ads/AdsChecker.h"
+#include "ads/AdvertisingManager.h"
 #include "app/GameComponentTypes.h"
 #include "app/PitchScene.h"
 #include "app/Sandbox.h"
@@ -13,6 +15,7 @@
 #include "common/TouchManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Settings.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -27,6 +30,7 @@
 #include "levels/LevelManager.h"
 #include "levels/LevelSounds.h"
 #include "levels/LevelTaptics.h"
+#include "platform/PlatformServices.h"
 #include "profile/CoinCurrency.h"
 #include "profile/IUserProfileModel.h"
 #include "profile/KeyCurrency.h"
@@ -39,11 +43,13 @@
 #include "shell/DataModelManager.h"
 #include "shell/GameServices.h"
 #include "shop/TamroShopGoods.h"
+#include "ui/MenuScreen.h"
 #include "ui/PopupManager.h"
 #include "ui/UiLevelBridge.h"
 #include "ui/UiManager.h"
 #include "ui/UiScreens.h"
 #include "ui/UiSounds.h"
+#include "ui/UiTaptics.h"
 
 #include <fmt/format.h>
 
@@ -84,6 +90,22 @@ BezieControll& BuildKickInput() {
     return input;
 }
 
+// The ads run on the platform's ad mediation (the local test network by default): the manager answers
+// the screens' and the shop's video requests, the checker paces interstitials and the banner.
+void BuildAdvertising() {
+    platform::IAdMediation* mediation = platform::PlatformServices::Current().adMediation;
+    if (!mediation) {
+        engine::Log::Info("No ad mediation: the game runs without ads and rewarded videos are refused");
+        return;
+    }
+    const engine::Settings* settings = engine::Settings::Current();
+    const std::string appKey = settings ? settings->String(engine::Settings::ADS_APP_KEY) : std::string();
+    engine::GameObject& object = engine::GameObject::Create("AdvertisingManager");
+    auto& ads = object.AddComponent<Managers::AdvertisingManager>(*mediation, appKey);
+    ads.ConnectOpenShop(Ui::MenuScreen::OnOpenShop);
+    object.AddComponent<Managers::AdsChecker>().ConnectRestart(Ui::UiManager::OnRestart);
+}
+
 }
 
 GameScene::GameScene(platform::IKeyValueStore& keyValueStore, bool sandboxInstead)
@@ -112,7 +134,9 @@ void GameScene::Build() {
     auto& touch = engine::GameObject::Create("TouchManager").AddComponent<TouchManager>();
     touch.SetMainEventSystem(engine::ui::EventSystem::Current());
     if (std::optional<Taptics::Settings> tuning = Taptics::Settings::Load()) {
-        LevelTaptics::Connect(engine::GameObject::Create("Taptics").AddComponent<Taptics>(*tuning));
+        Taptics& taptics = engine::GameObject::Create("Taptics").AddComponent<Taptics>(*tuning);
+        LevelTaptics::Connect(taptics);
+        Ui::UiTaptics::Connect(taptics);
     }
     if (std::optional<SoundManager::Settings> tuning = SoundManager::Settings::Load()) {
         auto bank = std::make_shared<const SoundBank>(SoundBank::Load());
@@ -155,6 +179,7 @@ void GameScene::Build() {
     // The screens answer every end of a level, so they are up before the first level is built.
     Ui::UiManager& screens = Ui::UiScreens::CreateUi(UI_SORT_ORDER);
     screens.GetGameObject().AddComponent<Ui::UiLevelBridge>();
+    BuildAdvertising();
 
     engine::GameObject& managerObject = engine::GameObject::Create("LevelManager");
     managerObject.SetActive(false);

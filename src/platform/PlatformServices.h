@@ -5,6 +5,7 @@ namespace platform {
 class IKeyValueStore;
 class IRemoteConfigClient;
 class IAppInfo;
+class IAdMediation;
 class IGeolocationClient;
 class ISocialAppEvents;
 class IMetricsService;
@@ -32,6 +33,8 @@ struct PlatformServices {
     IAttributionService* attribution = nullptr;
     /// Null: no haptic feedback.
     IHaptics* haptics = nullptr;
+    /// The ad-mediation service; null: no ads (and no rewarded videos).
+    IAdMediation* adMediation = nullptr;
     /// Null: no reminders are scheduled.
     ILocalNotifications* localNotifications = nullptr;
     /// Null: no sound.

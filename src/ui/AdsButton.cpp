@@ -1,6 +1,6 @@
 #include "ui/AdsButton.h"
 
-#include "ads/IRewardedAvailability.h"
+#include "ads/AdvertisingManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -8,13 +8,11 @@
 namespace Ui {
 
 void AdsButton::Start() {
-    Ads::IRewardedAvailability* ads = Ads::IRewardedAvailability::Current();
-    if (ads) {
-        availableConnection =
-            ads->OnRewardedAvailable.Subscribe([this](bool isAvailable) { Tint(isAvailable); });
-    }
+    availableConnection = Managers::AdvertisingManager::OnRewardedAvailable.Subscribe(
+        [this](bool isAvailable) { Tint(isAvailable); });
     image = GetGameObject().GetComponent<engine::ui::Image>();
-    Tint(ads && ads->IsRewardedVideoAvailable());
+    const Managers::AdvertisingManager* ads = Managers::AdvertisingManager::Instance();
+    Tint(ads && ads->isRewardedAvailable);
 }
 
 void AdsButton::Tint(bool isAvailable) {

@@ -10,6 +10,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "platform/IKeyValueStore.h"
+#include "platform/KeyValueTransaction.h"
 #include "platform/PlatformServices.h"
 #include "profile/IUserProfileModel.h"
 #include "profile/KeyCurrency.h"
@@ -248,6 +249,8 @@ void GameKeyPopup::OnChestRewarded(GameKeyRewardButton& chest) {
     chest.SetReward(prize);
     allRewards.erase(allRewards.begin() + static_cast<std::ptrdiff_t>(index));
     if (prize.isHuman && prize.shopItem) {
+        // The won skin is owned and worn in one store commit.
+        platform::KeyValueTransaction win;
         if (shop) {
             shop->Purchase(prize.shopItem, nullptr);
         }

@@ -165,11 +165,8 @@ bool PopupManager::OpenLink(const std::string& settingKey) {
 
 void PopupManager::PayCoins(engine::Component& owner, int amount, engine::Transform* from,
                             std::function<void(int)> onStartFly, std::function<void()> callback) {
-    if (UiManager* screens = UiManager::Instance()) {
-        CoinAnimationInfo info;
-        info.coinTransform = from;
-        owner.StartRoutine(
-            screens->StartCoinAnimation(info, amount, std::move(callback), std::move(onStartFly)));
+    if (coinPayout) {
+        coinPayout(owner, amount, from, std::move(onStartFly), std::move(callback));
         return;
     }
     const Managers::StatisticsManager* statistics = Managers::StatisticsManager::Instance();

@@ -88,8 +88,9 @@ public:
     /// Opens the https address held by setting `settingKey`; anything else is refused with an error.
     static bool OpenLink(const std::string& settingKey);
 
-    /// Pays coins from a popup through the screen manager's coin flight; without a screen manager the
-    /// wallet is credited at once and `callback` runs a moment later.
+    /// How popups pay coins (the screen manager installs its coin flight); without one the wallet is
+    /// credited at once and the callback runs a moment later.
+    static void SetCoinPayout(CoinPayout payout) { coinPayout = std::move(payout); }
     static void PayCoins(engine::Component& owner, int amount, engine::Transform* from,
                          std::function<void(int)> onStartFly, std::function<void()> callback);
 
@@ -100,6 +101,7 @@ protected:
 
 private:
     static inline PopupManager* instance = nullptr;
+    static inline CoinPayout coinPayout;
 
     std::vector<std::pair<::PopupType, PopupTemplate>> popupTemplates;
     engine::Ref<engine::GameObject> popupParent;

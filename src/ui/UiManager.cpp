@@ -26,6 +26,7 @@
 #include "ui/KeyBar.h"
 #include "ui/LoopScaleButtonAnimation.h"
 #include "ui/MenuScreen.h"
+#include "ui/PopupManager.h"
 #include "ui/RestartScreen.h"
 #include "ui/ShopWindow.h"
 #include "ui/StagesBar.h"
@@ -128,6 +129,22 @@ void UiManager::Awake() {
         NeedHideCoinBar();
     });
     BuildLayout();
+    // The popups' prizes fly into the coin bar the way the end screens' coins do.
+    PopupManager::SetCoinPayout([self = engine::Ref<UiManager>(this)](
+                                    engine::Component& owner, int amount, engine::Transform* from,
+                                    std::function<void(int)> onStartFly, std::function<void()> callback) {
+        if (!self) {
+            return;
+        }
+        CoinAnimationInfo info;
+        info.animationsCoinsCount = self->settings->animationsCoinsCount;
+        info.coinTransform = from;
+        info.moveAnimationInfo = self->settings->coinMoveAnimationInfo;
+        info.delayBetweenCoins = self->settings->delayBetweenCoins;
+        info.delayAfterAnimation = self->settings->delayAfterAnimation;
+        owner.StartRoutine(
+            self->StartCoinAnimation(std::move(info), amount, std::move(callback), std::move(onStartFly)));
+    });
     if (!canvasScaler) {
         canvasScaler = GetGameObject().GetComponentInParent<engine::ui::CanvasScaler>();
     }
@@ -135,12 +152,21 @@ void UiManager::Awake() {
     if (canvasScaler && screen.x > 0.0f && screen.y / screen.x <= TABLET_ASPECT) {
         canvasScaler->SetReferenceResolution(settings->ipadReferenceResolution);
     }
+    if (canvasScaler) {
+        portraitMatch = canvasScaler->MatchWidthOrHeight();
+    }
+    FitToScreen();
 }
 
 void UiManager::BuildLayout() {
     using engine::ui::UiFactory;
-    engine::GameObject& self = GetGameObject();
-    engine::ui::RectTransform::Of(self);
+    engine::ui::RectTransform::Of(GetGameObject());
+    // Everything sits in a portrait frame that fills a portrait screen and stands centred, at full
+    // height, on a landscape one.
+    engine::GameObject& self =
+        UiFactory::Element(GetGameObject(), "Frame", engine::Vector2(1080.0f, 1920.0f));
+    engine::ui::RectTransform::Of(self).Stretch();
+    frame = &self;
     engine::GameObject& screens = UiFactory::Element(self, "Screens", engine::Vector2(1080.0f, 1920.0f));
     engine::ui::RectTransform::Of(screens).Stretch();
     screenTransform = &screens;
@@ -169,7 +195,33 @@ void UiManager::Start() {
     HideCurrentAndShow(ScreenType::Menu);
 }
 
+void UiManager::FitToScreen() {
+    const engine::Vector2 screen = engine::ui::Canvas::ScreenSize();
+    const bool landscape = screen.x > screen.y;
+    if (landscape == letterboxed || !frame) {
+        return;
+    }
+    letterboxed = landscape;
+    auto& rect = engine::ui::RectTransform::Of(*frame);
+    if (landscape) {
+        // Scaled by the height, the frame keeps the portrait reference width in the middle.
+        const float width = canvasScaler ? canvasScaler->ReferenceResolution().x : 1080.0f;
+        if (canvasScaler) {
+            canvasScaler->SetMatchWidthOrHeight(1.0f);
+        }
+        rect.SetAnchors(engine::Vector2(0.5f, 0.0f), engine::Vector2(0.5f, 1.0f));
+        rect.SetSizeDelta(engine::Vector2(width, 0.0f));
+        rect.SetAnchoredPosition(engine::Vector2(0.0f));
+    } else {
+        if (canvasScaler) {
+            canvasScaler->SetMatchWidthOrHeight(portraitMatch);
+        }
+        rect.Stretch();
+    }
+}
+
 void UiManager::Update() {
+    FitToScreen();
     // The desktop's keys press the screen's own buttons through the event system, so a screen that
     // holds input back holds them back too.
     if (!currentScreen) {
@@ -192,6 +244,7 @@ void UiManager::PressKeyButton(engine::ui::Button* button) {
 }
 
 void UiManager::OnDestroy() {
+    PopupManager::SetCoinPayout({});
     engine::Tweens::Kill(*this);
     connections.Clear();
     if (instance == this) {
@@ -412,11 +465,12 @@ engine::Vector3 UiManager::CoinPosition() const {
 }
 
 engine::GameObject& UiManager::MakeCoin(const CoinTemplate& coinTemplate) {
+    engine::GameObject& parent = frame ? *frame : GetGameObject();
     if (coinTemplate) {
-        return coinTemplate(GetGameObject());
+        return coinTemplate(parent);
     }
     engine::ui::Icon& coin =
-        engine::ui::UiFactory::IconElement(GetGameObject(), "FlyingCoin", engine::ui::IconType::Coin, 96.0f);
+        engine::ui::UiFactory::IconElement(parent, "FlyingCoin", engine::ui::IconType::Coin, 96.0f);
     coin.SetRaycastTarget(false);
     return coin.GetGameObject();
 }

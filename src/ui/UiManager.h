@@ -111,6 +111,8 @@ public:
     Shop::RewardedRequester SkipRequester() const {
         return Shop::RewardedRequester::Token("skip", skipToken);
     }
+    /// True while the layout stands letterboxed in the middle of a landscape screen.
+    bool IsLetterboxed() const { return letterboxed; }
     /// The parent of the screens.
     engine::GameObject* ScreenTransform() const { return screenTransform.Get(); }
 
@@ -130,6 +132,7 @@ private:
     void RestartAttempt();
     void Later(float seconds, std::function<void()> step);
     void BuildLayout();
+    void FitToScreen();
     static void PressKeyButton(engine::ui::Button* button);
     static engine::Routine CoinFlight(engine::Ref<UiManager> self, CoinAnimationInfo info, int reward,
                                       std::function<void()> callback, std::function<void(int)> onStartFly,
@@ -141,6 +144,9 @@ private:
     std::shared_ptr<const UiSettings> settings;
     std::vector<std::pair<ScreenType, ScreenTemplate>> screenTemplates;
     engine::ui::CanvasScaler* canvasScaler = nullptr;
+    engine::Ref<engine::GameObject> frame;
+    bool letterboxed = false;
+    float portraitMatch = 0.0f;
     engine::Ref<engine::GameObject> screenTransform;
     engine::Ref<engine::GameObject> hudTransform;
     engine::Ref<BaseScreen> currentScreen;

@@ -148,8 +148,8 @@ private:
 };
 
 TEST(ScreensVisualTest, EveryScreenReadsAtThreeAspects) {
-    for (const Aspect& aspect :
-         {Aspect{"9x16", 540, 960}, Aspect{"9x19.5", 540, 1170}, Aspect{"3x4", 720, 960}}) {
+    for (const Aspect& aspect : {Aspect{"9x16", 540, 960}, Aspect{"9x19.5", 540, 1170},
+                                 Aspect{"3x4", 720, 960}, Aspect{"landscape", 960, 540}}) {
         SCOPED_TRACE(aspect.name);
         ScreensRun(aspect).Play();
         if (testing::Test::IsSkipped()) {

@@ -1,10 +1,12 @@
 #include "ads/AdsChecker.h"
 #include "ads/AdvertisingManager.h"
 
+#include "common/TouchManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/ui/EventSystem.h"
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
 #include "platform/FakeAppInfo.h"
@@ -229,6 +231,31 @@ TEST_F(AdsScene, DestroyedDuringAVideoGivesTheGameItsTimeBack) {
     engine::GameObject::Destroy(ads->GetGameObject());
     engine.RunFrames(1);
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.0f);
+}
+
+// A popup holding the touch gate shut must not trap the player under an ad: input stays on while
+// the ad covers the screen, and the gate is shut again once it closes.
+TEST_F(AdsScene, APlayerCanLeaveAnAdWhileThePopupBeneathHoldsTheTouchGate) {
+    auto& input = engine.AddSystem<engine::ui::EventSystem>();
+    engine::GameObject& gate = engine::GameObject::Create("TouchManager");
+    gate.AddComponent<TouchManager>().SetMainEventSystem(&input);
+    Create();
+    engine::GameObject& popup = engine::GameObject::Create("Popup");
+    TouchManager::DisableInput(popup);
+    ASSERT_FALSE(input.Enabled());
+    mediation.SetRewardedAvailable(true);
+    mediation.outcomeFrames = 10;
+    engine.RunFrames(1);
+    ads->ShowRewardedVideo("gift_open", {}, nullptr);
+    EXPECT_TRUE(input.Enabled());
+    TouchManager::DisableInput(gate);
+    engine.RunFrames(2);
+    EXPECT_TRUE(input.Enabled()) << "a gate shut during the ad is overruled";
+    engine.RunFrames(30);
+    EXPECT_FALSE(input.Enabled()) << "back to the gate's state after the close";
+    TouchManager::EnableInput(popup);
+    TouchManager::EnableInput(gate);
+    EXPECT_TRUE(input.Enabled());
 }
 
 TEST_F(AdsScene, InterstitialPacingWithTheDefaults) {

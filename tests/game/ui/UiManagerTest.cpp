@@ -2,13 +2,16 @@
 
 #include "engine/core/Tweens.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
 #include "game/ui/UiScene.h"
 #include "support/EventTestHook.h"
 #include "ui/CoinBar.h"
 #include "ui/DeadScreen.h"
 #include "ui/EndScreen.h"
 #include "ui/MenuScreen.h"
+#include "ui/PopupManager.h"
 #include "ui/RestartScreen.h"
 #include "ui/ShopWindow.h"
 
@@ -119,7 +122,7 @@ TEST(UiManagerCases, SkipIsOfferedFromTheFourthLevelAndSurvivesAShopVisitWithANe
         EXPECT_FALSE(manager.SkipButton()->GetGameObject().ActiveSelf());
         EXPECT_FALSE(manager.IsNeedSkip());
         ASSERT_EQ(scene.videos.requests.size(), 2u);
-        EXPECT_EQ(scene.videos.requests.back().who, manager.SkipRequester());
+        EXPECT_TRUE(scene.videos.requests.back().who == manager.SkipRequester());
     }
 }
 
@@ -196,6 +199,20 @@ TEST(UiManagerCases, CoinFlightSplitsTheRewardAndCreditsEachCoinAsItLands) {
     }
 }
 
+TEST_F(UiManagerTest, PopupPrizesFlyIntoTheCoinBarCoinByCoin) {
+    Ui::UiManager& manager = ui.Create();
+    const int before = UiScene::Coins();
+    int landed = 0;
+    int done = 0;
+    engine::Connection counted = Ui::UiManager::OnCoinEndFlying.Subscribe([&] { ++landed; });
+    Ui::PopupManager::PayCoins(manager, 30, nullptr, {}, [&] { ++done; });
+    EXPECT_EQ(UiScene::Coins(), before);
+    ui.Run(3.0f);
+    EXPECT_EQ(UiScene::Coins(), before + 30);
+    EXPECT_EQ(landed, Ui::UiSettings{}.animationsCoinsCount);
+    EXPECT_EQ(done, 1);
+}
+
 TEST(UiManagerCases, TabletShapedScreensUseTheTabletReference) {
     struct Case {
         int width;
@@ -213,6 +230,31 @@ TEST(UiManagerCases, TabletShapedScreensUseTheTabletReference) {
         ASSERT_NE(scaler, nullptr);
         EXPECT_EQ(scaler->ReferenceResolution().x, c.tablet ? 1440.0f : 1080.0f);
     }
+}
+
+TEST(UiManagerCases, ALandscapeScreenLetterboxesThePortraitLayoutAndAPortraitOneFillsAgain) {
+    UiScene scene;
+    engine::Screen::SetSize(1920, 1080);
+    Ui::UiManager& manager = scene.Create();
+    scene.Run(0.5f);
+    EXPECT_TRUE(manager.IsLetterboxed());
+    engine::ui::Canvas::UpdateAll();
+    const engine::ui::Rect frame = engine::ui::RectTransform::Of(*manager.ScreenTransform()).ScreenRect();
+    // The reference layout at the screen's full height, in the middle (the squat screen takes the
+    // tablet reference).
+    const engine::Vector2 reference =
+        manager.GetGameObject().GetComponent<engine::ui::CanvasScaler>()->ReferenceResolution();
+    EXPECT_NEAR(frame.width, reference.x * 1080.0f / reference.y, 1.0f);
+    EXPECT_NEAR(frame.height, 1080.0f, 1.0f);
+    EXPECT_NEAR(frame.x + frame.width * 0.5f, 960.0f, 1.0f);
+    const engine::Vector3 coin = manager.CoinPosition();
+    EXPECT_GT(coin.x, frame.x);
+    EXPECT_LT(coin.x, frame.x + frame.width);
+    engine::Screen::SetSize(1080, 1920);
+    scene.Run(0.5f);
+    EXPECT_FALSE(manager.IsLetterboxed());
+    engine::ui::Canvas::UpdateAll();
+    EXPECT_NEAR(engine::ui::RectTransform::Of(*manager.ScreenTransform()).ScreenRect().width, 1080.0f, 1.0f);
 }
 
 TEST(UiManagerCases, NoStaticEventKeepsAListenerAfterTheScene) {

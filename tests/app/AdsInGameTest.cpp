@@ -1,0 +1,65 @@
+#include "app/GameScene.h"
+
+#include "ads/AdvertisingManager.h"
+#include "common/ServiceLocator.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Time.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/EventSystem.h"
+#include "platform/FakeAppInfo.h"
+#include "platform/MemoryKeyValueStore.h"
+#include "platform/PlatformServices.h"
+#include "platform/ScriptedAdMediation.h"
+#include "platform/ServicePump.h"
+#include "shop/IShop.h"
+#include "shop/TamroShopCategory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+// The game scene over a scripted ad mediation: its advertising manager answers the shop's video
+// unlock, holding game time while the video plays.
+TEST(AdsInGameTest, TheShopsVideoUnlockPlaysThroughTheScenesAdvertising) {
+    engine::Engine engine;
+    platform::MainThreadQueuePtr queue = engine.AddSystem<platform::ServicePump>().Queue();
+    engine.AddSystem<engine::ui::EventSystem>();
+    engine.AddSystem<engine::PhysicsWorld>();
+    engine.AddSystem<engine::Resources>();
+    platform::MemoryKeyValueStore store;
+    platform::FakeAppInfo appInfo(queue);
+    platform::ScriptedAdMediation mediation(queue);
+    platform::PlatformServices& services = platform::PlatformServices::Current();
+    const platform::PlatformServices previous = services;
+    services.store = &store;
+    services.appInfo = &appInfo;
+    services.adMediation = &mediation;
+    {
+        app::GameScene scene(store);
+        scene.Build();
+        engine.RunFrames(3);
+        ASSERT_NE(Managers::AdvertisingManager::Instance(), nullptr);
+        EXPECT_EQ(mediation.Calls().front(), "Init");
+
+        mediation.SetRewardedAvailable(true);
+        engine.RunFrames(1);
+        Shop::IShop* shop = ServiceLocator::Instance()->Get<Shop::IShop>();
+        ASSERT_NE(shop, nullptr);
+        shop->Open();
+        const auto videoSkins =
+            shop->GetCategoryGoods(static_cast<int>(Shop::TamroShop::TamroShopCategory::BuyWithAds));
+        ASSERT_FALSE(videoSkins.empty());
+        bool unlocked = false;
+        shop->Purchase(videoSkins.front(), [&](bool ok) { unlocked = unlocked || ok; });
+        EXPECT_EQ(engine::Time::TimeScale(), 0.0f) << "game time stands still during the video";
+        engine.RunFrames(5);
+        EXPECT_TRUE(unlocked);
+        EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+        EXPECT_NE(std::find(mediation.Calls().begin(), mediation.Calls().end(),
+                            "ShowRewardedVideo:shop_unlock_for_ads"),
+                  mediation.Calls().end());
+        shop->Close();
+    }
+    services = previous;
+}
