@@ -45,6 +45,7 @@
 #include "shop/TamroShopGoods.h"
 #include "ui/MenuScreen.h"
 #include "ui/PopupManager.h"
+#include "ui/ShopWindow.h"
 #include "ui/UiLevelBridge.h"
 #include "ui/UiManager.h"
 #include "ui/UiScreens.h"
@@ -103,6 +104,8 @@ void BuildAdvertising() {
     engine::GameObject& object = engine::GameObject::Create("AdvertisingManager");
     auto& ads = object.AddComponent<Managers::AdvertisingManager>(*mediation, appKey);
     ads.ConnectOpenShop(Ui::MenuScreen::OnOpenShop);
+    // The banner comes back when the shop is left.
+    ads.ConnectBackClicked(Ui::ShopWindow::OnBackClicked);
     object.AddComponent<Managers::AdsChecker>().ConnectRestart(Ui::UiManager::OnRestart);
 }
 
