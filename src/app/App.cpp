@@ -341,6 +341,9 @@ int App::Run(const Options& options) {
     if (options.autoplayLevels) {
         autoplay = std::make_unique<Autoplay>(game, *options.autoplayLevels,
                                               ParseBotSkill(options.skill).value_or(BotSkill::Exact));
+        // A drawn ad is closed by its button once a rewarded video's countdown has run out.
+        autoplay->SetAdClosable(
+            [&adNetwork] { return adNetwork.IsShowing() && adNetwork.RemainingSeconds() <= 0.0; });
     }
     const int frames = options.frames.value_or(-1);
     if (!options.screenshotPath.empty() && frames > 0) {

@@ -16,15 +16,22 @@
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
 #include "levels/Stage.h"
+#include "platform/AdOverlayPresenter.h"
 #include "profile/CoinCurrency.h"
 #include "profile/IUserProfileModel.h"
 #include "profile/KeyCurrency.h"
 #include "profile/StatisticsManager.h"
+#include "ui/BuyHumanPopup.h"
+#include "ui/GDPRPopup.h"
+#include "ui/GameKeyPopup.h"
+#include "ui/PrizePopup.h"
+#include "ui/RateUsPopup.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace app {
 namespace {
@@ -142,6 +149,7 @@ void Autoplay::Subscribe() {
     connections += Level::OnLevelLosed.Subscribe([this] {
         sinceLevelEvent = 0.0f;
         lostNow = true;
+        continueTried = false;
         ++record.losses;
         if (AutoplayStage* stage = CurrentStage()) {
             ++stage->losses;
@@ -241,14 +249,42 @@ bool Autoplay::ChooseContinue() {
 }
 
 std::optional<BotAction> Autoplay::IdleStep() {
-    const char* wanted = lostNow ? (ChooseContinue() ? CONTINUE_BUTTON : RESTART_BUTTON) : NEXT_LEVEL_BUTTON;
-    engine::GameObject* shown = BotPlayer::FindShown(wanted);
-    if (!shown || lastPressed.Get() == shown) {
-        return std::nullopt;
+    if (adClosable && adClosable()) {
+        engine::GameObject* close = BotPlayer::FindShown(platform::AdOverlayPresenter::CLOSE_BUTTON);
+        if (close && BotPlayer::CanTap(*close)) {
+            return BotAction::Press(platform::AdOverlayPresenter::CLOSE_BUTTON);
+        }
     }
-    // One press per showing: the screen may stay up a moment while it hides.
-    lastPressed = shown;
-    return BotAction::Press(wanted);
+    // A popup is answered first, as a player who takes no offer: consent given, the rating later,
+    // the chests picked with the keys held, then each popup's way on.
+    // The consent's OK takes taps only once the accept box is ticked, and a second tap would untick it.
+    std::vector<std::string> wanted{Ui::GDPRPopup::OK_BUTTON, Ui::GDPRPopup::ACCEPT_BUTTON,
+                                    Ui::RateUsPopup::LATER_BUTTON, Ui::PrizePopup::NEXT_BUTTON,
+                                    Ui::BuyHumanPopup::NEXT_BUTTON};
+    for (int i = 0; i < Ui::GameKeyPopup::CHEST_COUNT; ++i) {
+        wanted.push_back(Ui::GameKeyPopup::ChestName(i));
+    }
+    wanted.push_back(Ui::GameKeyPopup::NEXT_BUTTON);
+    // After a loss the wanted answer first; a screen without it (a level lost early offers no
+    // continue) is answered with what it offers. One try of the continue per loss: when its video is
+    // refused the screen stays, and the player takes the restart.
+    if (!lostNow) {
+        wanted.push_back(NEXT_LEVEL_BUTTON);
+    } else if (ChooseContinue() && !continueTried) {
+        wanted.push_back(CONTINUE_BUTTON);
+        wanted.push_back(RESTART_BUTTON);
+    } else {
+        wanted.push_back(RESTART_BUTTON);
+    }
+    for (const std::string& name : wanted) {
+        engine::GameObject* shown = BotPlayer::FindShown(name);
+        // A pressed button stops taking taps or goes away; one that still takes them missed the tap.
+        if (shown && BotPlayer::CanTap(*shown)) {
+            continueTried = continueTried || name == CONTINUE_BUTTON;
+            return BotAction::Press(name);
+        }
+    }
+    return std::nullopt;
 }
 
 void Autoplay::CheckExactAim() {

@@ -5,12 +5,9 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 
+#include <functional>
 #include <optional>
 #include <string>
-
-namespace engine {
-class GameObject;
-}
 
 class BotPlayer;
 struct BotAction;
@@ -20,9 +17,10 @@ namespace app {
 class GameScene;
 
 /// The bot playing the game scene for a number of levels: it kicks whenever the level allows it and
-/// answers a level's end the way a player would, pressing the screens' buttons by name where they are
-/// shown ("NextLevelButton", "ContinueButton", "RestartButton") and otherwise letting the level chain
-/// go on by itself. After a loss it continues the level a set number of times, then restarts it.
+/// answers the popups (consent accepted, offers declined, the key chests picked) and a level's end the
+/// way a player would, pressing the buttons by name where they are shown ("NextLevelButton",
+/// "ContinueButton", "RestartButton"; a scene without screens goes on by itself). After a loss it continues
+/// the level a set number of times (a continue whose video is refused is tried once), then restarts it.
 /// Records every level attempt for the summary and the difficulty report. Main thread only.
 class Autoplay {
 public:
@@ -40,6 +38,9 @@ public:
     Autoplay(const Autoplay&) = delete;
     Autoplay& operator=(const Autoplay&) = delete;
 
+    /// Says when a full-screen ad shows and may be closed without losing its reward; the bot then taps
+    /// the ad's close button. Without one the bot never closes an ad (a headless ad closes itself).
+    void SetAdClosable(std::function<bool()> value) { adClosable = std::move(value); }
     /// Puts the bot into the scene once its level cycle exists; call once a frame. True once started.
     bool Update();
     /// True when the levels are played, or the run cannot go on (`Failure` says why).
@@ -74,11 +75,12 @@ private:
     int continuesPerLevel = 1;
     AutoplayRecord record;
     engine::Ref<BotPlayer> bot;
-    engine::Ref<engine::GameObject> lastPressed;
     bool levelEnded = false;
     bool lostNow = false;
+    bool continueTried = false;
     float sinceLevelEvent = 0.0f;
     std::string failure;
+    std::function<bool()> adClosable;
     engine::Connections connections;
 };
 

@@ -56,6 +56,7 @@ struct Tally {
     int reached = 0;
     int passed = 0;
     int kicks = 0;
+    int losses = 0;
     bool exactChecked = false;
     bool exactScores = false;
     double Rate() const { return reached > 0 ? double(passed) / reached : 0.0; }
@@ -159,6 +160,7 @@ std::string DifficultyReport::Html(const AutoplayRecord& record) {
                 ++tally->reached;
                 tally->passed += stage.passed ? 1 : 0;
                 tally->kicks += stage.kicks;
+                tally->losses += stage.losses;
             }
             if (stage.exactChecked && !t.exactChecked) {
                 t.exactChecked = true;
@@ -179,14 +181,20 @@ std::string DifficultyReport::Html(const AutoplayRecord& record) {
     std::vector<Bar> templateBars;
     std::vector<Bar> kickBars;
     std::vector<std::string> impassable;
+    std::vector<std::string> mispredicted;
     double maxKicks = 0.0;
     for (const auto& [name, t] : byTemplate) {
         templateBars.push_back({name, t.Rate(), fmt::format("{:.0f}% of {}", t.Rate() * 100.0, t.reached)});
         const double perStage = t.reached > 0 ? double(t.kicks) / t.reached : 0.0;
         maxKicks = std::max(maxKicks, perStage);
         kickBars.push_back({name, perStage, fmt::format("{:.2f}", perStage)});
-        if (t.exactChecked && !t.exactScores && t.passed == 0) {
+        // Not even the exact aim finds a goal; or the exact bot itself never got through.
+        if (t.passed == 0 && ((t.exactChecked && !t.exactScores) || record.skill == "exact")) {
             impassable.push_back(name);
+        }
+        if (t.exactChecked && t.exactScores && t.losses > 0) {
+            mispredicted.push_back(
+                fmt::format("{}: {} losses on {} stages reached", name, t.losses, t.reached));
         }
     }
 
@@ -211,9 +219,22 @@ std::string DifficultyReport::Html(const AutoplayRecord& record) {
     if (impassable.empty()) {
         html += "<p>None: on every template reached the exact aim finds a goal.</p>\n";
     } else {
-        html += "<p>The exact aim finds no scoring swipe on these, and no kick passed them:</p><ul>\n";
+        html += "<p>The exact aim finds no scoring swipe on these (or the exact bot never passed them), and "
+                "no kick passed them:</p><ul>\n";
         for (const std::string& name : impassable) {
             html += "<li>" + Escape(name) + "</li>\n";
+        }
+        html += "</ul>\n";
+    }
+    html += "<h2>Templates where the exact aim's goal was lost</h2>\n";
+    if (mispredicted.empty()) {
+        html += "<p>None.</p>\n";
+    } else {
+        // The aim plans against the stage as it stands; what moves after the kick can still stop the ball.
+        html += "<p>The exact aim found a goal on these, yet kicks were lost (moving keepers or "
+                "obstacles, or the skill's aim noise):</p><ul>\n";
+        for (const std::string& line : mispredicted) {
+            html += "<li>" + Escape(line) + "</li>\n";
         }
         html += "</ul>\n";
     }

@@ -42,6 +42,11 @@ engine::GameObject* BotPlayer::FindShown(const std::string& name) {
     return nullptr;
 }
 
+bool BotPlayer::CanTap(engine::GameObject& target) {
+    engine::ui::EventSystem* events = engine::ui::EventSystem::Current();
+    return events && events->Enabled() && IsTappable(*events, target);
+}
+
 void BotPlayer::Awake() {
     const auto scored = [this] {
         if (state == State::Flying || state == State::WaitingForShot) {
@@ -200,7 +205,8 @@ void BotPlayer::Apply(const BotAction& action) {
 void BotPlayer::RunPress() {
     engine::ui::EventSystem* events = engine::ui::EventSystem::Current();
     engine::GameObject* target = FindShown(pressTarget);
-    if (events && target && (pressDown || IsTappable(*events, *target))) {
+    // A tap while the event system is off would be lost, so the bot waits for it as for the button.
+    if (events && target && (pressDown || CanTap(*target))) {
         // Down in one frame, up in the next, as a tap is.
         const engine::Vector2 at = engine::ui::EventSystem::CenterOf(*target);
         if (!pressDown) {

@@ -91,6 +91,9 @@ public:
     void SetIdleStep(IdleStep value) { idle = std::move(value); }
     /// The active object named `name` in any loaded scene, or nullptr.
     static engine::GameObject* FindShown(const std::string& name);
+    /// True when a tap on `target` would reach it now: the event system is on, nothing lies over it
+    /// and it is interactable.
+    static bool CanTap(engine::GameObject& target);
 
     /// Swipes performed, kicks that followed, goals scored.
     int Swipes() const { return swipes; }

@@ -15,13 +15,16 @@
 #include "platform/PlatformServices.h"
 #include "services/AnalyticsKeys.h"
 #include "services/AnalyticsManager.h"
+#include "services/PlayerSettings.h"
 #include "services/Taptics.h"
 #include "shell/AvailableItemsHighlightManager.h"
 #include "shop/IShop.h"
 #include "shop/TamroShopCategory.h"
+#include "ui/HandedLayout.h"
 #include "ui/IPopupOpener.h"
 #include "ui/LoopScaleButtonAnimation.h"
 #include "ui/ScreenStyle.h"
+#include "ui/SettingsPanel.h"
 #include "ui/TutorialAnimation.h"
 #include "ui/UiSettings.h"
 
@@ -40,10 +43,15 @@ engine::ui::Icon* IconOf(const engine::ui::Button* button) {
     return child ? child->Owner().GetComponent<engine::ui::Icon>() : nullptr;
 }
 
-void PlaceBottom(engine::GameObject& element, float anchorX, const engine::Vector2& position) {
-    auto& rect = engine::ui::RectTransform::Of(element);
-    rect.SetAnchors(engine::Vector2(anchorX, 0.0f), engine::Vector2(anchorX, 0.0f));
-    rect.SetAnchoredPosition(position);
+// Places a bottom corner element as the right-handed layout has it, mirrored for a left hand.
+void PlaceBottom(engine::GameObject& element, float anchorX, const engine::Vector2& position, bool left) {
+    HandedLayout::Place(engine::ui::RectTransform::Of(element),
+                        HandedLayout::Spot{engine::Vector2(anchorX, 0.0f), engine::Vector2(0.5f), position},
+                        left);
+}
+
+engine::Vector2 Handed(const engine::Vector2& v, bool left) {
+    return left ? engine::Vector2(-v.x, v.y) : v;
 }
 
 }
@@ -69,6 +77,13 @@ void MenuScreen::BuildLayout() {
     using engine::ui::UiFactory;
     engine::GameObject& root = GetGameObject();
     const float show = GetUiSettings().screenShowDuration;
+    const bool left = PlayerSettings::IsOn(PlayerSettings::Switch::LeftHanded);
+    laidOutLeftHanded = left;
+    if (left) {
+        // The settings buttons slide sideways out of the gear: the other way on the other side.
+        offset1.x = -offset1.x;
+        offset2.x = -offset2.x;
+    }
 
     engine::ui::Text& hint = ScreenStyle::Caption(root, "SwipeHint", "SWIPE TO SHOOT", 96.0f, -330.0f);
     hint.SetOutline(8.0f, engine::ui::Color::Hex(0x1d2a3a, 0.95f));
@@ -78,24 +93,28 @@ void MenuScreen::BuildLayout() {
         ScreenStyle::Caption(root, "SwipeSubtitle", "bend it around them!", 50.0f, -430.0f);
     ScreenStyle::FadeIn(*this, sub.GetGameObject(), show);
 
-    TutorialAnimation::Create(root, GetUiSettings(), engine::Vector2(260.0f, -140.0f));
+    tutorialHand =
+        &TutorialAnimation::Create(root, GetUiSettings(), Handed(engine::Vector2(260.0f, -140.0f), left))
+             .GetGameObject();
 
     engine::ui::Button& gdpr = UiFactory::PillButton(
         root, "GdprButton", "PRIVACY", UiFactory::ButtonStyle::Secondary, engine::Vector2(300.0f, 110.0f));
-    PlaceBottom(gdpr.GetGameObject(), 0.0f, engine::Vector2(CORNER_MARGIN + 150.0f, 140.0f));
+    PlaceBottom(gdpr.GetGameObject(), 0.0f, engine::Vector2(CORNER_MARGIN + 150.0f, 140.0f), left);
     engine::ui::Button& vibro = UiFactory::IconButton(root, "VibroButton", engine::ui::IconType::VibrationOn,
                                                       UiFactory::ButtonStyle::Secondary, CORNER_BUTTON);
-    PlaceBottom(vibro.GetGameObject(), 0.0f, engine::Vector2(CORNER_MARGIN + CORNER_BUTTON * 0.5f, 140.0f));
+    PlaceBottom(vibro.GetGameObject(), 0.0f, engine::Vector2(CORNER_MARGIN + CORNER_BUTTON * 0.5f, 140.0f),
+                left);
     engine::ui::Button& gear = UiFactory::IconButton(root, "SettingsButton", engine::ui::IconType::Gear,
                                                      UiFactory::ButtonStyle::Secondary, CORNER_BUTTON);
-    PlaceBottom(gear.GetGameObject(), 0.0f, engine::Vector2(CORNER_MARGIN + CORNER_BUTTON * 0.5f, 140.0f));
-    ScreenStyle::SlideIn(*this, gear.GetGameObject(), engine::Vector2(-400.0f, 0.0f), show);
+    PlaceBottom(gear.GetGameObject(), 0.0f, engine::Vector2(CORNER_MARGIN + CORNER_BUTTON * 0.5f, 140.0f),
+                left);
+    ScreenStyle::SlideIn(*this, gear.GetGameObject(), Handed(engine::Vector2(-400.0f, 0.0f), left), show);
 
     engine::ui::Button& shop =
         UiFactory::PillButton(root, "ShopButton", "SKINS", UiFactory::ButtonStyle::Secondary,
                               engine::Vector2(320.0f, CORNER_BUTTON));
-    PlaceBottom(shop.GetGameObject(), 1.0f, engine::Vector2(-CORNER_MARGIN - 160.0f, 140.0f));
-    ScreenStyle::SlideIn(*this, shop.GetGameObject(), engine::Vector2(400.0f, 0.0f), show);
+    PlaceBottom(shop.GetGameObject(), 1.0f, engine::Vector2(-CORNER_MARGIN - 160.0f, 140.0f), left);
+    ScreenStyle::SlideIn(*this, shop.GetGameObject(), Handed(engine::Vector2(400.0f, 0.0f), left), show);
     engine::GameObject& marker =
         UiFactory::Element(shop.GetGameObject(), "NewAvailableForPurchase", engine::Vector2(64.0f));
     engine::ui::RectTransform::Of(marker).SetAnchoredPosition(engine::Vector2(140.0f, 60.0f));
@@ -119,6 +138,42 @@ void MenuScreen::BuildLayout() {
     for (engine::ui::Button* b : {&vibro, &gdpr}) {
         FadeTo(b->GetGameObject(), 0.0f, -1.0f);
         b->GetGameObject().SetActive(false);
+    }
+}
+
+void MenuScreen::ApplyHand(bool left) {
+    if (left == laidOutLeftHanded) {
+        return;
+    }
+    laidOutLeftHanded = left;
+    // The settings buttons slide sideways out of the gear: they slide the other way on the other side.
+    offset1.x = -offset1.x;
+    offset2.x = -offset2.x;
+    for (engine::GameObject* element :
+         {settingsButton ? &settingsButton->GetGameObject() : nullptr,
+          vibroButton ? &vibroButton->GetGameObject() : nullptr,
+          gdprButton ? &gdprButton->GetGameObject() : nullptr,
+          shopButton ? &shopButton->GetGameObject() : nullptr, tutorialHand.Get()}) {
+        if (!element) {
+            continue;
+        }
+        engine::ui::RectTransform& rect = engine::ui::RectTransform::Of(*element);
+        // Each element is mirrored from where it stands now, so a second flip puts it back.
+        HandedLayout::Place(rect, HandedLayout::Spot{rect.AnchorMin(), rect.Pivot(), rect.AnchoredPosition()},
+                            true);
+    }
+}
+
+void MenuScreen::ShowSettingsPanel(bool show) {
+    if (!show) {
+        if (settingsPanel) {
+            engine::GameObject::Destroy(*settingsPanel);
+        }
+        settingsPanel = {};
+        return;
+    }
+    if (!settingsPanel) {
+        settingsPanel = &SettingsPanel::Build(GetGameObject()).GetGameObject();
     }
 }
 
@@ -174,6 +229,13 @@ void MenuScreen::Start() {
     if (gdprButton) {
         connections += gdprButton->OnClick.Subscribe([this] { GdprClicked(); });
     }
+    connections += PlayerSettings::OnChanged.Subscribe([this](PlayerSettings::Switch which, bool on) {
+        if (which == PlayerSettings::Switch::LeftHanded) {
+            ApplyHand(on);
+        } else if (which == PlayerSettings::Switch::Vibration) {
+            ShowVibro(on);
+        }
+    });
 }
 
 void MenuScreen::Update() {
@@ -254,6 +316,7 @@ void MenuScreen::SettingsClicked() {
         Managers::AnalyticsManager::LogEvent(Integration::AnalyticsKeys::ParameterNames::SETTINGS_BUTTON, {},
                                              false);
         inSettings = true;
+        ShowSettingsPanel(true);
         if (settingsImage) {
             settingsImage->SetColor(engine::ui::Color::Hex(0xffd84a));
         }
@@ -276,6 +339,7 @@ void MenuScreen::SettingsClicked() {
         return;
     }
     inSettings = false;
+    ShowSettingsPanel(false);
     if (settingsImage) {
         settingsImage->SetColor(engine::ui::Color::Hex(0xffffff));
     }
@@ -304,6 +368,7 @@ void MenuScreen::GdprClicked() {
     const float d = settingAnim1.duration;
     const engine::Vector3 back2(offset2.x, -offset2.y, offset2.z);
     inSettings = false;
+    ShowSettingsPanel(false);
     if (settingsImage) {
         settingsImage->SetColor(engine::ui::Color::Hex(0xffffff));
     }

@@ -67,6 +67,11 @@ private:
     void GdprClicked();
     void ShowVibro(bool on);
     void MoveBy(engine::GameObject& target, const engine::Vector3& by, float after);
+    /// Mirrors the corner buttons and the tutorial hand to the other side when the chosen hand is not
+    /// the one they are laid out for.
+    void ApplyHand(bool left);
+    /// Opens or closes the settings panel (the sound, music, vibration and hand switches).
+    void ShowSettingsPanel(bool show);
     void FadeTo(engine::GameObject& button, float alpha, float after);
 
     bool isGameStarted = false;
@@ -82,6 +87,9 @@ private:
     engine::Ref<engine::ui::Icon> settingsImage;
     engine::Ref<engine::ui::Icon> vibroImage;
     engine::Ref<engine::GameObject> newAvailableForPurchase;
+    engine::Ref<engine::GameObject> tutorialHand;
+    engine::Ref<engine::GameObject> settingsPanel;
+    bool laidOutLeftHanded = false;
     engine::Connection showRoomConnection;
     engine::Connections connections;
 };

@@ -5,7 +5,6 @@
 #include "app/GameScene.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/Paths.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -19,80 +18,30 @@
 #include "profile/CoinManager.h"
 #include "profile/GameKeyManager.h"
 #include "profile/StatisticsManager.h"
+#include "shop/IRewardedVideoSource.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <regex>
+#include <functional>
+#include <string>
 
 namespace {
 
-namespace fs = std::filesystem;
-
-void WriteFile(const fs::path& path, const std::string& text) {
-    fs::create_directories(path.parent_path());
-    std::ofstream(path) << text;
-}
-
-// The shipped example stage under another name, theme, complexity or component type.
-std::string StageVariant(const std::string& name, const std::string& theme, const std::string& complexity,
-                         const std::string& type = "Stage", const std::string& extra = "") {
-    std::ifstream in(fs::path(engine::Paths::ContentFolder()) /
-                     "resources/Stages/Field/Field_Example.prefab");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    text = std::regex_replace(text, std::regex(R"("name": "Field_Example")"), "\"name\": \"" + name + "\"");
-    text = std::regex_replace(text, std::regex(R"("type": "Stage",)"), "\"type\": \"" + type + "\"," + extra);
-    text =
-        std::regex_replace(text, std::regex(R"("stageType": "Field")"), "\"stageType\": \"" + theme + "\"");
-    return std::regex_replace(text, std::regex(R"("stageComplexityType": "Easy")"),
-                              "\"stageComplexityType\": \"" + complexity + "\"");
-}
-
-// A content root of its own: the shipped content with a Forest stage, a bonus stage of each theme
-// and a generator whose theme changes from Field to Forest at level number 6, so 30 levels hold a
-// bonus level of the Field theme.
-std::string SmallContentRoot() {
-    const fs::path root = fs::temp_directory_path() / ("swerve_autoplay_" + std::to_string(::getpid()));
-    fs::remove_all(root);
-    fs::copy(engine::Paths::ContentFolder(), root, fs::copy_options::recursive);
-    const fs::path stages = root / "resources/Stages";
-    WriteFile(stages / "Field/Field_Medium_T.prefab", StageVariant("Field_Medium_T", "Field", "Medium"));
-    WriteFile(stages / "Forest/Forest_Easy_T.prefab", StageVariant("Forest_Easy_T", "Forest", "Easy"));
-    for (const char* theme : {"Field", "Forest"}) {
-        const std::string name = std::string(theme) + "_Bonus_T";
-        WriteFile(
-            stages / theme / (name + ".prefab"),
-            StageVariant(name, theme, "Easy", "BonusStage", R"( "shotsCount": 3, "coinsCountForGoal": 10,)"));
+// A rewarded video that is always there and always watched to the end, as a player does for a
+// continue.
+class WatchedVideos : public Shop::IRewardedVideoSource {
+public:
+    WatchedVideos() { SetCurrent(this); }
+    ~WatchedVideos() override { SetCurrent(nullptr); }
+    WatchedVideos(const WatchedVideos&) = delete;
+    WatchedVideos& operator=(const WatchedVideos&) = delete;
+    void ShowRewardedVideo(const std::string&, const Shop::RewardedRequester&,
+                           std::function<void(bool)> callback) override {
+        ++shown;
+        callback(true);
     }
-    const std::string p = "Assets/Resources/Stages/";
-    const std::string field =
-        "[\"" + p + "Field/Field_Example.prefab\", \"" + p + "Field/Field_Medium_T.prefab\"]";
-    const std::string forest = "[\"" + p + "Forest/Forest_Easy_T.prefab\"]";
-    auto byType = [&](const std::string& fieldPaths, const std::string& forestPaths) {
-        return "[{\"type\": \"Field\", \"paths\": " + fieldPaths +
-               "}, {\"type\": \"Forest\", \"paths\": " + forestPaths + "}]";
-    };
-    WriteFile(
-        root / "tuning/generator.json",
-        "{\"prefabPaths\": " + byType(field, forest) + ", \"easyLevelsPaths\": " + byType(field, forest) +
-            ", \"mediumLevelsPaths\": " + byType(field, forest) +
-            ", \"hardLevelsPaths\": " + byType(field, forest) + ", \"bonusStagesPaths\": " +
-            byType("[\"" + p + "Field/Field_Bonus_T.prefab\"]",
-                   "[\"" + p + "Forest/Forest_Bonus_T.prefab\"]") +
-            ", \"pregeneratedStages\": [{\"stageNumber\": 0, \"levelPaths\": [\"" + p +
-            "Field/Field_Example.prefab\"]}], "
-            "\"generationLevelInfos\": [{\"fromNumber\": 1, \"toNumber\": 1000000, "
-            "\"changeTypeLevelsCount\": 5, "
-            "\"stagesTypes\": [\"Field\", \"Forest\"], \"generationLevelInfos\": [{\"easyStageWeight\": 1, "
-            "\"mediumStageWeight\": 1, \"hardStageWeight\": 0}, {\"easyStageWeight\": 1, "
-            "\"mediumStageWeight\": 1, \"hardStageWeight\": 0}]}], "
-            "\"minLevelNumberForKeys\": 1, \"minGamesCountForKey\": 1, \"isTest\": false, \"isTestBonus\": "
-            "false, "
-            "\"TESTPATHS\": [], \"fieldTribunePrefab\": \"Assets/Resources/Stands/FieldTribune.prefab\", "
-            "\"lastFieldTribunePrefab\": \"Assets/Resources/Stands/LastFieldTribune.prefab\"}\n");
-    return root.string();
-}
+    int shown = 0;
+};
 
 /// The game scene, headless, from a new in-memory store, played by the autoplay.
 class AutoplayTest : public ::testing::Test {
@@ -100,9 +49,6 @@ protected:
     AutoplayTest() {
         engine::Log::SetConsole(std::getenv("AUTOPLAY_LOG") != nullptr);
         engine::Screen::SetSize(720, 1280);
-        // The content root is set before the resource system comes, which reads it.
-        contentRoot = SmallContentRoot();
-        engine::Paths::SetContentFolder(contentRoot);
         previous = platform::PlatformServices::Current();
         platform::PlatformServices::Current().store = &store;
         engine.AddSystem<engine::ui::EventSystem>();
@@ -111,15 +57,11 @@ protected:
     }
     ~AutoplayTest() override {
         scene.reset();
-        engine::Paths::SetContentFolder({});
-        if (!contentRoot.empty()) {
-            fs::remove_all(contentRoot);
-        }
         engine::Log::SetConsole(true);
     }
     void TearDown() override { platform::PlatformServices::Current() = previous; }
 
-    std::string contentRoot;
+    WatchedVideos videos;
     engine::Engine engine;
     platform::MemoryKeyValueStore store;
     platform::PlatformServices previous;
@@ -129,7 +71,8 @@ protected:
 }
 
 TEST_F(AutoplayTest, ThirtyLevelsFromANewStoreLeaveTheLevelNumberWalletsAndCountersTheyImply) {
-    engine::Random::InitState(11);
+    // A seed whose run loses on a later stage too, where the dead screen offers the continue.
+    engine::Random::InitState(1);
     scene = std::make_unique<app::GameScene>(store);
     scene->Build();
 
@@ -175,7 +118,7 @@ TEST_F(AutoplayTest, ThirtyLevelsFromANewStoreLeaveTheLevelNumberWalletsAndCount
     ASSERT_TRUE(autoplay.Failure().empty()) << autoplay.Failure();
     EXPECT_EQ(r.LevelsDone(), 30) << autoplay.Summary();
     EXPECT_GT(r.wins, 0);
-    EXPECT_GE(r.continues, 1) << "a loss answered with a continue";
+    EXPECT_GE(r.continues, 1) << "a loss answered with a watched continue; " << autoplay.Summary();
     EXPECT_GE(r.restarts, 1) << "a loss answered with a restart";
     EXPECT_EQ(r.losses, r.continues + r.restarts) << "every loss was answered once";
     EXPECT_GE(bonusAtThemeChange, 1) << "the change from Field to Forest came with a Field bonus level";
@@ -184,7 +127,7 @@ TEST_F(AutoplayTest, ThirtyLevelsFromANewStoreLeaveTheLevelNumberWalletsAndCount
     EXPECT_EQ(store.GetInt(Managers::CoinManager::PLAYER_COINS_COUNT, -1), coinsPaid);
     EXPECT_EQ(r.coins, coinsPaid);
     EXPECT_EQ(store.GetInt(Managers::GameKeyManager::CURRENT_KEYS_COUNT, -1), keysTaken);
-    EXPECT_GT(keysTaken, 0) << "keys lie on stages from level 1 on";
+    EXPECT_GT(keysTaken, 0) << "keys lie on stages from level 3 on";
     EXPECT_EQ(store.GetInt(Managers::StatisticsManager::LEVEL_ATTEMPTS_COUNT, -1), lossesSinceWin)
         << "attempts count the losses since the last completed level";
     EXPECT_GE(store.GetInt(Managers::StatisticsManager::BONUS_LEVEL_NUMBER, 1), 2)
@@ -192,7 +135,7 @@ TEST_F(AutoplayTest, ThirtyLevelsFromANewStoreLeaveTheLevelNumberWalletsAndCount
 
     const std::string html = app::DifficultyReport::Html(r);
     EXPECT_NE(html.find("<svg"), std::string::npos);
-    EXPECT_NE(html.find("Field_Medium_T"), std::string::npos);
+    EXPECT_NE(html.find("Field_"), std::string::npos) << "the templates played are named";
     EXPECT_EQ(html.find("http://"), html.find("http://www.w3.org/2000/svg")) << "nothing is fetched";
     EXPECT_EQ(html.find("<script"), std::string::npos);
 }
@@ -212,4 +155,40 @@ TEST(AutoplayCommandLine, ReadsTheBotsFlagsAndRefusesBadOnes) {
         SCOPED_TRACE(bad.front() + " " + bad.back());
         EXPECT_FALSE(app::CommandLine::Parse(bad).Ok());
     }
+}
+
+TEST(DifficultyReport, NamesTheImpassableAndTheLostGoalsAndStaysSelfContained) {
+    app::AutoplayRecord r;
+    r.skill = "good";
+    app::AutoplayLevel level;
+    level.closed = true;
+    level.coinsAfter = 40;
+    auto stage = [](const std::string& name, StageComplexityType complexity, int kicks, int losses,
+                    bool passed, bool exactScores) {
+        app::AutoplayStage s;
+        s.name = name;
+        s.complexity = complexity;
+        s.kicks = kicks;
+        s.losses = losses;
+        s.passed = passed;
+        s.exactChecked = true;
+        s.exactScores = exactScores;
+        return s;
+    };
+    level.stages = {stage("Field_<Easy>", StageComplexityType::Easy, 1, 0, true, true),
+                    stage("Wall_Hard", StageComplexityType::Hard, 2, 2, false, false),
+                    stage("Keeper_Medium", StageComplexityType::Medium, 3, 1, true, true),
+                    stage("NeverReached", StageComplexityType::Hard, 0, 0, false, false)};
+    r.levels = {level};
+    const std::string html = app::DifficultyReport::Html(r);
+    const std::string impassable = html.substr(html.find("Templates no skill level can pass"));
+    EXPECT_NE(impassable.find("<li>Wall_Hard</li>"), std::string::npos) << "no swipe scores, none passed";
+    EXPECT_EQ(impassable.find("<li>NeverReached</li>"), std::string::npos)
+        << "a stage never reached says nothing";
+    EXPECT_NE(html.find("Keeper_Medium: 1 losses on 1 stages reached"), std::string::npos);
+    EXPECT_NE(html.find("Field_&lt;Easy&gt;"), std::string::npos) << "names are escaped";
+    EXPECT_EQ(html.find("Field_<Easy>"), std::string::npos);
+    EXPECT_NE(html.find(">0% of 1 stages<"), std::string::npos) << "Hard: its one reached stage not passed";
+    EXPECT_NE(html.find(">100% of 1 stages<"), std::string::npos);
+    EXPECT_EQ(html.find("<script"), std::string::npos);
 }

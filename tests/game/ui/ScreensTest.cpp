@@ -1,12 +1,15 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/ui/UiScene.h"
 #include "levels/BonusStage.h"
 #include "levels/Stage.h"
 #include "services/AnalyticsKeys.h"
+#include "services/PlayerSettings.h"
 #include "support/EventTestHook.h"
 #include "ui/BonusEndScreen.h"
 #include "ui/DeadScreen.h"
@@ -14,6 +17,7 @@
 #include "ui/GameScreen.h"
 #include "ui/MenuScreen.h"
 #include "ui/RestartScreen.h"
+#include "ui/SettingsPanel.h"
 
 #include <gtest/gtest.h>
 
@@ -280,4 +284,42 @@ TEST_F(ScreensTest, RegularGameScreenHidesTheBonusCounters) {
     EXPECT_FALSE(game->CoinBar()->ActiveSelf());
 }
 
+}
+
+TEST_F(ScreensTest, TheMenuMirrorsItsCornerButtonsAndHandForALeftHandedPlayerAndTheGearOpensTheSettings) {
+    ui.Run(1.0f);
+    ASSERT_EQ(ui.Current(), ScreenType::Menu);
+    const auto anchorX = [](const char* name) {
+        engine::GameObject* element = engine::ui::Canvas::FindElement(name);
+        return element ? engine::ui::RectTransform::Of(*element).AnchorMin().x : -1.0f;
+    };
+    const auto positionX = [](const char* name) {
+        engine::GameObject* element = engine::ui::Canvas::FindElement(name);
+        return element ? engine::ui::RectTransform::Of(*element).AnchoredPosition().x : 0.0f;
+    };
+    const float gearX = positionX("SettingsButton");
+    const float handX = positionX("TutorialHand");
+    EXPECT_EQ(anchorX("SettingsButton"), 0.0f);
+    EXPECT_EQ(anchorX("ShopButton"), 1.0f);
+
+    ASSERT_TRUE(ui.Click("SettingsButton"));
+    ui.Run(1.0f);
+    EXPECT_NE(engine::ui::Canvas::FindElement(Ui::SettingsPanel::SWITCH_NAMES[3]), nullptr)
+        << "the gear opens the settings panel with the hand switch";
+    ASSERT_TRUE(ui.Click(Ui::SettingsPanel::SWITCH_NAMES[3]));
+    ui.Run(UiScene::DT);
+    EXPECT_TRUE(PlayerSettings::IsOn(PlayerSettings::Switch::LeftHanded));
+    EXPECT_EQ(anchorX("SettingsButton"), 1.0f) << "the gear moves to the other corner";
+    EXPECT_EQ(anchorX("ShopButton"), 0.0f);
+    EXPECT_NEAR(positionX("TutorialHand"), -handX, 1.0f) << "the hand is mirrored about the centre";
+
+    // The next menu is built for the stored hand.
+    Win(false, 0);
+    ASSERT_TRUE(ui.Click("NextLevelButton"));
+    ui.Run(4.0f);
+    ASSERT_EQ(ui.Current(), ScreenType::Menu);
+    EXPECT_EQ(anchorX("SettingsButton"), 1.0f);
+    PlayerSettings::Set(PlayerSettings::Switch::LeftHanded, false);
+    EXPECT_EQ(anchorX("SettingsButton"), 0.0f);
+    EXPECT_NEAR(positionX("SettingsButton"), gearX, 1.0f);
 }
