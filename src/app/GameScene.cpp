@@ -30,6 +30,7 @@
 #include "levels/LevelManager.h"
 #include "levels/LevelSounds.h"
 #include "levels/LevelTaptics.h"
+#include "platform/IAdMediation.h"
 #include "platform/PlatformServices.h"
 #include "profile/CoinCurrency.h"
 #include "profile/IUserProfileModel.h"
@@ -146,6 +147,10 @@ void GameScene::Build() {
         auto& sounds = engine::GameObject::Create("SoundManager").AddComponent<SoundManager>(bank, *tuning);
         LevelSounds::Connect(sounds);
         Ui::UiSounds::Connect(sounds);
+        // The music goes quiet under the platform's ads (an interstitial does not pause the game).
+        if (platform::IAdMediation* mediation = platform::PlatformServices::Current().adMediation) {
+            sounds.ConnectAds(*mediation);
+        }
     }
     if (std::optional<NotificationManager::Settings> tuning = NotificationManager::Settings::Load()) {
         LevelListeners::Connect(
