@@ -154,10 +154,7 @@ void BuyHumanPopup::OnBuyClicked() {
 
 void BuyHumanPopup::OnDestroy() {
     BasePopup::OnDestroy();
-    if (tamroShop) {
-        tamroShop->Close();
-        tamroShop = nullptr;
-    }
+    CloseShop(tamroShop);
 }
 
 }
