@@ -368,12 +368,16 @@ int App::Run(const Options& options) {
             if (frame == 0) {
                 report.SetFirstFrame(FrameReport::SecondsSinceProcessStart());
             }
-            FrameReport::Frame f;
-            f.total = std::chrono::duration<double>(frameEnd - frameStart).count();
-            f.submit = gfx.LastSubmitSeconds();
-            f.present = gfx.LastPresentSeconds();
-            f.logic = std::max(0.0, f.total - f.submit - f.present);
-            report.AddFrame(f);
+            // Every frame is kept for the percentiles, so only a run that prints them keeps them: an
+            // endless run would otherwise grow by a record per frame.
+            if (options.fpsReport) {
+                FrameReport::Frame f;
+                f.total = std::chrono::duration<double>(frameEnd - frameStart).count();
+                f.submit = gfx.LastSubmitSeconds();
+                f.present = gfx.LastPresentSeconds();
+                f.logic = std::max(0.0, f.total - f.submit - f.present);
+                report.AddFrame(f);
+            }
             frameStart = frameEnd;
             if (autoplay) {
                 autoplay->Update();

@@ -30,6 +30,7 @@
 #include "levels/LevelManager.h"
 #include "levels/LevelSounds.h"
 #include "levels/LevelTaptics.h"
+#include "platform/IAdMediation.h"
 #include "platform/PlatformServices.h"
 #include "profile/CoinCurrency.h"
 #include "profile/IUserProfileModel.h"
@@ -45,6 +46,7 @@
 #include "shop/TamroShopGoods.h"
 #include "ui/MenuScreen.h"
 #include "ui/PopupManager.h"
+#include "ui/ShopWindow.h"
 #include "ui/UiLevelBridge.h"
 #include "ui/UiManager.h"
 #include "ui/UiScreens.h"
@@ -103,6 +105,8 @@ void BuildAdvertising() {
     engine::GameObject& object = engine::GameObject::Create("AdvertisingManager");
     auto& ads = object.AddComponent<Managers::AdvertisingManager>(*mediation, appKey);
     ads.ConnectOpenShop(Ui::MenuScreen::OnOpenShop);
+    // The banner comes back when the shop is left.
+    ads.ConnectBackClicked(Ui::ShopWindow::OnBackClicked);
     object.AddComponent<Managers::AdsChecker>().ConnectRestart(Ui::UiManager::OnRestart);
 }
 
@@ -143,6 +147,10 @@ void GameScene::Build() {
         auto& sounds = engine::GameObject::Create("SoundManager").AddComponent<SoundManager>(bank, *tuning);
         LevelSounds::Connect(sounds);
         Ui::UiSounds::Connect(sounds);
+        // The music goes quiet under the platform's ads (an interstitial does not pause the game).
+        if (platform::IAdMediation* mediation = platform::PlatformServices::Current().adMediation) {
+            sounds.ConnectAds(*mediation);
+        }
     }
     if (std::optional<NotificationManager::Settings> tuning = NotificationManager::Settings::Load()) {
         LevelListeners::Connect(

@@ -3,6 +3,9 @@
 #include "engine/core/Log.h"
 #include "platform/KeyValueTransaction.h"
 
+#include <memory>
+#include <utility>
+
 namespace Shop::Impl {
 
 UnlockManager::UnlockManager(Profile::IUserProfileModel& userProfileModel,
@@ -31,14 +34,24 @@ bool UnlockManager::Unlock(const std::shared_ptr<IGood>& good, UnlockCallback ca
     // the disk together: a process killed half-way through a purchase loses all of it, never only
     // the coins.
     platform::KeyValueTransaction purchase;
+    // A video-priced good hears false at once and the video's outcome later; only the first true
+    // is the purchase.
+    auto purchased = std::make_shared<bool>(false);
+    UnlockCallback answer = [purchased, callback = std::move(callback)](bool success) {
+        if (success && !*purchased) {
+            *purchased = true;
+            OnPurchased.Raise();
+        }
+        if (callback) {
+            callback(success);
+        }
+    };
     for (const auto& service : _services) {
-        if (service && service->Unlock(good, callback)) {
+        if (service && service->Unlock(good, answer)) {
             return true;
         }
     }
-    if (callback) {
-        callback(false);
-    }
+    answer(false);
     return false;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/StaticEvent.h"
 #include "profile/IUserProfileModel.h"
 #include "shop/IUnlockManager.h"
 
@@ -12,6 +13,11 @@ namespace Shop::Impl {
 /// services must outlive it.
 class UnlockManager final : public IUnlockManager {
 public:
+    /// Raised once per locked good a service unlocked and answered true for (coins paid, a video
+    /// watched), before that answer reaches the caller. Key-priced goods are won, not bought: their
+    /// service answers no one, so they raise nothing.
+    static inline engine::StaticEvent<UnlockManager> OnPurchased;
+
     /// `services` in the order they are offered a good (coins, ads, keys).
     UnlockManager(Profile::IUserProfileModel& userProfileModel,
                   const std::vector<std::shared_ptr<IUnlockService>>& services);

@@ -112,6 +112,14 @@ Shop::IShop* BasePopup::FindShop() {
     return shop;
 }
 
+void BasePopup::CloseShop(Shop::IShop*& shop) {
+    ServiceLocator* locator = ServiceLocator::Instance();
+    if (shop && locator && locator->Find<Shop::IShop>() == shop) {
+        shop->Close();
+    }
+    shop = nullptr;
+}
+
 void BasePopup::LogCharacterBuy(const std::string& itemName, const std::string& currencyType,
                                 const std::string& placement) {
     using Keys = Integration::AnalyticsKeys::KeyNames;

@@ -59,6 +59,9 @@ protected:
     static Profile::IUserProfileModel* ProfileModel();
     /// The registered shop, or null (logged).
     static Shop::IShop* FindShop();
+    /// Closes `shop` (opened by the popup) when the registry still holds it, and forgets it: a popup
+    /// torn down after the services must not touch them.
+    static void CloseShop(Shop::IShop*& shop);
     /// Logs "CHARACTER_BUY" for `itemName` paid in `currencyType` from `placement`.
     static void LogCharacterBuy(const std::string& itemName, const std::string& currencyType,
                                 const std::string& placement);

@@ -155,10 +155,7 @@ void BuyHumanPopup::OnBuyClicked() {
 
 void BuyHumanPopup::OnDestroy() {
     BasePopup::OnDestroy();
-    if (tamroShop) {
-        tamroShop->Close();
-        tamroShop = nullptr;
-    }
+    CloseShop(tamroShop);
 }
 
 }

@@ -151,9 +151,14 @@ engine::Routine DeadScreen::Countdown() {
         if (timerImage) {
             timerImage->SetFillAmount(timerTimeTMP / timerTime);
         }
+        // Rounded to the nearest second, halves to even (the default rounding mode).
+        const int second = int(std::nearbyint(std::max(0.0f, timerTimeTMP)));
         if (timerText) {
-            // Rounded to the nearest second, halves to even (the default rounding mode).
-            timerText->SetText(std::to_string(int(std::nearbyint(std::max(0.0f, timerTimeTMP)))));
+            timerText->SetText(std::to_string(second));
+        }
+        if (second != shownSecond) {
+            shownSecond = second;
+            OnCountdownSecond.Raise(second);
         }
         co_await engine::NextFrame();
     }

@@ -24,6 +24,9 @@ public:
     static inline engine::StaticEvent<DeadScreen> OnRestart;
     /// The continue video was watched to the end.
     static inline engine::StaticEvent<DeadScreen> OnReborn;
+    /// The countdown shows a new number of seconds (5 down to 0), once per number: going on after a
+    /// failed video does not raise the number already showing again.
+    static inline engine::StaticEvent<DeadScreen, int> OnCountdownSecond;
 
     /// Seconds of the countdown.
     static constexpr float timerTime = 5.0f;
@@ -56,6 +59,8 @@ private:
     void Continue();
 
     float timerTimeTMP = timerTime;
+    // The seconds the ring shows, -1 before the countdown's first frame.
+    int shownSecond = -1;
     engine::RoutineHandle countdown;
     bool counting = false;
     bool activated = false;

@@ -113,9 +113,10 @@ void GDPRPopup::OnOkClicked() {
     if (!isActive || !IsHideAvailable()) {
         return;
     }
-    Managers::AnalyticsManager::LogEvent(Names::GDPR_POPUP_OK, {}, false);
-    if (platform::IKeyValueStore* store = platform::PlatformServices::Current().store) {
-        store->SetInt(PopupManager::GDPR_ACCEPT, 1);
+    if (PopupManager* manager = PopupManager::Instance()) {
+        manager->Consent().Accept();
+    } else {
+        GdprConsent().Accept();
     }
     Hide();
 }

@@ -25,6 +25,7 @@
 #include "ui/GameKeyRewardButton.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupStyle.h"
+#include "ui/UiManager.h"
 
 #include <algorithm>
 
@@ -126,10 +127,10 @@ GameKeyPopup& GameKeyPopup::Create(engine::Transform& parent, const GameKeyRewar
 
     engine::ui::Button& more = GameWidgets::PillButton(
         panel, MORE_KEYS_BUTTON, "+3 KEYS", GameWidgets::ButtonStyle::Video, Vector2(480.0f, 150.0f));
-    more.GetTransform().SetLocalPosition(engine::Vector3(0.0f, -530.0f, 0.0f));
+    more.GetTransform().SetLocalPosition(engine::Vector3(0.0f, -480.0f, 0.0f));
     engine::ui::Button& next = GameWidgets::PillButton(
         panel, NEXT_BUTTON, "NEXT", GameWidgets::ButtonStyle::Secondary, Vector2(320.0f, 110.0f));
-    next.GetTransform().SetLocalPosition(engine::Vector3(0.0f, -660.0f, 0.0f));
+    next.GetTransform().SetLocalPosition(engine::Vector3(0.0f, -640.0f, 0.0f));
     popup.moreKeysButton = &more;
     popup.nextButton = &next;
     popup.Bind(more, [self = &popup] { self->OnMoreKeysClicked(); });
@@ -146,6 +147,9 @@ void GameKeyPopup::Init() {
     // The three keys are spent on opening the popup.
     if (Profile::IUserProfileModel* model = ProfileModel()) {
         model->ResetWallet<Profile::KeyCurrency>();
+    }
+    if (UiManager* screens = UiManager::Instance()) {
+        screens->NeedShowCoinBar();
     }
     for (const engine::Ref<GameKeyRewardButton>& chest : rewardButtons) {
         connections +=
@@ -365,9 +369,6 @@ bool GameKeyPopup::IsKeyFull(int index) const {
 
 void GameKeyPopup::OnDestroy() {
     BasePopup::OnDestroy();
-    if (shop) {
-        shop->Close();
-        shop = nullptr;
-    }
+    CloseShop(shop);
 }
 }

@@ -33,6 +33,7 @@ GameKeyRewardButton& GameKeyRewardButton::Create(engine::GameObject& parent, con
     engine::ui::Button& button = root.AddComponent<engine::ui::Button>();
     GameKeyRewardButton& chest = root.AddComponent<GameKeyRewardButton>();
     chest.button = &button;
+    chest.size = size;
 
     engine::GameObject& closed = UiFactory::Element(root, "Closed", Vector2(size, size));
     GameWidgets::IconElement(closed, "ChestIcon", GameIconType::Chest, size * 0.8f);
@@ -83,9 +84,9 @@ void GameKeyRewardButton::ShowReward(bool showEffect) {
     }
     if (showEffect) {
         const Color color = human ? SKIN_GLOW : COIN_GLOW;
-        PopupStyle::Burst(GetGameObject(), color, 3.0f);
+        PopupStyle::Burst(GetGameObject(), color, 3.0f, size * 1.1f);
         ClearIdle();
-        idleEffect = &PopupStyle::Glow(GetGameObject(), color, 220.0f);
+        idleEffect = &PopupStyle::Glow(GetGameObject(), color, size * 0.9f);
     }
 }
 
@@ -102,7 +103,7 @@ void GameKeyRewardButton::HideReward(bool withEffect) {
         defaultButtonAppear->SetActive(true);
     }
     if (withEffect) {
-        PopupStyle::Burst(GetGameObject(), Color::Hex(0xffffff), 2.0f);
+        PopupStyle::Burst(GetGameObject(), Color::Hex(0xffd54a), 1.0f, size * 0.9f);
     }
 }
 

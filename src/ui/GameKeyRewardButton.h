@@ -58,6 +58,7 @@ private:
     engine::Ref<engine::GameObject> idleEffect;
     engine::Connections connections;
     RewardInfo rewardInfo;
+    float size = 250.0f;
     bool faceUp = false;
 };
 

@@ -186,6 +186,7 @@ void MenuScreen::Show(std::any screenInfo) {
         showRoomConnection = shop->OnShowRoomUpdated.Subscribe([this] { UpdateMarker(); });
     }
     UpdateMarker();
+    OnMenuShown.Raise();
 }
 
 void MenuScreen::Hide(std::function<void()> onComplete) {

@@ -29,6 +29,8 @@ class MenuScreen : public BaseScreen {
 public:
     /// The shop button was pressed.
     static inline engine::StaticEvent<MenuScreen> OnOpenShop;
+    /// A menu was shown (before each attempt, and back from the shop).
+    static inline engine::StaticEvent<MenuScreen> OnMenuShown;
     /// This menu got its first pointer press.
     engine::Event<> OnGameStarted;
 

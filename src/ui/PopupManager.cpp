@@ -23,6 +23,7 @@
 #include "ui/GameKeyPopup.h"
 #include "ui/PrizePopup.h"
 #include "ui/RateUsPopup.h"
+#include "ui/UiManager.h"
 
 #include <algorithm>
 
@@ -44,22 +45,42 @@ PopupManager::~PopupManager() {
     if (instance == this) {
         instance = nullptr;
     }
+    if (IPopupOpener::Current() == this) {
+        IPopupOpener::SetCurrent(nullptr);
+    }
 }
 
 void PopupManager::Awake() {
     instance = this;
+    IPopupOpener::SetCurrent(this);
+    connections += OnPopupShow.Subscribe([] {
+        if (UiManager* screens = UiManager::Instance()) {
+            screens->PopupManager_OnPopupShow();
+        }
+    });
+    connections += GDPRPopup::OnGDPRPopupOpen.Subscribe([](bool isOpen) {
+        if (UiManager* screens = UiManager::Instance()) {
+            screens->GDPRPopup_OnGDPRPopupOpen(isOpen);
+        }
+    });
     connections += Managers::AnalyticsManager::OnGetCountryCode.Subscribe([this](const std::string& code) {
-        if (!HasConsent() && !inGDPR && IsGdprCountry(code)) {
+        if (consent.IsDueOnCountryCode(code)) {
             ShowGdpr({});
         }
     });
-    connections += Splashstrap::OnGameSceneLoad.Subscribe([this] { CheckGdpr(true); });
+    connections += Splashstrap::OnGameSceneLoad.Subscribe([this] {
+        if (consent.IsDueOnSceneLoad(CurrentCountryCode())) {
+            ShowGdpr({});
+        }
+    });
 }
 
 void PopupManager::Start() {
     // The manager is made while the game scene loads, often after the load was announced: its first
     // frame counts as the load.
-    CheckGdpr(true);
+    if (consent.IsDueOnSceneLoad(CurrentCountryCode())) {
+        ShowGdpr({});
+    }
 }
 
 void PopupManager::OnDestroy() {
@@ -67,27 +88,9 @@ void PopupManager::OnDestroy() {
     if (instance == this) {
         instance = nullptr;
     }
-}
-
-void PopupManager::CheckGdpr(bool unknownCountryCounts) {
-    if (HasConsent() || inGDPR) {
-        return;
+    if (IPopupOpener::Current() == this) {
+        IPopupOpener::SetCurrent(nullptr);
     }
-    const std::string code = CurrentCountryCode();
-    if (IsGdprCountry(code) ||
-        (unknownCountryCounts && code == Managers::AnalyticsManager::NOT_AVAILABLE_YET)) {
-        ShowGdpr({});
-    }
-}
-
-bool PopupManager::HasConsent() {
-    platform::IKeyValueStore* store = platform::PlatformServices::Current().store;
-    return store && store->GetInt(GDPR_ACCEPT, 0) == 1;
-}
-
-bool PopupManager::IsGdprCountry(const std::string& countryCode) {
-    return std::find(gdprCountryCodeList.begin(), gdprCountryCodeList.end(), countryCode) !=
-           gdprCountryCodeList.end();
 }
 
 void PopupManager::AddPopupTemplate(::PopupType type, PopupTemplate make) {
@@ -139,19 +142,9 @@ bool PopupManager::ShowPopup(::PopupType type, std::function<void()> hidedCallba
     return true;
 }
 
-void PopupManager::ShowGdpr(std::string placement) {
-    if (placement.empty()) {
-        placement =
-            CurrentCountryCode() == Managers::AnalyticsManager::NOT_AVAILABLE_YET ? "no_internet" : "country";
-    }
-    Managers::AnalyticsManager::LogEvent(Integration::AnalyticsKeys::ParameterNames::GDPR_POPUP_SHOW,
-                                         {{Integration::AnalyticsKeys::KeyNames::PLACEMENT, placement}},
-                                         false);
-    if (platform::IKeyValueStore* store = platform::PlatformServices::Current().store) {
-        store->SetInt(GDPR_ACCEPT, 0);
-    }
+void PopupManager::ShowGdpr(const std::string& placement) {
+    consent.Open(placement, CurrentCountryCode());
     ShowPopup(::PopupType::GDPR, nullptr);
-    inGDPR = true;
 }
 
 void PopupManager::SHOW_TEST_POPUP(int type) {

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "ads/GdprConsent.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/core/StaticEvent.h"
 #include "levels/ILevelPopups.h"
 #include "levels/PopupType.h"
+#include "ui/IPopupOpener.h"
 
-#include <array>
 #include <functional>
 #include <string>
 #include <utility>
@@ -26,16 +27,13 @@ class BasePopup;
 /// chest and the gift. Every request creates its popup at once, on top of any popup already open;
 /// sequences are made by the callers from the hide callbacks. The consent popup is the only one it
 /// opens by itself (first frame of the game scene, and when the country code arrives). It is the level
-/// manager's `ILevelPopups`. A scene component; main thread only.
-class PopupManager : public engine::Component, public ILevelPopups {
+/// manager's `ILevelPopups` and, while it lives, the screens' `IPopupOpener`; it tells the screen
+/// manager (when there is one) about opened popups and the consent popup. A scene component; main
+/// thread only.
+class PopupManager : public engine::Component, public ILevelPopups, public IPopupOpener {
 public:
     /// Store key of the consent flag: 1 once consent is given, 0 from every opening of the popup.
-    static constexpr const char* GDPR_ACCEPT = "GDPR_Accept";
-    /// Countries whose players are asked for consent (lower case).
-    static constexpr std::array<const char*, 31> gdprCountryCodeList = {
-        "at", "be", "bg", "hr", "cy", "cz", "dk", "ee", "fi", "fr", "de", "el", "hu", "ie", "it", "lv",
-        "lt", "lu", "mt", "nl", "po", "pt", "ro", "sk", "si", "es", "sw", "gb", "pl", "se", "gr"};
-
+    static constexpr const char* GDPR_ACCEPT = IPopupOpener::GDPR_ACCEPT;
     /// Builds popup `type` under `parent` (inactive until shown) and returns it.
     using PopupTemplate = std::function<BasePopup&(engine::Transform& parent)>;
     /// Pays `amount` coins from a popup: `owner` runs the payout, `from` is where the coins start (may
@@ -75,18 +73,23 @@ public:
     void ShowRateUs(std::function<void()> onClaimed) { ShowPopup(::PopupType::RateUs, std::move(onClaimed)); }
     /// Opens the consent popup and clears the stored consent; an empty `placement` is reported as
     /// "no_internet" while the country is unknown, else "country". Always opens (the menu reopens it).
-    void ShowGdpr(std::string placement);
+    void ShowGdpr(const std::string& placement) override;
     /// Debug: opens popup type value `type` with no callback.
-    void SHOW_TEST_POPUP(int type);
+    void SHOW_TEST_POPUP(int type) override;
     /// True once the consent popup was opened in this run.
-    bool InGdpr() const { return inGDPR; }
+    bool InGdpr() const { return consent.InGdpr(); }
+    /// The consent decision the popups follow (the consent popup's OK stores it).
+    GdprConsent& Consent() { return consent; }
 
     /// Whether `countryCode` (lower case) is asked for consent.
-    static bool IsGdprCountry(const std::string& countryCode);
+    static bool IsGdprCountry(const std::string& countryCode) {
+        return GdprConsent::IsConsentCountry(countryCode);
+    }
     /// Opens the https address held by setting `settingKey`; anything else is refused with an error.
     static bool OpenLink(const std::string& settingKey);
 
-    /// How popups pay coins; the default credits the wallet at once and calls back a moment later.
+    /// How popups pay coins (the screen manager installs its coin flight); without one the wallet is
+    /// credited at once and the callback runs a moment later.
     static void SetCoinPayout(CoinPayout payout) { coinPayout = std::move(payout); }
     static void PayCoins(engine::Component& owner, int amount, engine::Transform* from,
                          std::function<void(int)> onStartFly, std::function<void()> callback);
@@ -97,16 +100,13 @@ protected:
     void OnDestroy() override;
 
 private:
-    void CheckGdpr(bool unknownCountryCounts);
-    static bool HasConsent();
-
     static inline PopupManager* instance = nullptr;
     static inline CoinPayout coinPayout;
 
     std::vector<std::pair<::PopupType, PopupTemplate>> popupTemplates;
     engine::Ref<engine::GameObject> popupParent;
     engine::Connections connections;
-    bool inGDPR = false;
+    GdprConsent consent;
 };
 
 }

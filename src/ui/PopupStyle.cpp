@@ -83,29 +83,24 @@ void PopupStyle::Place(engine::GameObject& object, const Vector2& position, cons
     rect.SetSizeDelta(size);
 }
 
-void PopupStyle::Burst(engine::GameObject& parent, const Color& color, float lifetime) {
+void PopupStyle::Burst(engine::GameObject& parent, const Color& color, float lifetime, float size) {
     engine::GameObject& burst = UiFactory::Element(parent, "Burst", Vector2(10.0f, 10.0f));
     constexpr int RAYS = 10;
     std::vector<engine::Ref<engine::ui::Image>> parts;
-    engine::ui::Image& ring = UiFactory::Panel(burst, "Ring", Vector2(360.0f, 360.0f), Color(0, 0, 0, 0));
-    ring.SetShape(engine::ui::Image::Shape::Circle);
-    ring.SetBorder(18.0f, color);
-    ring.SetShadow(Vector2(0.0f, 0.0f), 0.0f, Color(0, 0, 0, 0));
-    parts.emplace_back(&ring);
     for (int i = 0; i < RAYS; ++i) {
-        engine::ui::Image& ray = UiFactory::Panel(burst, "Ray", Vector2(26.0f, 90.0f), color);
+        engine::ui::Image& ray = UiFactory::Panel(burst, "Ray", Vector2(size * 0.07f, size * 0.22f), color);
         ray.SetShadow(Vector2(0.0f, 0.0f), 0.0f, Color(0, 0, 0, 0));
-        ray.SetCornerRadius(13.0f);
+        ray.SetCornerRadius(size * 0.035f);
         engine::ui::RectTransform& rect = engine::ui::RectTransform::Of(ray.GetGameObject());
         const float angle = 360.0f * static_cast<float>(i) / RAYS;
         const float radians = glm::radians(angle);
         rect.SetLocalRotation(-angle);
-        rect.SetAnchoredPosition(Vector2(std::sin(radians), std::cos(radians)) * 230.0f);
+        rect.SetAnchoredPosition(Vector2(std::sin(radians), std::cos(radians)) * (size * 0.62f));
         parts.emplace_back(&ray);
     }
     engine::Transform& t = burst.GetTransform();
     t.SetLocalScale(engine::Vector3(0.3f));
-    engine::Tweens::Scale(t, 1.4f, lifetime).SetUpdate(engine::UpdateType::Unscaled).SetId(burst);
+    engine::Tweens::Scale(t, 1.2f, lifetime * 0.5f).SetUpdate(engine::UpdateType::Unscaled).SetId(burst);
     engine::Tweens::To([] { return 1.0f; },
                        [parts](float alpha) {
                            for (const auto& part : parts) {
@@ -114,7 +109,7 @@ void PopupStyle::Burst(engine::GameObject& parent, const Color& color, float lif
                                }
                            }
                        },
-                       0.0f, lifetime)
+                       0.0f, lifetime * 0.5f)
         .SetUpdate(engine::UpdateType::Unscaled)
         .SetId(burst)
         .OnComplete([target = engine::Ref<engine::GameObject>(&burst)] {
@@ -127,7 +122,7 @@ void PopupStyle::Burst(engine::GameObject& parent, const Color& color, float lif
 engine::GameObject& PopupStyle::Glow(engine::GameObject& parent, const Color& color, float size) {
     engine::ui::Image& glow = UiFactory::Panel(parent, "Glow", Vector2(size, size), color.WithAlpha(0.0f));
     glow.SetShape(engine::ui::Image::Shape::Circle);
-    glow.SetShadow(Vector2(0.0f, 0.0f), size * 0.25f, color.WithAlpha(0.55f));
+    glow.SetShadow(Vector2(0.0f, 0.0f), size * 0.12f, color.WithAlpha(0.3f));
     glow.GetTransform().SetSiblingIndex(0);
     engine::Tweens::Scale(glow.GetTransform(), 1.15f, 0.9f)
         .SetLoops(-1, engine::LoopType::Yoyo)

@@ -35,9 +35,9 @@ public:
     /// Places `object`'s rectangle centre at `position` (panel units, from its centre) with `size`.
     static void Place(engine::GameObject& object, const engine::Vector2& position,
                       const engine::Vector2& size);
-    /// A one-shot burst at the centre of `parent`: a ring and rays of `color` that spread and fade over
-    /// `lifetime` seconds, then are destroyed.
-    static void Burst(engine::GameObject& parent, const engine::ui::Color& color, float lifetime);
+    /// A one-shot burst at the centre of `parent`: rays of `color` on a circle of `size` that spread and
+    /// fade (in the first half of `lifetime` seconds), then are destroyed.
+    static void Burst(engine::GameObject& parent, const engine::ui::Color& color, float lifetime, float size);
     /// A soft looping glow of `color` and `size` behind the children of `parent` (drawn first); it lives
     /// with `parent`.
     static engine::GameObject& Glow(engine::GameObject& parent, const engine::ui::Color& color, float size);

@@ -1,8 +1,9 @@
 #include "ui/PrizePopup.h"
 
+#include "ads/GiftPrize.h"
 #include "common/GameWidgets.h"
+#include "common/ServiceLocator.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Tweens.h"
 #include "engine/ui/Button.h"
@@ -17,8 +18,10 @@
 #include "shop/IShop.h"
 #include "shop/IShopItem.h"
 #include "shop/RewardedRequester.h"
+#include "shop/TamroShopGoods.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupStyle.h"
+#include "ui/UiManager.h"
 
 #include <fmt/format.h>
 
@@ -92,6 +95,9 @@ void PrizePopup::Init() {
     if (shop) {
         shop->Open();
     }
+    if (UiManager* screens = UiManager::Instance()) {
+        screens->NeedHideCoinBar();
+    }
 }
 
 void PrizePopup::Start() {
@@ -115,20 +121,15 @@ void PrizePopup::Start() {
 }
 
 RewardInfo PrizePopup::Roll() const {
-    std::shared_ptr<Shop::IShopItem> candidate;
-    if (shop) {
-        std::vector<std::shared_ptr<Shop::IShopItem>> ads = shop->GetCategoryGoods(1);
-        if (!ads.empty()) {
-            candidate = ads[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(ads.size())))];
-        }
+    ServiceLocator* locator = ServiceLocator::Instance();
+    const Shop::TamroShopGoods* catalogue = locator ? locator->Find<Shop::TamroShopGoods>() : nullptr;
+    if (!shop || !catalogue) {
+        // Without the catalogue no skin can be offered: the smallest coin prize.
+        return RewardInfo{false, nullptr, firstCoinValue};
     }
-    const float r = engine::Random::Value();
-    if (r < humanPrizeChance && candidate) {
-        return RewardInfo{true, candidate, 0};
-    }
-    const int steps = coinStep > 0 ? (secondsCoinValue - firstCoinValue) / coinStep : 0;
-    return RewardInfo{false, nullptr,
-                      firstCoinValue + coinStep * engine::Random::RangeInclusive(0, std::max(steps, 0))};
+    const GiftPrize gift(*shop, *catalogue,
+                         GiftPrize::Settings{humanPrizeChance, firstCoinValue, secondsCoinValue, coinStep});
+    return gift.Roll();
 }
 
 void PrizePopup::OnOpenClicked(engine::ui::Button& pressed) {
@@ -161,6 +162,9 @@ void PrizePopup::OnOpenClicked(engine::ui::Button& pressed) {
             Managers::AnalyticsManager::LogEvent(Message::OFFER_GIFT_FOR_AD_DONE, {}, false);
             self->rewardInfo = prize;
             self->RevealPrize();
+            if (UiManager* screens = UiManager::Instance()) {
+                screens->NeedShowCoinBar();
+            }
         });
 }
 
@@ -183,7 +187,7 @@ void PrizePopup::RevealPrize() {
         ScaleIn(*coinReward);
         coinTextReward->SetText(fmt::format("{}", rewardInfo.coinsCount));
     }
-    PopupStyle::Burst(*openGift, Color::Hex(0xffd54a), 3.0f);
+    PopupStyle::Burst(*openGift, Color::Hex(0xffd54a), 3.0f, 520.0f);
     PopupStyle::Glow(*openGift, rewardInfo.isHuman ? Color::Hex(0x7ee0ff) : Color::Hex(0xffd54a), 440.0f);
 }
 
@@ -230,9 +234,6 @@ void PrizePopup::OnNextClicked() {
 
 void PrizePopup::OnDestroy() {
     BasePopup::OnDestroy();
-    if (shop) {
-        shop->Close();
-        shop = nullptr;
-    }
+    CloseShop(shop);
 }
 }

@@ -29,6 +29,7 @@
 #include "ui/MenuScreen.h"
 #include "ui/PopupManager.h"
 #include "ui/RestartScreen.h"
+#include "ui/ShopWindow.h"
 #include "ui/StagesBar.h"
 #include "ui/UiSettings.h"
 #include "ui/UiWallet.h"
@@ -104,6 +105,7 @@ void UiManager::Awake() {
         HideSkipButton();
         isNeedSkip = false;
     });
+    connections += ShopWindow::OnBackClicked.Subscribe([this] { ShopWindow_OnBackClicked(); });
     connections += MenuScreen::OnOpenShop.Subscribe([this] {
         if (stageBar) {
             stageBar->Hide();

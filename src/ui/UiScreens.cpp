@@ -11,6 +11,7 @@
 #include "ui/MenuScreen.h"
 #include "ui/RestartScreen.h"
 #include "ui/ScreenStyle.h"
+#include "ui/ShopWindow.h"
 #include "ui/UiManager.h"
 #include "ui/UiSettings.h"
 
@@ -39,6 +40,7 @@ void UiScreens::AddTemplates(UiManager& manager) {
     manager.AddScreenTemplate(ScreenType::Dead, Template<DeadScreen>("DeadScreen"));
     manager.AddScreenTemplate(ScreenType::Restart, Template<RestartScreen>("RestartScreen"));
     manager.AddScreenTemplate(ScreenType::Debug, Template<DebugScreen>("DebugScreen"));
+    manager.AddScreenTemplate(ScreenType::Shop, Template<ShopWindow>("ShopWindow"));
 }
 
 }

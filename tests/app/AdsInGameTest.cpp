@@ -10,14 +10,17 @@
 #include "platform/FakeAppInfo.h"
 #include "platform/MemoryKeyValueStore.h"
 #include "platform/PlatformServices.h"
+#include "platform/RecordingAudio.h"
 #include "platform/ScriptedAdMediation.h"
 #include "platform/ServicePump.h"
+#include "services/SoundManager.h"
 #include "shop/IShop.h"
 #include "shop/TamroShopCategory.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 // The game scene over a scripted ad mediation: its advertising manager answers the shop's video
 // unlock, holding game time while the video plays.
@@ -60,6 +63,44 @@ TEST(AdsInGameTest, TheShopsVideoUnlockPlaysThroughTheScenesAdvertising) {
                             "ShowRewardedVideo:shop_unlock_for_ads"),
                   mediation.Calls().end());
         shop->Close();
+    }
+    services = previous;
+}
+
+// An interstitial does not stop game time, so the music goes quiet under it only because the scene
+// connects its sound manager to the platform's ad mediation.
+TEST(AdsInGameTest, TheMusicGoesQuietUnderAnInterstitialOfTheScenesMediation) {
+    engine::Engine engine;
+    platform::MainThreadQueuePtr queue = engine.AddSystem<platform::ServicePump>().Queue();
+    engine.AddSystem<engine::ui::EventSystem>();
+    engine.AddSystem<engine::PhysicsWorld>();
+    engine.AddSystem<engine::Resources>();
+    platform::MemoryKeyValueStore store;
+    platform::FakeAppInfo appInfo(queue);
+    platform::ScriptedAdMediation mediation(queue);
+    platform::RecordingAudio audio;
+    platform::PlatformServices& services = platform::PlatformServices::Current();
+    const platform::PlatformServices previous = services;
+    services.store = &store;
+    services.appInfo = &appInfo;
+    services.adMediation = &mediation;
+    services.audio = &audio;
+    const std::optional<SoundManager::Settings> tuning = SoundManager::Settings::Load();
+    ASSERT_TRUE(tuning);
+    {
+        app::GameScene scene(store);
+        scene.Build();
+        engine.RunFrames(60);
+        ASSERT_EQ(audio.Music(), "menu_tune");
+        EXPECT_NEAR(audio.MusicVolume(), tuning->musicVolume, 1e-4f);
+
+        mediation.InterstitialOpened.Raise();
+        engine.RunFrames(60);
+        EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+        EXPECT_NEAR(audio.MusicVolume(), tuning->musicVolume * tuning->duckUnderAds, 1e-4f);
+        mediation.InterstitialClosed.Raise();
+        engine.RunFrames(60);
+        EXPECT_NEAR(audio.MusicVolume(), tuning->musicVolume, 1e-4f);
     }
     services = previous;
 }

@@ -26,7 +26,13 @@
 #include "services/ButtonTaptic.h"
 #include "services/PlayerSettings.h"
 #include "services/SoundBank.h"
+#include "shop/UnlockManager.h"
 #include "support/EventTestHook.h"
+#include "ui/DeadScreen.h"
+#include "ui/GameKeyPopup.h"
+#include "ui/MenuScreen.h"
+#include "ui/PopupManager.h"
+#include "ui/PrizePopup.h"
 #include "ui/UiManager.h"
 #include "ui/UiSounds.h"
 
@@ -157,6 +163,18 @@ TEST_F(SoundManagerTest, EachGameEventPlaysItsEffect) {
          },
          {"button"}},
         {"popup", [&] { popupOpened.Raise(); }, {"popup"}},
+        {"popup opened", [&] { engine::EventTestHook::Raise(Ui::PopupManager::OnPopupShow); }, {"popup"}},
+        {"chest opened",
+         [&] { engine::EventTestHook::Raise(Ui::GameKeyPopup::OnChestButton); },
+         {"chest_open"}},
+        {"gift opened", [&] { engine::EventTestHook::Raise(Ui::PrizePopup::OnOpenPrize); }, {"gift"}},
+        {"purchase",
+         [&] { engine::EventTestHook::Raise(Shop::Impl::UnlockManager::OnPurchased); },
+         {"purchase"}},
+        {"countdown second",
+         [&] { engine::EventTestHook::Raise(Ui::DeadScreen::OnCountdownSecond, 3); },
+         {"countdown_tick"}},
+        {"menu shown", [&] { engine::EventTestHook::Raise(Ui::MenuScreen::OnMenuShown); }, {}},
     };
     for (const auto& c : cases) {
         audio.Clear();
@@ -228,6 +246,10 @@ TEST_F(SoundManagerTest, TheMusicFollowsItsSwitchAndDucksUnderAdsAndEffects) {
     EXPECT_EQ(audio.Music(), "menu_tune");
     engine::EventTestHook::Raise(Level::OnGameStart);
     EXPECT_EQ(audio.Music(), "crowd_ambience") << "the first aim brings the crowd in";
+    engine::EventTestHook::Raise(Ui::MenuScreen::OnMenuShown);
+    EXPECT_EQ(audio.Music(), "menu_tune") << "the menu is back (an aim let go, the next attempt)";
+    engine::EventTestHook::Raise(Level::OnGameStart);
+    EXPECT_EQ(audio.Music(), "crowd_ambience");
     NewLevel(false);
     EXPECT_EQ(audio.Music(), "menu_tune") << "a new level opens on the menu";
     engine::EventTestHook::Raise(Level::OnGameStart);

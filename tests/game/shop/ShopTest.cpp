@@ -3,9 +3,11 @@
 #include "profile/CoinCurrency.h"
 #include "profile/KeyCurrency.h"
 #include "shop/TamroShopItem.h"
+#include "shop/UnlockManager.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -131,6 +133,60 @@ TEST_F(ShopTest, VideoOutcomesDecideTheUnlock) {
     h.shop.Purchase(h.Item("rick"), [&](bool ok) { outcomes.push_back(ok); });
     EXPECT_EQ(outcomes, (std::vector<bool>{false, false}));
     EXPECT_TRUE(h.Item("rick")->IsLocked());
+}
+
+TEST_F(ShopTest, OnlyAGoodPaidForInCoinsOrByAWatchedVideoIsAPurchase) {
+    FakeRewardedVideoSource ads;
+    h.catalogue.Goods.push_back(
+        testing_shop::Entry("rick", ShopHarness::Category::BuyWithAds, 1.0f, ShopHarness::Currency::Ad));
+    h.shop.Close();
+    h.shop.Open();
+    int purchases = 0;
+    engine::Connection counted = Shop::Impl::UnlockManager::OnPurchased.Subscribe([&] { ++purchases; });
+    const auto buy = [&](const std::string& id) { h.shop.Purchase(h.Item(id), nullptr); };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        int purchases;
+    } cases[] = {
+        {"coins short", [&] { buy("pirate"); }, 0},
+        {"coins paid",
+         [&] {
+             ASSERT_TRUE(h.model.UpdateWallet<CoinCurrency>(100.0f));
+             buy("pirate");
+         },
+         1},
+        {"already owned", [&] { buy("pirate"); }, 0},
+        {"key priced (won in a chest)", [&] { buy("stray"); }, 0},
+        {"video failed",
+         [&] {
+             buy("alien");
+             ads.Finish(false);
+         },
+         0},
+        {"video watched later",
+         [&] {
+             buy("alien");
+             ads.Finish(true);
+         },
+         1},
+        {"video watched at once",
+         [&] {
+             ads.immediate = true;
+             buy("rick");
+         },
+         1},
+        {"outside the goods",
+         [&] {
+             h.shop.Purchase(Shop::Impl::TamroShopItem::Builder().SetInventoryId("ghost").Build(), nullptr);
+         },
+         0},
+    };
+    for (const auto& c : cases) {
+        purchases = 0;
+        c.act();
+        EXPECT_EQ(purchases, c.purchases) << c.what;
+    }
 }
 
 TEST_F(ShopTest, WithoutAVideoSourceTheVideoUnlockIsRefusedAndLogged) {

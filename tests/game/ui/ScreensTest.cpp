@@ -15,10 +15,14 @@
 #include "ui/DeadScreen.h"
 #include "ui/EndScreen.h"
 #include "ui/GameScreen.h"
+#include "ui/MenuScreen.h"
 #include "ui/RestartScreen.h"
 #include "ui/SettingsPanel.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
 
 using engine::EventTestHook;
 using testing_ui::UiScene;
@@ -151,6 +155,11 @@ TEST_F(ScreensTest, RestartAndDeadScreensShowTheShareOfTheLevelPassed) {
 }
 
 TEST_F(ScreensTest, CountdownRunsFromFiveToZeroAndRestartsByItself) {
+    std::vector<int> seconds;
+    engine::Connection ticks =
+        Ui::DeadScreen::OnCountdownSecond.Subscribe([&](int s) { seconds.push_back(s); });
+    int menus = 0;
+    engine::Connection menuShown = Ui::MenuScreen::OnMenuShown.Subscribe([&] { ++menus; });
     manager->Level_OnGameStart();
     ui.Run(1.0f);
     ui.progress.stage = 2;
@@ -174,9 +183,11 @@ TEST_F(ScreensTest, CountdownRunsFromFiveToZeroAndRestartsByItself) {
     EXPECT_EQ(last, "0");
     EXPECT_LT(fill, 0.02f);
     EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(seconds, (std::vector<int>{5, 4, 3, 2, 1, 0})) << "one raise per number shown";
     ui.Run(1.0f);
     EXPECT_EQ(restarts, 1);
     EXPECT_EQ(ui.Current(), ScreenType::Menu);
+    EXPECT_EQ(menus, 1) << "the menu of the next attempt";
 }
 
 TEST_F(ScreensTest, AFailedContinueVideoResumesTheCountdownWhereItStopped) {
@@ -186,6 +197,9 @@ TEST_F(ScreensTest, AFailedContinueVideoResumesTheCountdownWhereItStopped) {
     ui.videos.holdAnswer = true;
     ASSERT_TRUE(ui.Click("ContinueButton"));
     const float left = dead->TimerTimeTMP();
+    std::vector<int> seconds;
+    engine::Connection ticks =
+        Ui::DeadScreen::OnCountdownSecond.Subscribe([&](int s) { seconds.push_back(s); });
     EXPECT_LT(left, 4.5f);
     ui.Run(2.0f);
     EXPECT_FLOAT_EQ(dead->TimerTimeTMP(), left);
@@ -197,6 +211,10 @@ TEST_F(ScreensTest, AFailedContinueVideoResumesTheCountdownWhereItStopped) {
     ui.Run(0.5f);
     EXPECT_LT(dead->TimerTimeTMP(), left);
     EXPECT_GT(dead->TimerTimeTMP(), left - 1.0f);
+    const int showing = int(std::nearbyint(left));
+    for (int s : seconds) {
+        EXPECT_LT(s, showing) << "going on raises no number already shown again";
+    }
 
     int reborn = 0;
     engine::Connection counted = Ui::DeadScreen::OnReborn.Subscribe([&] { ++reborn; });

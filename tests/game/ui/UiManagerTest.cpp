@@ -13,6 +13,7 @@
 #include "ui/MenuScreen.h"
 #include "ui/PopupManager.h"
 #include "ui/RestartScreen.h"
+#include "ui/ShopWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -152,15 +153,15 @@ TEST_F(UiManagerTest, InputIsHeldWhileAScreenAnimatesAndGivenBackAfter) {
     EXPECT_TRUE(ui.events->Enabled());
 }
 
-TEST_F(UiManagerTest, ARequestForATypeWithoutTemplateLeavesNoScreen) {
-    Ui::UiManager& manager = ui.Create();
+TEST_F(UiManagerTest, TheShopButtonOpensTheShopAndItsBackButtonReturnsToTheMenu) {
+    ui.Create();
     EventTestHook::Raise(Ui::MenuScreen::OnOpenShop);
     ui.Run(1.0f);
-    EXPECT_EQ(manager.CurrentScreen(), nullptr);
-    EXPECT_EQ(ui.LiveScreens(), 0);
-    manager.ShopWindow_OnBackClicked();
-    ui.Run(1.0f);
+    EXPECT_EQ(ui.Current(), ScreenType::Shop);
+    ASSERT_TRUE(ui.Click(Ui::ShopWindow::BACK_BUTTON));
+    ui.Run(1.5f);
     EXPECT_EQ(ui.Current(), ScreenType::Menu);
+    EXPECT_EQ(ui.LiveScreens(), 1);
 }
 
 TEST(UiManagerCases, CoinFlightSplitsTheRewardAndCreditsEachCoinAsItLands) {
