@@ -1,5 +1,6 @@
 #include "ui/UiManager.h"
 
+#include "ads/AdvertisingManager.h"
 #include "common/GameIcon.h"
 #include "common/GameWidgets.h"
 #include "common/TouchManager.h"
@@ -223,6 +224,7 @@ void UiManager::FitToScreen() {
 
 void UiManager::Update() {
     FitToScreen();
+    KeepScreensAboveBanner();
     // The desktop's keys press the screen's own buttons through the event system, so a screen that
     // holds input back holds them back too.
     if (!currentScreen) {
@@ -232,6 +234,34 @@ void UiManager::Update() {
         PressKeyButton(currentScreen->BackButton());
     } else if (engine::Input::GetKeyDown(engine::Key::Enter)) {
         PressKeyButton(currentScreen->PrimaryButton());
+    }
+}
+
+void UiManager::KeepScreensAboveBanner() {
+    // The screens' bottom edge rises over the banner's strip while it shows, so the banner never
+    // covers a button anchored to the bottom; the counters at the top stay where they are.
+    if (!screenTransform) {
+        return;
+    }
+    const Managers::AdvertisingManager* ads = Managers::AdvertisingManager::Instance();
+    const float inset = ads ? ads->BannerInset() : 0.0f;
+    engine::ui::RectTransform& rect = engine::ui::RectTransform::Of(*screenTransform);
+    const engine::Vector2 offset = rect.OffsetMin();
+    if (offset.y == inset) {
+        return;
+    }
+    rect.SetOffsetMin(engine::Vector2(offset.x, inset));
+    // The elements below follow at once, not only at the next layout pass, so a tap in this frame
+    // lands where the button is drawn.
+    std::vector<engine::Transform*> pending(screenTransform->GetTransform().Children().begin(),
+                                            screenTransform->GetTransform().Children().end());
+    while (!pending.empty()) {
+        engine::Transform* t = pending.back();
+        pending.pop_back();
+        if (engine::ui::RectTransform* child = t->Owner().GetComponent<engine::ui::RectTransform>()) {
+            child->Recompute();
+        }
+        pending.insert(pending.end(), t->Children().begin(), t->Children().end());
     }
 }
 

@@ -134,6 +134,7 @@ private:
     void BuildLayout();
     void FitToScreen();
     static void PressKeyButton(engine::ui::Button* button);
+    void KeepScreensAboveBanner();
     static engine::Routine CoinFlight(engine::Ref<UiManager> self, CoinAnimationInfo info, int reward,
                                       std::function<void()> callback, std::function<void(int)> onStartFly,
                                       CoinTemplate coinTemplate);

@@ -6,7 +6,10 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "platform/FakeAppInfo.h"
 #include "platform/MemoryKeyValueStore.h"
 #include "platform/PlatformServices.h"
@@ -101,6 +104,43 @@ TEST(AdsInGameTest, TheMusicGoesQuietUnderAnInterstitialOfTheScenesMediation) {
         mediation.InterstitialClosed.Raise();
         engine.RunFrames(60);
         EXPECT_NEAR(audio.MusicVolume(), tuning->musicVolume, 1e-4f);
+    }
+    services = previous;
+}
+
+// The banner's strip at the bottom of the screen is kept clear of the menu's buttons while it shows.
+TEST(AdsInGameTest, TheBannerNeverCoversTheMenusButtons) {
+    engine::Engine engine;
+    platform::MainThreadQueuePtr queue = engine.AddSystem<platform::ServicePump>().Queue();
+    engine.AddSystem<engine::ui::EventSystem>();
+    engine.AddSystem<engine::PhysicsWorld>();
+    engine.AddSystem<engine::Resources>();
+    platform::MemoryKeyValueStore store;
+    platform::FakeAppInfo appInfo(queue);
+    platform::ScriptedAdMediation mediation(queue);
+    platform::PlatformServices& services = platform::PlatformServices::Current();
+    const platform::PlatformServices previous = services;
+    services.store = &store;
+    services.appInfo = &appInfo;
+    services.adMediation = &mediation;
+    {
+        app::GameScene scene(store);
+        scene.Build();
+        engine.RunFrames(120);
+        Managers::AdvertisingManager* ads = Managers::AdvertisingManager::Instance();
+        ASSERT_NE(ads, nullptr);
+        ads->ShowBanner();
+        engine.RunFrames(30);
+        ASSERT_GT(ads->BannerInset(), 0.0f) << "the banner shows";
+        // The inset is in the 1080 x 1920 reference canvas; the screen is portrait, so it scales by height.
+        const float inset = ads->BannerInset() * static_cast<float>(engine::Screen::Height()) / 1920.0f;
+        for (const char* name : {"SettingsButton", "ShopButton"}) {
+            SCOPED_TRACE(name);
+            engine::GameObject* button = engine::ui::Canvas::FindElement(name);
+            ASSERT_NE(button, nullptr);
+            const engine::ui::Rect rect = engine::ui::RectTransform::Of(*button).ScreenRect();
+            EXPECT_GE(rect.y, inset - 0.5f) << "the button's lower edge is above the banner";
+        }
     }
     services = previous;
 }
