@@ -1,3 +1,4 @@
+#include "common/GameWidgets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -86,16 +87,17 @@ void BM_UiBuildMesh_Popup(benchmark::State& state) {
     RectTransform::Of(UiFactory::Ribbon(panel, "Ribbon", "LEVEL COMPLETE", Vector2(760, 150)))
         .SetAnchoredPosition(Vector2(0, 690));
     UiFactory::Label(panel, "Reward", "+250", 80, Vector2(240, 110));
-    for (int i = 0; i < Icon::COUNT; ++i) {
+    for (int i = 0; i < GameIcon::COUNT; ++i) {
         GameObject& icon =
-            UiFactory::IconElement(panel, Icon::Name(IconType(i)), IconType(i), 112).GetGameObject();
+            GameWidgets::IconElement(panel, GameIcon::Name(GameIconType(i)), GameIconType(i), 112)
+                .GetGameObject();
         RectTransform::Of(icon).SetAnchoredPosition(Vector2(-340 + (i % 5) * 170, 200 - (i / 5) * 170));
     }
-    const UiFactory::ButtonStyle styles[] = {UiFactory::ButtonStyle::Video, UiFactory::ButtonStyle::Price,
-                                             UiFactory::ButtonStyle::Primary,
-                                             UiFactory::ButtonStyle::Secondary};
+    const GameWidgets::ButtonStyle styles[] = {
+        GameWidgets::ButtonStyle::Video, GameWidgets::ButtonStyle::Price, GameWidgets::ButtonStyle::Primary,
+        GameWidgets::ButtonStyle::Secondary};
     for (int i = 0; i < 4; ++i) {
-        Button& b = UiFactory::PillButton(panel, fmt::format("Button{}", i), "NEXT", styles[i]);
+        Button& b = GameWidgets::PillButton(panel, fmt::format("Button{}", i), "NEXT", styles[i]);
         RectTransform::Of(b.GetGameObject())
             .SetAnchoredPosition(Vector2(i % 2 ? 230 : -230, -360 - (i / 2) * 190));
     }

@@ -1,10 +1,11 @@
 #include "shell/SplashScene.h"
 
+#include "common/GameIcon.h"
+#include "common/GameWidgets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Tweens.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Icon.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -103,7 +104,7 @@ Splashstrap& SplashScene::Build(const Options& options) {
     title.SetOutline(10.0f, Color::Hex(0x0b2d4a));
     title.SetShadow(Vector2(0.0f, -14.0f), Color::Hex(0x0b2d4a, 0.45f));
 
-    auto& ball = UiFactory::IconElement(root, "Ball", engine::ui::IconType::BallFull, 230.0f);
+    auto& ball = GameWidgets::IconElement(root, "Ball", GameIconType::BallFull, 230.0f);
     GameObject& ballObject = ball.GetGameObject();
     Rect(ballObject).SetAnchors(Vector2(0.5f, HORIZON), Vector2(0.5f, HORIZON));
     Rect(ballObject).SetAnchoredPosition(Vector2(0.0f, 150.0f));

@@ -1,5 +1,6 @@
 #include "ui/BonusEndScreen.h"
 
+#include "common/GameWidgets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Tweens.h"
@@ -34,8 +35,8 @@ void BonusEndScreen::Awake() {
 
     engine::GameObject& root = GetGameObject();
     engine::ui::Button& ads =
-        UiFactory::PillButton(root, "AdsX5Button", "x" + std::to_string(coinMultiplier),
-                              UiFactory::ButtonStyle::Video, engine::Vector2(520.0f, 170.0f));
+        GameWidgets::PillButton(root, "AdsX5Button", "x" + std::to_string(coinMultiplier),
+                                GameWidgets::ButtonStyle::Video, engine::Vector2(520.0f, 170.0f));
     engine::ui::RectTransform::Of(ads.GetGameObject()).SetAnchoredPosition(engine::Vector2(0.0f, -420.0f));
     ads.GetGameObject().AddComponent<LoopScaleButtonAnimation>().SetEndScale(1.1f);
     ads.GetGameObject().AddComponent<AdsButton>();

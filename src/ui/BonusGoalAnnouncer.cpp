@@ -1,9 +1,10 @@
 #include "ui/BonusGoalAnnouncer.h"
 
+#include "common/GameIcon.h"
+#include "common/GameWidgets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/Icon.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
@@ -22,8 +23,7 @@ BonusGoalAnnouncer& BonusGoalAnnouncer::Create(engine::GameObject& parent) {
     engine::ui::Text& label = engine::ui::UiFactory::Label(
         root, "CoinsText", "+0", 90.0f, engine::Vector2(240.0f, 120.0f), Color::Hex(0xffd84a));
     engine::ui::RectTransform::Of(label.GetGameObject()).SetAnchoredPosition(engine::Vector2(50.0f, 0.0f));
-    engine::ui::Icon& coin =
-        engine::ui::UiFactory::IconElement(root, "Coin", engine::ui::IconType::Coin, 90.0f);
+    GameIcon& coin = GameWidgets::IconElement(root, "Coin", GameIconType::Coin, 90.0f);
     engine::ui::RectTransform::Of(coin.GetGameObject()).SetAnchoredPosition(engine::Vector2(-120.0f, 0.0f));
     BonusGoalAnnouncer& announcer = root.AddComponent<BonusGoalAnnouncer>();
     announcer.canvasGroup = &group;

@@ -1,5 +1,6 @@
 #include "ui/BuyHumanPopup.h"
 
+#include "common/GameWidgets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Tweens.h"
 #include "engine/ui/Button.h"
@@ -48,13 +49,13 @@ BuyHumanPopup& BuyHumanPopup::Create(engine::Transform& parent) {
     engine::ui::Text& name =
         UiFactory::Label(halo.GetGameObject(), "BuyHumanName", "", 64.0f, Vector2(400.0f, 160.0f));
     popup.persName = &name;
-    engine::ui::Button& buy =
-        UiFactory::PillButton(panel, BUY_BUTTON, "", UiFactory::ButtonStyle::Price, Vector2(480.0f, 160.0f));
+    engine::ui::Button& buy = GameWidgets::PillButton(panel, BUY_BUTTON, "", GameWidgets::ButtonStyle::Price,
+                                                      Vector2(480.0f, 160.0f));
     buy.GetTransform().SetLocalPosition(engine::Vector3(0.0f, -210.0f, 0.0f));
     popup.buyButton = &buy;
     popup.priseText = buy.GetGameObject().GetComponentInChildren<engine::ui::Text>();
-    engine::ui::Button& next = UiFactory::PillButton(
-        panel, NEXT_BUTTON, "NO, THANKS", UiFactory::ButtonStyle::Secondary, Vector2(360.0f, 110.0f));
+    engine::ui::Button& next = GameWidgets::PillButton(
+        panel, NEXT_BUTTON, "NO, THANKS", GameWidgets::ButtonStyle::Secondary, Vector2(360.0f, 110.0f));
     next.GetTransform().SetLocalPosition(engine::Vector3(0.0f, -400.0f, 0.0f));
     popup.nextButton = &next;
     popup.nextGroup = &next.GetGameObject().AddComponent<engine::ui::CanvasGroup>();

@@ -1,8 +1,9 @@
 #include "ui/CoinBar.h"
 
+#include "common/GameIcon.h"
+#include "common/GameWidgets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Tweens.h"
-#include "engine/ui/Icon.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -40,7 +41,7 @@ CoinBar& CoinBar::Create(engine::GameObject& parent, const UiSettings& settings)
     back.SetColor(Color::Hex(0x2b3a55, 0.85f));
     back.SetBottomEdge(8.0f, Color::Hex(0x141d2b, 0.9f));
     back.SetRaycastTarget(false);
-    engine::ui::Icon& coin = UiFactory::IconElement(panel, "CoinIcon", engine::ui::IconType::Coin, 118.0f);
+    GameIcon& coin = GameWidgets::IconElement(panel, "CoinIcon", GameIconType::Coin, 118.0f);
     engine::ui::RectTransform::Of(coin.GetGameObject()).SetAnchoredPosition(engine::Vector2(-140.0f, 0.0f));
     engine::ui::Text& text = UiFactory::Label(panel, "CoinText", "0", 64.0f, engine::Vector2(220.0f, 100.0f));
     engine::ui::RectTransform::Of(text.GetGameObject()).SetAnchoredPosition(engine::Vector2(40.0f, 0.0f));

@@ -10,10 +10,10 @@ namespace engine {
 class GameObject;
 }
 namespace engine::ui {
-class Icon;
 class RectTransform;
 class Text;
 }
+class GameIcon;
 
 namespace Ui {
 
@@ -57,7 +57,7 @@ private:
 
     engine::Ref<engine::ui::RectTransform> animationTransform;
     engine::Ref<engine::ui::Text> coinText;
-    engine::Ref<engine::ui::Icon> coinImage;
+    engine::Ref<GameIcon> coinImage;
     engine::Ref<engine::GameObject> coinEffectTransform;
     float xOffset = 700.0f;
     AnimationInfo showHideAnimationInfo;

@@ -1,5 +1,6 @@
 #include "ui/DeadScreen.h"
 
+#include "common/GameWidgets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -50,8 +51,8 @@ void DeadScreen::Awake() {
     ScreenStyle::SlideIn(*this, percent.GetGameObject(), engine::Vector2(0.0f, 600.0f), show);
 
     // The ring: a dark disc, the purple time left sweeping round it, and the seconds in the middle.
-    engine::ui::Button& circle = UiFactory::IconButton(
-        root, "ContinueCircleButton", engine::ui::IconType::Play, UiFactory::ButtonStyle::Video, RING);
+    engine::ui::Button& circle = GameWidgets::IconButton(root, "ContinueCircleButton", GameIconType::Play,
+                                                         GameWidgets::ButtonStyle::Video, RING);
     engine::ui::Image& face = *circle.GetGameObject().GetComponent<engine::ui::Image>();
     face.SetShape(engine::ui::Image::Shape::Circle);
     face.SetColor(Color::Hex(0x1d2a3a, 0.9f));
@@ -64,7 +65,7 @@ void DeadScreen::Awake() {
         UiFactory::Element(circle.GetGameObject(), "TimerImage", engine::Vector2(RING - 30.0f));
     engine::ui::Image& ring = ringObject.AddComponent<engine::ui::Image>();
     ring.SetShape(engine::ui::Image::Shape::Circle);
-    ring.SetColor(UiFactory::StyleColor(UiFactory::ButtonStyle::Video));
+    ring.SetColor(GameWidgets::StyleColor(GameWidgets::ButtonStyle::Video));
     ring.SetFillMethod(engine::ui::Image::FillMethod::Radial);
     ring.SetRaycastTarget(false);
     engine::ui::Image& hole = UiFactory::Panel(circle.GetGameObject(), "RingHole",
@@ -75,15 +76,15 @@ void DeadScreen::Awake() {
         UiFactory::Label(circle.GetGameObject(), "TimerText", "5", 200.0f, engine::Vector2(RING - 120.0f));
     ScreenStyle::PopIn(*this, circle.GetGameObject(), show, 0.1f);
 
-    engine::ui::Button& cont = UiFactory::PillButton(
-        root, "ContinueButton", "CONTINUE", UiFactory::ButtonStyle::Video, engine::Vector2(600.0f, 170.0f));
+    engine::ui::Button& cont = GameWidgets::PillButton(
+        root, "ContinueButton", "CONTINUE", GameWidgets::ButtonStyle::Video, engine::Vector2(600.0f, 170.0f));
     engine::ui::RectTransform::Of(cont.GetGameObject()).SetAnchoredPosition(engine::Vector2(0.0f, -330.0f));
     cont.GetGameObject().AddComponent<LoopScaleButtonAnimation>().SetEndScale(1.08f);
     cont.GetGameObject().AddComponent<AdsButton>();
     ScreenStyle::PopIn(*this, cont.GetGameObject(), show, 0.2f);
 
-    engine::ui::Button& restart = UiFactory::PillButton(
-        root, "RestartButton", "", UiFactory::ButtonStyle::Secondary, engine::Vector2(440.0f, 120.0f));
+    engine::ui::Button& restart = GameWidgets::PillButton(
+        root, "RestartButton", "", GameWidgets::ButtonStyle::Secondary, engine::Vector2(440.0f, 120.0f));
     engine::ui::RectTransform::Of(restart.GetGameObject())
         .SetAnchoredPosition(engine::Vector2(0.0f, -560.0f));
     engine::ui::Image& restartFace = *restart.GetGameObject().GetComponent<engine::ui::Image>();

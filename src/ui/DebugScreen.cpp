@@ -1,5 +1,6 @@
 #include "ui/DebugScreen.h"
 
+#include "common/GameWidgets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
@@ -54,7 +55,7 @@ const std::vector<std::string>& DebugScreen::PopupNames() {
 void DebugScreen::Awake() {
     using engine::ui::Color;
     using engine::ui::UiFactory;
-    using Style = UiFactory::ButtonStyle;
+    using Style = GameWidgets::ButtonStyle;
     engine::GameObject& root = GetGameObject();
     engine::ui::Image& panel =
         UiFactory::Panel(root, "Panel", engine::Vector2(960.0f, 1300.0f), Color::Hex(0xf4f6fb));
@@ -64,22 +65,22 @@ void DebugScreen::Awake() {
     const engine::Vector2 button(400.0f, 110.0f);
     levelNomber = &UiFactory::Field(p, "LevelNumber", "level", field);
     Place(levelNomber->GetGameObject(), -230.0f, 430.0f);
-    setLevelBtn = &UiFactory::PillButton(p, "SetLevelButton", "SET LEVEL", Style::Primary, button);
+    setLevelBtn = &GameWidgets::PillButton(p, "SetLevelButton", "SET LEVEL", Style::Primary, button);
     Place(setLevelBtn->GetGameObject(), 230.0f, 430.0f);
     coinAmount = &UiFactory::Field(p, "CoinAmount", "coins", field);
     Place(coinAmount->GetGameObject(), -230.0f, 280.0f);
-    addCoinButton = &UiFactory::PillButton(p, "AddCoinButton", "ADD COINS", Style::Price, button);
+    addCoinButton = &GameWidgets::PillButton(p, "AddCoinButton", "ADD COINS", Style::Price, button);
     Place(addCoinButton->GetGameObject(), 230.0f, 280.0f);
     levelNomber->SetContentType(engine::ui::InputField::ContentType::IntegerNumber);
     coinAmount->SetContentType(engine::ui::InputField::ContentType::IntegerNumber);
-    addKeyButton = &UiFactory::PillButton(p, "AddKeyButton", "ADD KEY", Style::Secondary, button);
+    addKeyButton = &GameWidgets::PillButton(p, "AddKeyButton", "ADD KEY", Style::Secondary, button);
     Place(addKeyButton->GetGameObject(), -230.0f, 130.0f);
-    resetBtn = &UiFactory::PillButton(p, "ResetButton", "RESET ALL", Style::Danger, button);
+    resetBtn = &GameWidgets::PillButton(p, "ResetButton", "RESET ALL", Style::Danger, button);
     Place(resetBtn->GetGameObject(), 230.0f, 130.0f);
     testPopupDropDown = &UiFactory::DropdownBox(p, "TestPopupDropDown", field);
     Place(testPopupDropDown->GetGameObject(), -230.0f, -20.0f);
     showTestPopupButton =
-        &UiFactory::PillButton(p, "ShowTestPopupButton", "SHOW POPUP", Style::Secondary, button);
+        &GameWidgets::PillButton(p, "ShowTestPopupButton", "SHOW POPUP", Style::Secondary, button);
     Place(showTestPopupButton->GetGameObject(), 230.0f, -20.0f);
     engine::ui::Text& allLabel =
         UiFactory::Label(p, "IsAllOpenLabel", "ALL SKINS OPEN", 50.0f, engine::Vector2(500.0f, 100.0f),
@@ -89,7 +90,7 @@ void DebugScreen::Awake() {
     isAllOpen = &UiFactory::Switch(p, "IsAllOpen", statistics && statistics->IsAllCharacterOpen());
     Place(isAllOpen->GetGameObject(), 250.0f, -180.0f);
     closeBtn =
-        &UiFactory::PillButton(p, "CloseButton", "CLOSE", Style::Primary, engine::Vector2(500.0f, 140.0f));
+        &GameWidgets::PillButton(p, "CloseButton", "CLOSE", Style::Primary, engine::Vector2(500.0f, 140.0f));
     Place(closeBtn->GetGameObject(), 0.0f, -480.0f);
 }
 

@@ -1,10 +1,11 @@
 #include "ui/EndScreen.h"
 
+#include "common/GameIcon.h"
+#include "common/GameWidgets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Tweens.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Icon.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -58,7 +59,7 @@ void EndScreen::BuildLayout(const std::string& title) {
         engine::ui::RectTransform::Of(ray).SetLocalRotation(60.0f * float(i));
     }
     idleEffectTransform = &glow;
-    engine::ui::Icon& cupIcon = UiFactory::IconElement(root, "Cup", engine::ui::IconType::Cup, 330.0f);
+    GameIcon& cupIcon = GameWidgets::IconElement(root, "Cup", GameIconType::Cup, 330.0f);
     engine::ui::RectTransform::Of(cupIcon.GetGameObject()).SetAnchoredPosition(engine::Vector2(0.0f, 90.0f));
     ScreenStyle::PopIn(*this, cupIcon.GetGameObject(), show, 0.15f);
     cup = &cupIcon.GetGameObject();
@@ -69,16 +70,16 @@ void EndScreen::BuildLayout(const std::string& title) {
     engine::ui::RectTransform::Of(rewardPanel.GetGameObject())
         .SetAnchoredPosition(engine::Vector2(0.0f, -200.0f));
     ScreenStyle::PopIn(*this, rewardPanel.GetGameObject(), show, 0.2f);
-    engine::ui::Icon& coin =
-        UiFactory::IconElement(rewardPanel.GetGameObject(), "RewardCoin", engine::ui::IconType::Coin, 120.0f);
+    GameIcon& coin =
+        GameWidgets::IconElement(rewardPanel.GetGameObject(), "RewardCoin", GameIconType::Coin, 120.0f);
     engine::ui::RectTransform::Of(coin.GetGameObject()).SetAnchoredPosition(engine::Vector2(-160.0f, 0.0f));
     coinIdleEffectTransform = &coin.GetGameObject();
     engine::ui::Text& reward = UiFactory::Label(rewardPanel.GetGameObject(), "CoinsRewardText", "0", 84.0f,
                                                 engine::Vector2(300.0f, 130.0f), Color::Hex(0xffd84a));
     engine::ui::RectTransform::Of(reward.GetGameObject()).SetAnchoredPosition(engine::Vector2(60.0f, 0.0f));
 
-    engine::ui::Button& next = UiFactory::PillButton(
-        root, "NextLevelButton", "NEXT", UiFactory::ButtonStyle::Primary, engine::Vector2(520.0f, 170.0f));
+    engine::ui::Button& next = GameWidgets::PillButton(
+        root, "NextLevelButton", "NEXT", GameWidgets::ButtonStyle::Primary, engine::Vector2(520.0f, 170.0f));
     engine::ui::RectTransform::Of(next.GetGameObject()).SetAnchoredPosition(engine::Vector2(0.0f, -560.0f));
     next.GetGameObject().AddComponent<LoopScaleButtonAnimation>().SetEndScale(1.08f);
     ScreenStyle::PopIn(*this, next.GetGameObject(), show, 0.3f);

@@ -1,9 +1,10 @@
 #include "ui/GDPRPopup.h"
 
+#include "common/GameIcon.h"
+#include "common/GameWidgets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Settings.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Icon.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
@@ -41,11 +42,12 @@ GDPRPopup& GDPRPopup::Create(engine::Transform& parent) {
                      46.0f, Vector2(780.0f, 260.0f), ink, none)
         .GetTransform()
         .SetLocalPosition(engine::Vector3(0.0f, 290.0f, 0.0f));
-    engine::ui::Button& privacy = UiFactory::PillButton(
-        panel, PRIVACY_BUTTON, "PRIVACY POLICY", UiFactory::ButtonStyle::Secondary, Vector2(560.0f, 110.0f));
+    engine::ui::Button& privacy =
+        GameWidgets::PillButton(panel, PRIVACY_BUTTON, "PRIVACY POLICY", GameWidgets::ButtonStyle::Secondary,
+                                Vector2(560.0f, 110.0f));
     privacy.GetTransform().SetLocalPosition(engine::Vector3(0.0f, 110.0f, 0.0f));
-    engine::ui::Button& terms = UiFactory::PillButton(
-        panel, TERMS_BUTTON, "TERMS OF USE", UiFactory::ButtonStyle::Secondary, Vector2(560.0f, 110.0f));
+    engine::ui::Button& terms = GameWidgets::PillButton(
+        panel, TERMS_BUTTON, "TERMS OF USE", GameWidgets::ButtonStyle::Secondary, Vector2(560.0f, 110.0f));
     terms.GetTransform().SetLocalPosition(engine::Vector3(0.0f, -30.0f, 0.0f));
 
     engine::GameObject& accept = UiFactory::Element(panel, ACCEPT_BUTTON, Vector2(720.0f, 130.0f));
@@ -55,13 +57,13 @@ GDPRPopup& GDPRPopup::Create(engine::Transform& parent) {
     engine::ui::Image& box = UiFactory::Panel(accept, "Box", Vector2(100.0f, 100.0f), Color::Hex(0xffffff));
     box.SetBorder(8.0f, ink);
     box.GetTransform().SetLocalPosition(engine::Vector3(-300.0f, 0.0f, 0.0f));
-    engine::ui::Icon& tick =
-        UiFactory::IconElement(box.GetGameObject(), "Tick", engine::ui::IconType::StarFull, 80.0f);
+    GameIcon& tick = GameWidgets::IconElement(box.GetGameObject(), "Tick", GameIconType::StarFull, 80.0f);
     UiFactory::Label(accept, "AcceptText", "I accept both", 50.0f, Vector2(520.0f, 110.0f), ink, none)
         .GetTransform()
         .SetLocalPosition(engine::Vector3(60.0f, 0.0f, 0.0f));
 
-    engine::ui::Button& ok = UiFactory::PillButton(panel, OK_BUTTON, "OK", UiFactory::ButtonStyle::Primary);
+    engine::ui::Button& ok =
+        GameWidgets::PillButton(panel, OK_BUTTON, "OK", GameWidgets::ButtonStyle::Primary);
     ok.GetTransform().SetLocalPosition(engine::Vector3(0.0f, -380.0f, 0.0f));
 
     popup.privacyLink = &privacy;

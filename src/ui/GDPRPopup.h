@@ -11,9 +11,9 @@ class Transform;
 namespace engine::ui {
 class Button;
 class Image;
-class Icon;
 class Text;
 }
+class GameIcon;
 
 namespace Ui {
 
@@ -50,7 +50,7 @@ private:
     engine::Ref<engine::ui::Button> termOfUseLink;
     engine::Ref<engine::ui::Button> iAcceptButton;
     engine::Ref<engine::ui::Button> okButton;
-    engine::Ref<engine::ui::Icon> iAcceptButtonImage;
+    engine::Ref<GameIcon> iAcceptButtonImage;
     engine::Ref<engine::ui::Image> okButtonImage;
     engine::Ref<engine::ui::Text> okButtonText;
     engine::ui::Color color;

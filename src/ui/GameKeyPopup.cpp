@@ -1,12 +1,13 @@
 #include "ui/GameKeyPopup.h"
 
+#include "common/GameIcon.h"
+#include "common/GameWidgets.h"
 #include "engine/anim/AnimationEventRelay.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Tweens.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Icon.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "platform/IKeyValueStore.h"
@@ -77,8 +78,7 @@ GameKeyPopup& GameKeyPopup::Create(engine::Transform& parent, const GameKeyRewar
     engine::GameObject& keys = UiFactory::Element(panel, "GameKeyKeys", Vector2(420.0f, 120.0f));
     PopupStyle::Place(keys, Vector2(0.0f, 540.0f), Vector2(420.0f, 120.0f));
     for (int i = 0; i < KEYS_PER_SET; ++i) {
-        engine::ui::Icon& key =
-            UiFactory::IconElement(keys, "Key" + std::to_string(i), engine::ui::IconType::Key, 110.0f);
+        GameIcon& key = GameWidgets::IconElement(keys, "Key" + std::to_string(i), GameIconType::Key, 110.0f);
         key.GetTransform().SetLocalPosition(
             engine::Vector3((static_cast<float>(i) - 1.0f) * 130.0f, 0.0f, 0.0f));
         popup.keysList.emplace_back(&key);
@@ -125,11 +125,11 @@ GameKeyPopup& GameKeyPopup::Create(engine::Transform& parent, const GameKeyRewar
     animator.SetController(CardShuffle::Controller(SPACING_X, SPACING_Y));
     popup.animator = &animator;
 
-    engine::ui::Button& more = UiFactory::PillButton(panel, MORE_KEYS_BUTTON, "+3 KEYS",
-                                                     UiFactory::ButtonStyle::Video, Vector2(480.0f, 150.0f));
+    engine::ui::Button& more = GameWidgets::PillButton(
+        panel, MORE_KEYS_BUTTON, "+3 KEYS", GameWidgets::ButtonStyle::Video, Vector2(480.0f, 150.0f));
     more.GetTransform().SetLocalPosition(engine::Vector3(0.0f, -480.0f, 0.0f));
-    engine::ui::Button& next = UiFactory::PillButton(
-        panel, NEXT_BUTTON, "NEXT", UiFactory::ButtonStyle::Secondary, Vector2(320.0f, 110.0f));
+    engine::ui::Button& next = GameWidgets::PillButton(
+        panel, NEXT_BUTTON, "NEXT", GameWidgets::ButtonStyle::Secondary, Vector2(320.0f, 110.0f));
     next.GetTransform().SetLocalPosition(engine::Vector3(0.0f, -640.0f, 0.0f));
     popup.moreKeysButton = &more;
     popup.nextButton = &next;
@@ -290,7 +290,7 @@ void GameKeyPopup::CheckOnAvailable() {
         }
         nextButton->GetGameObject().SetActive(true);
         ShowMoreKeysOffer();
-        for (const engine::Ref<engine::ui::Icon>& key : keysList) {
+        for (const engine::Ref<GameIcon>& key : keysList) {
             key->GetGameObject().SetActive(false);
         }
         OnAllKeySpend.Raise();

@@ -14,8 +14,8 @@ class Transform;
 }
 namespace engine::ui {
 class Button;
-class Icon;
 }
+class GameIcon;
 
 namespace Ui {
 
@@ -86,7 +86,7 @@ private:
     GameKeyReward gameKeyReward;
     std::vector<engine::Ref<GameKeyRewardButton>> rewardButtons;
     std::vector<engine::Ref<GameKeyRewardButton>> activeButtons;
-    std::vector<engine::Ref<engine::ui::Icon>> keysList;
+    std::vector<engine::Ref<GameIcon>> keysList;
     std::vector<bool> keyFull;
     engine::Ref<engine::ui::Button> nextButton;
     engine::Ref<engine::ui::Button> moreKeysButton;

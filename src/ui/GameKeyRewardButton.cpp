@@ -1,5 +1,6 @@
 #include "ui/GameKeyRewardButton.h"
 
+#include "common/GameWidgets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Button.h"
@@ -15,7 +16,6 @@ namespace Ui {
 
 using engine::Vector2;
 using engine::ui::Color;
-using engine::ui::IconType;
 using engine::ui::UiFactory;
 
 namespace {
@@ -36,11 +36,11 @@ GameKeyRewardButton& GameKeyRewardButton::Create(engine::GameObject& parent, con
     chest.size = size;
 
     engine::GameObject& closed = UiFactory::Element(root, "Closed", Vector2(size, size));
-    UiFactory::IconElement(closed, "ChestIcon", IconType::Chest, size * 0.8f);
+    GameWidgets::IconElement(closed, "ChestIcon", GameIconType::Chest, size * 0.8f);
     chest.defaultButtonAppear = &closed;
 
     engine::GameObject& coins = UiFactory::Element(root, "Coins", Vector2(size, size));
-    UiFactory::IconElement(coins, "CoinIcon", IconType::Coin, size * 0.5f)
+    GameWidgets::IconElement(coins, "CoinIcon", GameIconType::Coin, size * 0.5f)
         .GetTransform()
         .SetLocalPosition(engine::Vector3(0.0f, size * 0.12f, 0.0f));
     engine::ui::Text& count =

@@ -1,8 +1,9 @@
 #include "ui/GameScreen.h"
 
+#include "common/GameIcon.h"
+#include "common/GameWidgets.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
-#include "engine/ui/Icon.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -43,11 +44,11 @@ void GameScreen::Awake() {
     row.SetSpacing(14.0f);
     row.SetChildAlignment(engine::ui::TextAnchor::MiddleCenter);
     for (int i = 0; i < SHOTS; ++i) {
-        ballsImage.emplace_back(&UiFactory::IconElement(balls, "Ball" + std::to_string(i),
-                                                        engine::ui::IconType::BallFull, 86.0f));
+        ballsImage.emplace_back(
+            &GameWidgets::IconElement(balls, "Ball" + std::to_string(i), GameIconType::BallFull, 86.0f));
     }
     engine::GameObject& coins = TopPill(root, "BonusCoinBar", 300.0f, -300.0f);
-    engine::ui::Icon& coin = UiFactory::IconElement(coins, "CoinIcon", engine::ui::IconType::Coin, 90.0f);
+    GameIcon& coin = GameWidgets::IconElement(coins, "CoinIcon", GameIconType::Coin, 90.0f);
     engine::ui::RectTransform::Of(coin.GetGameObject()).SetAnchoredPosition(engine::Vector2(-90.0f, 0.0f));
     engine::ui::Text& text =
         UiFactory::Label(coins, "CoinBarText", "0", 60.0f, engine::Vector2(180.0f, 100.0f));
@@ -77,15 +78,15 @@ void GameScreen::BonusStage_OnShot() {
         return;
     }
     --shotsCount;
-    if (engine::ui::Icon* ball = ballsImage[std::size_t(shotsCount)].Get()) {
-        ball->SetType(engine::ui::IconType::BallEmpty);
+    if (GameIcon* ball = ballsImage[std::size_t(shotsCount)].Get()) {
+        ball->SetType(GameIconType::BallEmpty);
     }
 }
 
 std::vector<bool> GameScreen::BallsFull() const {
     std::vector<bool> full;
-    for (const engine::Ref<engine::ui::Icon>& ball : ballsImage) {
-        full.push_back(ball && ball->Type() == engine::ui::IconType::BallFull);
+    for (const engine::Ref<GameIcon>& ball : ballsImage) {
+        full.push_back(ball && ball->Type() == GameIconType::BallFull);
     }
     return full;
 }

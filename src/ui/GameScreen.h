@@ -10,9 +10,9 @@ namespace engine {
 class GameObject;
 }
 namespace engine::ui {
-class Icon;
 class Text;
 }
+class GameIcon;
 
 namespace Ui {
 
@@ -52,7 +52,7 @@ private:
     engine::Ref<engine::GameObject> ballsCount;
     engine::Ref<engine::GameObject> coinBar;
     engine::Ref<engine::ui::Text> coinBarText;
-    std::vector<engine::Ref<engine::ui::Icon>> ballsImage;
+    std::vector<engine::Ref<GameIcon>> ballsImage;
     engine::Connections connections;
 };
 

@@ -1,15 +1,15 @@
 #include "ui/KeyImage.h"
 
+#include "common/GameIcon.h"
+#include "common/GameWidgets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Tweens.h"
-#include "engine/ui/Icon.h"
 #include "engine/ui/UiFactory.h"
 
 namespace Ui {
 
 KeyImage& KeyImage::Create(engine::GameObject& parent, const std::string& name, float size) {
-    engine::ui::Icon& icon =
-        engine::ui::UiFactory::IconElement(parent, name, engine::ui::IconType::Key, size);
+    GameIcon& icon = GameWidgets::IconElement(parent, name, GameIconType::Key, size);
     KeyImage& key = icon.GetGameObject().AddComponent<KeyImage>();
     key.image = &icon;
     key.SetFull(false);

@@ -9,9 +9,7 @@
 namespace engine {
 class GameObject;
 }
-namespace engine::ui {
-class Icon;
-}
+class GameIcon;
 
 namespace Ui {
 
@@ -42,7 +40,7 @@ protected:
 private:
     void ScaleTo(float scale, float time, float delay);
 
-    engine::Ref<engine::ui::Icon> image;
+    engine::Ref<GameIcon> image;
     engine::AnimationCurve scaleAnimationInfo = engine::AnimationCurve::EaseInOut(0.0f, 0.0f, 1.0f, 1.0f);
     bool full = false;
 };

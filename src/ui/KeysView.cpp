@@ -1,8 +1,9 @@
 #include "ui/KeysView.h"
 
+#include "common/GameIcon.h"
+#include "common/GameWidgets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/ui/Icon.h"
 #include "engine/ui/UiFactory.h"
 
 namespace Ui {
@@ -20,8 +21,8 @@ KeysView& KeysView::Create(engine::GameObject& parent, const std::string& name, 
         parent, name, engine::Vector2(KEY_SIZE * 1.2f * static_cast<float>(count), KEY_SIZE));
     KeysView& view = root.AddComponent<KeysView>();
     for (int i = 0; i < count; ++i) {
-        engine::ui::Icon& key = engine::ui::UiFactory::IconElement(root, "Key" + std::to_string(i),
-                                                                   engine::ui::IconType::Key, KEY_SIZE);
+        GameIcon& key =
+            GameWidgets::IconElement(root, "Key" + std::to_string(i), GameIconType::Key, KEY_SIZE);
         const float x = (static_cast<float>(i) - 0.5f * static_cast<float>(count - 1)) * KEY_SIZE * 1.2f;
         key.GetTransform().SetLocalPosition(engine::Vector3(x, 0.0f, 0.0f));
         view._keys.emplace_back(&key);

@@ -5,9 +5,7 @@
 
 #include <vector>
 
-namespace engine::ui {
-class Icon;
-}
+class GameIcon;
 
 namespace Ui {
 
@@ -26,7 +24,7 @@ public:
     int Count() const { return static_cast<int>(_keys.size()); }
 
 private:
-    std::vector<engine::Ref<engine::ui::Icon>> _keys;
+    std::vector<engine::Ref<GameIcon>> _keys;
     std::vector<bool> available;
 };
 

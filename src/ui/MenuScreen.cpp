@@ -1,11 +1,12 @@
 #include "ui/MenuScreen.h"
 
+#include "common/GameIcon.h"
+#include "common/GameWidgets.h"
 #include "common/ServiceLocator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Tweens.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Icon.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -35,12 +36,12 @@ namespace {
 constexpr float CORNER_BUTTON = 150.0f;
 constexpr float CORNER_MARGIN = 60.0f;
 
-engine::ui::Icon* IconOf(const engine::ui::Button* button) {
+GameIcon* IconOf(const engine::ui::Button* button) {
     if (!button) {
         return nullptr;
     }
     engine::Transform* child = button->GetTransform().Find("Icon");
-    return child ? child->Owner().GetComponent<engine::ui::Icon>() : nullptr;
+    return child ? child->Owner().GetComponent<GameIcon>() : nullptr;
 }
 
 // Places a bottom corner element as the right-handed layout has it, mirrored for a left hand.
@@ -97,22 +98,22 @@ void MenuScreen::BuildLayout() {
         &TutorialAnimation::Create(root, GetUiSettings(), Handed(engine::Vector2(260.0f, -140.0f), left))
              .GetGameObject();
 
-    engine::ui::Button& gdpr = UiFactory::PillButton(
-        root, "GdprButton", "PRIVACY", UiFactory::ButtonStyle::Secondary, engine::Vector2(300.0f, 110.0f));
+    engine::ui::Button& gdpr = GameWidgets::PillButton(
+        root, "GdprButton", "PRIVACY", GameWidgets::ButtonStyle::Secondary, engine::Vector2(300.0f, 110.0f));
     PlaceBottom(gdpr.GetGameObject(), 0.0f, engine::Vector2(CORNER_MARGIN + 150.0f, 140.0f), left);
-    engine::ui::Button& vibro = UiFactory::IconButton(root, "VibroButton", engine::ui::IconType::VibrationOn,
-                                                      UiFactory::ButtonStyle::Secondary, CORNER_BUTTON);
+    engine::ui::Button& vibro = GameWidgets::IconButton(root, "VibroButton", GameIconType::VibrationOn,
+                                                        GameWidgets::ButtonStyle::Secondary, CORNER_BUTTON);
     PlaceBottom(vibro.GetGameObject(), 0.0f, engine::Vector2(CORNER_MARGIN + CORNER_BUTTON * 0.5f, 140.0f),
                 left);
-    engine::ui::Button& gear = UiFactory::IconButton(root, "SettingsButton", engine::ui::IconType::Gear,
-                                                     UiFactory::ButtonStyle::Secondary, CORNER_BUTTON);
+    engine::ui::Button& gear = GameWidgets::IconButton(root, "SettingsButton", GameIconType::Gear,
+                                                       GameWidgets::ButtonStyle::Secondary, CORNER_BUTTON);
     PlaceBottom(gear.GetGameObject(), 0.0f, engine::Vector2(CORNER_MARGIN + CORNER_BUTTON * 0.5f, 140.0f),
                 left);
     ScreenStyle::SlideIn(*this, gear.GetGameObject(), Handed(engine::Vector2(-400.0f, 0.0f), left), show);
 
     engine::ui::Button& shop =
-        UiFactory::PillButton(root, "ShopButton", "SKINS", UiFactory::ButtonStyle::Secondary,
-                              engine::Vector2(320.0f, CORNER_BUTTON));
+        GameWidgets::PillButton(root, "ShopButton", "SKINS", GameWidgets::ButtonStyle::Secondary,
+                                engine::Vector2(320.0f, CORNER_BUTTON));
     PlaceBottom(shop.GetGameObject(), 1.0f, engine::Vector2(-CORNER_MARGIN - 160.0f, 140.0f), left);
     ScreenStyle::SlideIn(*this, shop.GetGameObject(), Handed(engine::Vector2(400.0f, 0.0f), left), show);
     engine::GameObject& marker =
@@ -253,12 +254,12 @@ void MenuScreen::Update() {
 
 void MenuScreen::ShowVibro(bool on) {
     if (vibroImage) {
-        vibroImage->SetType(on ? engine::ui::IconType::VibrationOn : engine::ui::IconType::VibrationOff);
+        vibroImage->SetType(on ? GameIconType::VibrationOn : GameIconType::VibrationOff);
     }
 }
 
 bool MenuScreen::ShowsVibroOn() const {
-    return vibroImage && vibroImage->Type() == engine::ui::IconType::VibrationOn;
+    return vibroImage && vibroImage->Type() == GameIconType::VibrationOn;
 }
 
 void MenuScreen::VibroClicked() {

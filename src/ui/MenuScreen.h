@@ -12,9 +12,9 @@ class GameObject;
 }
 namespace engine::ui {
 class Button;
-class Icon;
 class Image;
 }
+class GameIcon;
 namespace Shop {
 class IShop;
 }
@@ -84,8 +84,8 @@ private:
     engine::Ref<engine::ui::Button> vibroButton;
     engine::Ref<engine::ui::Button> gdprButton;
     engine::Ref<engine::ui::Button> shopButton;
-    engine::Ref<engine::ui::Icon> settingsImage;
-    engine::Ref<engine::ui::Icon> vibroImage;
+    engine::Ref<GameIcon> settingsImage;
+    engine::Ref<GameIcon> vibroImage;
     engine::Ref<engine::GameObject> newAvailableForPurchase;
     engine::Ref<engine::GameObject> tutorialHand;
     engine::Ref<engine::GameObject> settingsPanel;

@@ -1,6 +1,7 @@
 #include "ui/PrizePopup.h"
 
 #include "ads/GiftPrize.h"
+#include "common/GameWidgets.h"
 #include "common/ServiceLocator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -43,14 +44,14 @@ PrizePopup& PrizePopup::Create(engine::Transform& parent) {
     UiFactory::Fill(giftArea, "Hit", Color::Hex(0xffffff, 0.0f));
     engine::ui::Button& gift = giftArea.AddComponent<engine::ui::Button>();
     engine::GameObject& closed = UiFactory::Element(giftArea, "ClosedGift", Vector2(460.0f, 460.0f));
-    UiFactory::IconElement(closed, "GiftIcon", engine::ui::IconType::Gift, 380.0f);
+    GameWidgets::IconElement(closed, "GiftIcon", GameIconType::Gift, 380.0f);
     popup.giftButton = &gift;
     popup.closedGift = &closed;
 
     engine::GameObject& open = UiFactory::Element(panel, "OpenGift", Vector2(460.0f, 460.0f));
     PopupStyle::Place(open, Vector2(0.0f, 150.0f), Vector2(460.0f, 460.0f));
     engine::GameObject& coins = UiFactory::Element(open, "CoinReward", Vector2(460.0f, 460.0f));
-    UiFactory::IconElement(coins, "CoinIcon", engine::ui::IconType::Coin, 260.0f)
+    GameWidgets::IconElement(coins, "CoinIcon", GameIconType::Coin, 260.0f)
         .GetTransform()
         .SetLocalPosition(engine::Vector3(0.0f, 60.0f, 0.0f));
     engine::ui::Text& amount = UiFactory::Label(coins, "CoinTextReward", "", 110.0f, Vector2(460.0f, 140.0f));
@@ -71,11 +72,11 @@ PrizePopup& PrizePopup::Create(engine::Transform& parent) {
     popup.humanReward = &human;
     popup.humanName = &skinName;
 
-    engine::ui::Button& reward = UiFactory::PillButton(
-        panel, REWARD_BUTTON, "OPEN", UiFactory::ButtonStyle::Video, Vector2(480.0f, 150.0f));
+    engine::ui::Button& reward = GameWidgets::PillButton(
+        panel, REWARD_BUTTON, "OPEN", GameWidgets::ButtonStyle::Video, Vector2(480.0f, 150.0f));
     reward.GetTransform().SetLocalPosition(engine::Vector3(0.0f, -250.0f, 0.0f));
-    engine::ui::Button& next = UiFactory::PillButton(
-        panel, NEXT_BUTTON, "NEXT", UiFactory::ButtonStyle::Secondary, Vector2(320.0f, 110.0f));
+    engine::ui::Button& next = GameWidgets::PillButton(
+        panel, NEXT_BUTTON, "NEXT", GameWidgets::ButtonStyle::Secondary, Vector2(320.0f, 110.0f));
     next.GetTransform().SetLocalPosition(engine::Vector3(0.0f, -420.0f, 0.0f));
     popup.rewardButton = &reward;
     popup.nextButton = &next;

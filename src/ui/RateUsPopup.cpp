@@ -1,5 +1,6 @@
 #include "ui/RateUsPopup.h"
 
+#include "common/GameWidgets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Settings.h"
 #include "engine/ui/Button.h"
@@ -48,16 +49,16 @@ RateUsPopup& RateUsPopup::Create(engine::Transform& parent) {
         // An invisible hit area under the icon takes the press.
         UiFactory::Fill(star, "Hit", engine::ui::Color::Hex(0xffffff, 0.0f));
         engine::ui::Button& button = star.AddComponent<engine::ui::Button>();
-        engine::ui::Icon& icon = UiFactory::IconElement(star, "Star", popup.unfullStarSprite, 130.0f);
+        GameIcon& icon = GameWidgets::IconElement(star, "Star", popup.unfullStarSprite, 130.0f);
         popup.starsButton.emplace_back(&button);
         popup.starsImage.emplace_back(&icon);
         popup.Bind(button, [self = &popup, i] { self->SelectStars(i + 1); });
     }
-    engine::ui::Button& rate = UiFactory::PillButton(
-        panel, RATE_BUTTON, "RATE", UiFactory::ButtonStyle::Primary, Vector2(460.0f, 150.0f));
+    engine::ui::Button& rate = GameWidgets::PillButton(
+        panel, RATE_BUTTON, "RATE", GameWidgets::ButtonStyle::Primary, Vector2(460.0f, 150.0f));
     rate.GetTransform().SetLocalPosition(engine::Vector3(0.0f, -200.0f, 0.0f));
-    engine::ui::Button& later = UiFactory::PillButton(
-        panel, LATER_BUTTON, "LATER", UiFactory::ButtonStyle::Secondary, Vector2(320.0f, 110.0f));
+    engine::ui::Button& later = GameWidgets::PillButton(
+        panel, LATER_BUTTON, "LATER", GameWidgets::ButtonStyle::Secondary, Vector2(320.0f, 110.0f));
     later.GetTransform().SetLocalPosition(engine::Vector3(0.0f, -360.0f, 0.0f));
     popup.rateButton = &rate;
     popup.laterButton = &later;

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/GameIcon.h"
 #include "engine/core/Object.h"
-#include "engine/ui/Icon.h"
 #include "ui/BasePopup.h"
 
 #include <string>
@@ -40,9 +40,9 @@ public:
 
 private:
     std::vector<engine::Ref<engine::ui::Button>> starsButton;
-    std::vector<engine::Ref<engine::ui::Icon>> starsImage;
-    engine::ui::IconType fullStarSprite = engine::ui::IconType::StarFull;
-    engine::ui::IconType unfullStarSprite = engine::ui::IconType::StarEmpty;
+    std::vector<engine::Ref<GameIcon>> starsImage;
+    GameIconType fullStarSprite = GameIconType::StarFull;
+    GameIconType unfullStarSprite = GameIconType::StarEmpty;
     engine::Ref<engine::ui::Button> rateButton;
     engine::Ref<engine::ui::Button> laterButton;
     int currentRate = 0;

@@ -1,5 +1,6 @@
 #include "ui/RestartScreen.h"
 
+#include "common/GameWidgets.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -30,8 +31,8 @@ void RestartScreen::Awake() {
     percent.SetColor(Color::Hex(0xffd84a));
     ScreenStyle::FadeIn(*this, percent.GetGameObject(), show);
 
-    engine::ui::Button& restart = UiFactory::PillButton(
-        root, "RestartButton", "RESTART", UiFactory::ButtonStyle::Primary, engine::Vector2(560.0f, 180.0f));
+    engine::ui::Button& restart = GameWidgets::PillButton(
+        root, "RestartButton", "RESTART", GameWidgets::ButtonStyle::Primary, engine::Vector2(560.0f, 180.0f));
     engine::ui::RectTransform::Of(restart.GetGameObject())
         .SetAnchoredPosition(engine::Vector2(0.0f, -250.0f));
     restart.GetGameObject().AddComponent<LoopScaleButtonAnimation>().SetEndScale(1.08f);
@@ -39,8 +40,8 @@ void RestartScreen::Awake() {
 
     // The whole lower part of the screen restarts too, for a thumb that taps anywhere.
     engine::ui::Button& again =
-        UiFactory::PillButton(root, "RestartText", "TAP TO TRY AGAIN", UiFactory::ButtonStyle::Secondary,
-                              engine::Vector2(700.0f, 120.0f));
+        GameWidgets::PillButton(root, "RestartText", "TAP TO TRY AGAIN", GameWidgets::ButtonStyle::Secondary,
+                                engine::Vector2(700.0f, 120.0f));
     engine::ui::RectTransform::Of(again.GetGameObject()).SetAnchoredPosition(engine::Vector2(0.0f, -520.0f));
     engine::ui::Image& face = *again.GetGameObject().GetComponent<engine::ui::Image>();
     face.SetColor(Color::Hex(0xffffff, 0.0f));

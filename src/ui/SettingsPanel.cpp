@@ -1,5 +1,6 @@
 #include "ui/SettingsPanel.h"
 
+#include "common/GameWidgets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
@@ -80,8 +81,8 @@ SettingsPanel& SettingsPanel::Build(engine::GameObject& parent) {
     }};
     for (std::size_t i = 0; i < links.size(); ++i) {
         const char* caption = i == 0 ? "Privacy policy" : "Terms of use";
-        engine::ui::Button& button = UiFactory::PillButton(root, links[i].first, caption,
-                                                           UiFactory::ButtonStyle::Secondary, LINK_SIZE);
+        engine::ui::Button& button = GameWidgets::PillButton(root, links[i].first, caption,
+                                                             GameWidgets::ButtonStyle::Secondary, LINK_SIZE);
         auto& rect = engine::ui::RectTransform::Of(button.GetGameObject());
         rect.SetAnchors(Vector2(0.5f, 1.0f), Vector2(0.5f, 1.0f));
         rect.SetAnchoredPosition(Vector2(0.0f, linksY - (LINK_SIZE.y + 20.0f) * static_cast<float>(i)));

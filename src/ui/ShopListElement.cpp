@@ -1,5 +1,6 @@
 #include "ui/ShopListElement.h"
 
+#include "common/GameWidgets.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Image.h"
@@ -54,14 +55,14 @@ ShopListElement& ShopListElement::Create(engine::GameObject& parent, const std::
         UiFactory::Panel(lock, "Shade", Vector2(size, size), Color::Hex(0x1d2a3a, 0.45f));
     shade.SetCornerRadius(size * 0.14f);
     shade.SetShadow(Vector2(0.0f, 0.0f), 0.0f, Color(0, 0, 0, 0));
-    UiFactory::IconElement(lock, "Lock", engine::ui::IconType::Lock, size * 0.34f)
+    GameWidgets::IconElement(lock, "Lock", GameIconType::Lock, size * 0.34f)
         .GetTransform()
         .SetLocalPosition(Vector3(0.0f, size * 0.1f, 0.0f));
     tile.LockState = &lock;
 
     engine::GameObject& price = UiFactory::Element(root, "PriceHolder", Vector2(size * 0.9f, size * 0.26f));
     price.GetTransform().SetLocalPosition(Vector3(0.0f, -size * 0.34f, 0.0f));
-    UiFactory::IconElement(price, "Coin", engine::ui::IconType::Coin, size * 0.2f)
+    GameWidgets::IconElement(price, "Coin", GameIconType::Coin, size * 0.2f)
         .GetTransform()
         .SetLocalPosition(Vector3(-size * 0.25f, 0.0f, 0.0f));
     engine::ui::Text& cost =

@@ -1,6 +1,8 @@
 #include "ui/ShopWindow.h"
 
 #include "ads/AdvertisingManager.h"
+#include "common/GameIcon.h"
+#include "common/GameWidgets.h"
 #include "common/ServiceLocator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -8,7 +10,6 @@
 #include "engine/core/Transform.h"
 #include "engine/core/Tweens.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Icon.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -89,12 +90,12 @@ void ShopWindow::Build() {
     stage.SetShape(engine::ui::Image::Shape::Circle);
     stage.GetTransform().SetLocalPosition(Vector3(0.0f, 380.0f, 0.0f));
 
-    engine::ui::Button& back = UiFactory::IconButton(root, BACK_BUTTON, engine::ui::IconType::Arrow,
-                                                     UiFactory::ButtonStyle::Secondary, 130.0f);
+    engine::ui::Button& back = GameWidgets::IconButton(root, BACK_BUTTON, GameIconType::Arrow,
+                                                       GameWidgets::ButtonStyle::Secondary, 130.0f);
     PopupLikePlace(back.GetGameObject(), Vector2(-420.0f, 840.0f));
     backButton = &back;
     // The arrow points back, to the menu.
-    if (auto* arrow = back.GetGameObject().GetComponentInChildren<engine::ui::Icon>()) {
+    if (auto* arrow = back.GetGameObject().GetComponentInChildren<GameIcon>()) {
         engine::ui::RectTransform::Of(arrow->GetGameObject()).SetLocalRotation(180.0f);
     }
     connections += back.OnClick.Subscribe([this] { OnBackButtonClicked(); });
@@ -149,14 +150,14 @@ void ShopWindow::Build() {
     _pager->Setup(pages, PAGE_WIDTH, std::move(dots));
 
     const float buttonsY = PANEL_HEIGHT - 1000.0f;
-    BuyCoins = &UiFactory::PillButton(panelObject, BUY_COINS_BUTTON, "+COINS", UiFactory::ButtonStyle::Video,
-                                      Vector2(400.0f, 140.0f));
+    BuyCoins = &GameWidgets::PillButton(panelObject, BUY_COINS_BUTTON, "+COINS",
+                                        GameWidgets::ButtonStyle::Video, Vector2(400.0f, 140.0f));
     BuyCoins->GetTransform().SetLocalPosition(Vector3(-230.0f, buttonsY, 0.0f));
-    CoinsUnlockSkin = &UiFactory::PillButton(panelObject, COINS_UNLOCK_BUTTON, "BUY",
-                                             UiFactory::ButtonStyle::Price, Vector2(400.0f, 140.0f));
+    CoinsUnlockSkin = &GameWidgets::PillButton(panelObject, COINS_UNLOCK_BUTTON, "BUY",
+                                               GameWidgets::ButtonStyle::Price, Vector2(400.0f, 140.0f));
     CoinsUnlockSkin->GetTransform().SetLocalPosition(Vector3(230.0f, buttonsY, 0.0f));
-    AdUnlockSkin = &UiFactory::PillButton(panelObject, AD_UNLOCK_BUTTON, "UNLOCK",
-                                          UiFactory::ButtonStyle::Video, Vector2(460.0f, 140.0f));
+    AdUnlockSkin = &GameWidgets::PillButton(panelObject, AD_UNLOCK_BUTTON, "UNLOCK",
+                                            GameWidgets::ButtonStyle::Video, Vector2(460.0f, 140.0f));
     AdUnlockSkin->GetTransform().SetLocalPosition(Vector3(0.0f, buttonsY, 0.0f));
     KeysUnlockSkin = &KeysView::Create(panelObject, "ShopKeys", 3);
     KeysUnlockSkin->GetTransform().SetLocalPosition(Vector3(0.0f, buttonsY, 0.0f));

@@ -1,5 +1,7 @@
 #include "ui/UiManager.h"
 
+#include "common/GameIcon.h"
+#include "common/GameWidgets.h"
 #include "common/TouchManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -9,7 +11,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/Icon.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "levels/Level.h"
@@ -177,8 +178,8 @@ void UiManager::BuildLayout() {
     keyBar = &KeyBar::Create(hud, *settings);
     coinBar = &CoinBar::Create(hud, *settings);
 
-    engine::ui::Button& skip = UiFactory::PillButton(hud, "SkipButton", "SKIP", UiFactory::ButtonStyle::Video,
-                                                     engine::Vector2(300.0f, 120.0f));
+    engine::ui::Button& skip = GameWidgets::PillButton(
+        hud, "SkipButton", "SKIP", GameWidgets::ButtonStyle::Video, engine::Vector2(300.0f, 120.0f));
     auto& rect = engine::ui::RectTransform::Of(skip.GetGameObject());
     rect.SetAnchors(engine::Vector2(1.0f, 1.0f), engine::Vector2(1.0f, 1.0f));
     rect.SetPivot(engine::Vector2(1.0f, 1.0f));
@@ -469,8 +470,7 @@ engine::GameObject& UiManager::MakeCoin(const CoinTemplate& coinTemplate) {
     if (coinTemplate) {
         return coinTemplate(parent);
     }
-    engine::ui::Icon& coin =
-        engine::ui::UiFactory::IconElement(parent, "FlyingCoin", engine::ui::IconType::Coin, 96.0f);
+    GameIcon& coin = GameWidgets::IconElement(parent, "FlyingCoin", GameIconType::Coin, 96.0f);
     coin.SetRaycastTarget(false);
     return coin.GetGameObject();
 }

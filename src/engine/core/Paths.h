@@ -28,7 +28,7 @@ public:
     /// `<folder of executable>/../share/swerve/content` when that folder exists (an installed
     /// program's layout), else empty.
     static std::string InstalledContentFolder(const std::string& executable);
-    /// `<content folder>/<relative>` ("tuning/ball.json").
+    /// `<content folder>/<relative>` ("tuning/physics.json").
     static std::string ContentFile(std::string_view relative);
 
     /// Replaces a folder by `path`; an empty path goes back to the environment's.

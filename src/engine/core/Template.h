@@ -32,9 +32,9 @@ class Transform;
 /// "Body/Head" the child "Head" of the root's child "Body"; the first of equally named siblings).
 ///
 /// A child entry may place another template instead of describing an object:
-///   {"template": "Pickups/Coin", "name": "Coin2", "active": true,
+///   {"template": "Props/Lamp", "name": "Lamp2", "active": true,
 ///    "position": [x, y, z], "rotation": [x, y, z] or [x, y, z, w], "scale": [x, y, z],
-///    "overrides": {"Coin.addedCoinsCount": 2, "Body/MeshRenderer.color": "#FFD23F",
+///    "overrides": {"Lamp.brightness": 2, "Body/MeshRenderer.color": "#FFD23F",
 ///                  "Spinner.first.duration": 0.5}}
 /// Only "template" (a resource path, loaded through the running engine's `Resources`) is required.
 /// The placed template's objects become part of this tree, its root named "name" (else its own name)
@@ -42,7 +42,7 @@ class Transform;
 /// first component of that type on the placed root (or on the object at that path inside it), a
 /// dotted field reaching into a record; the value is written as the field would be in the placed file
 /// and checked the same way. References inside a placed template keep counting from its own root;
-/// references from outside reach into it by its place ("Coins/Coin2/Body"). A template placed inside
+/// references from outside reach into it by its place ("Lamps/Lamp2/Body"). A template placed inside
 /// a placed one takes overrides addressed through it, the outer value winning. A template that
 /// places itself, directly or through others, is refused with the chain of paths; the whole tree may
 /// nest at most `MAX_DEPTH` objects deep.

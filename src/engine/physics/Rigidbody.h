@@ -126,7 +126,7 @@ public:
 
     /// When true the body also reports contacts with static colliders and other kinematic bodies,
     /// which a kinematic body moved by code otherwise never meets (it reports only dynamic ones): for a
-    /// body that must know what it passes through, such as a ball flown along a curve. Off by default,
+    /// body that must know what it passes through, such as a projectile flown along a curve. Off by default,
     /// since every such pair costs a narrow-phase test in each step.
     bool ReportsAllContacts() const { return entry.reportsAll; }
     void SetReportsAllContacts(bool value);

@@ -1,9 +1,9 @@
 #include "engine/ui/UiFactory.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/Arrow.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
-#include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
@@ -25,10 +25,6 @@ Color UiFactory::StyleColor(ButtonStyle style) {
         return Color::Hex(0x5fd63a);
     case ButtonStyle::Secondary:
         return Color::Hex(0x34a8ff);
-    case ButtonStyle::Video:
-        return Color::Hex(0xa65cff);
-    case ButtonStyle::Price:
-        return Color::Hex(0xffc42e);
     case ButtonStyle::Danger:
         return Color::Hex(0xff5a5f);
     }
@@ -41,10 +37,6 @@ Color UiFactory::StyleEdgeColor(ButtonStyle style) {
         return Color::Hex(0x379b1c);
     case ButtonStyle::Secondary:
         return Color::Hex(0x1869c4);
-    case ButtonStyle::Video:
-        return Color::Hex(0x6b2fc2);
-    case ButtonStyle::Price:
-        return Color::Hex(0xcf8400);
     case ButtonStyle::Danger:
         return Color::Hex(0xbf2e3c);
     }
@@ -93,23 +85,20 @@ Text& UiFactory::Label(GameObject& parent, const std::string& name, const std::s
     return label;
 }
 
-Icon& UiFactory::IconElement(GameObject& parent, const std::string& name, IconType type, float size) {
-    GameObject& go = Element(parent, name, Vector2(size));
-    auto& icon = go.AddComponent<Icon>();
-    icon.SetType(type);
-    icon.SetRaycastTarget(false);
-    return icon;
+Button& UiFactory::PillButton(GameObject& parent, const std::string& name, const std::string& caption,
+                              ButtonStyle style, const Vector2& size) {
+    return PillButton(parent, name, caption, StyleColor(style), StyleEdgeColor(style), size);
 }
 
 Button& UiFactory::PillButton(GameObject& parent, const std::string& name, const std::string& caption,
-                              ButtonStyle style, const Vector2& size) {
+                              const Color& fill, const Color& edgeColor, const Vector2& size) {
     GameObject& go = Element(parent, name, size);
     auto& image = go.AddComponent<Image>();
     image.SetShape(Image::Shape::RoundedRect);
     image.SetCornerRadius(size.y * 0.5f);
-    image.SetColor(StyleColor(style));
+    image.SetColor(fill);
     float edge = std::max(6.0f, size.y * 0.09f);
-    image.SetBottomEdge(edge, StyleEdgeColor(style));
+    image.SetBottomEdge(edge, edgeColor);
     image.SetShadow(Vector2(0.0f, -8.0f), 18.0f, Color::Hex(0x000000, 0.25f));
     auto& button = go.AddComponent<Button>();
 
@@ -126,38 +115,23 @@ Button& UiFactory::PillButton(GameObject& parent, const std::string& name, const
     shineImage.SetRaycastTarget(false);
 
     float textSize = size.y * 0.42f;
-    Color outline = StyleEdgeColor(style).Darker(0.5f).WithAlpha(0.95f);
-    bool withIcon = style == ButtonStyle::Video || style == ButtonStyle::Price;
-    float iconSize = size.y * 0.56f;
-    Vector2 box(size.x - size.y * 0.6f - (withIcon ? iconSize : 0.0f), size.y - edge);
+    Color outline = edgeColor.Darker(0.5f).WithAlpha(0.95f);
+    Vector2 box(size.x - size.y * 0.6f, size.y - edge);
     Text& label = Label(go, "Label", caption, textSize, box, Color::Hex(0xffffff), outline);
-    auto& lrt = RectTransform::Of(label.GetGameObject());
-    float labelShift = withIcon ? iconSize * 0.5f : 0.0f;
-    lrt.SetAnchoredPosition(Vector2(labelShift, edge * 0.5f));
-    if (withIcon) {
-        Icon& icon =
-            IconElement(go, "Icon", style == ButtonStyle::Video ? IconType::Play : IconType::Coin, iconSize);
-        float width =
-            std::min(box.x, label.GetFont() ? label.GetFont()->MeasureWidth(caption, textSize) : box.x);
-        RectTransform::Of(icon.GetGameObject())
-            .SetAnchoredPosition(Vector2(labelShift - width * 0.5f - iconSize * 0.6f, edge * 0.5f));
-    }
+    RectTransform::Of(label.GetGameObject()).SetAnchoredPosition(Vector2(0.0f, edge * 0.5f));
     return button;
 }
 
-Button& UiFactory::IconButton(GameObject& parent, const std::string& name, IconType icon, ButtonStyle style,
-                              float size) {
+Button& UiFactory::RoundButton(GameObject& parent, const std::string& name, const Color& fill,
+                               const Color& edge, float size) {
     GameObject& go = Element(parent, name, Vector2(size));
     auto& image = go.AddComponent<Image>();
     image.SetShape(Image::Shape::RoundedRect);
     image.SetCornerRadius(size * 0.32f);
-    image.SetColor(StyleColor(style));
-    image.SetBottomEdge(size * 0.08f, StyleEdgeColor(style));
+    image.SetColor(fill);
+    image.SetBottomEdge(size * 0.08f, edge);
     image.SetShadow(Vector2(0.0f, -6.0f), 14.0f, Color::Hex(0x000000, 0.25f));
-    auto& button = go.AddComponent<Button>();
-    Icon& mark = IconElement(go, "Icon", icon, size * 0.64f);
-    RectTransform::Of(mark.GetGameObject()).SetAnchoredPosition(Vector2(0.0f, size * 0.04f));
-    return button;
+    return go.AddComponent<Button>();
 }
 
 GameObject& UiFactory::Ribbon(GameObject& parent, const std::string& name, const std::string& title,
@@ -240,7 +214,9 @@ Dropdown& UiFactory::DropdownBox(GameObject& parent, const std::string& name, co
     caption.SetAlignment(TextAnchor::MiddleLeft);
     RectTransform::Of(caption.GetGameObject()).SetAnchoredPosition(Vector2(-size.y * 0.3f, 4.0f));
     dropdown.SetCaption(&caption);
-    Icon& arrow = IconElement(go, "Arrow", IconType::Arrow, size.y * 0.45f);
+    GameObject& arrowGo = Element(go, "Arrow", Vector2(size.y * 0.45f));
+    auto& arrow = arrowGo.AddComponent<Arrow>();
+    arrow.SetRaycastTarget(false);
     arrow.SetColor(Color::Hex(0x6b7a8c));
     RectTransform::Of(arrow.GetGameObject())
         .SetAnchoredPosition(Vector2(size.x * 0.5f - size.y * 0.5f, 4.0f));

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/ui/Icon.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTypes.h"
 
@@ -18,13 +17,13 @@ class Image;
 class InputField;
 class Toggle;
 
-/// Builds elements in the game's look: chunky pill buttons with a darker bottom edge, bold white
-/// text with a dark outline, rounded panels with soft shadows, title ribbons. Every builder adds a
+/// Builds elements in a chunky casual look: pill buttons with a darker bottom edge, bold white text
+/// with a dark outline, rounded panels with soft shadows, title ribbons. Every builder adds a
 /// named child to `parent` (fixed size, centred; change its rectangle afterwards) and returns it.
 class UiFactory {
 public:
-    /// Button colours: green primary, blue secondary, purple video, gold price, red danger.
-    enum class ButtonStyle { Primary, Secondary, Video, Price, Danger };
+    /// Button colours: green primary, blue secondary, red danger.
+    enum class ButtonStyle { Primary, Secondary, Danger };
 
     /// Fill and bottom-edge colours of a button style.
     static Color StyleColor(ButtonStyle style);
@@ -41,14 +40,16 @@ public:
     static Text& Label(GameObject& parent, const std::string& name, const std::string& text, float size,
                        const Vector2& box, const Color& color = Color::Hex(0xffffff),
                        const Color& outline = Color::Hex(0x1d2a3a, 0.9f));
-    /// A procedural icon in a square of `size`.
-    static Icon& IconElement(GameObject& parent, const std::string& name, IconType type, float size);
-    /// A pill button with a caption; Video buttons get a play icon and Price buttons a coin before it.
+    /// A pill button with a centred caption (its child "Label").
     static Button& PillButton(GameObject& parent, const std::string& name, const std::string& caption,
                               ButtonStyle style, const Vector2& size = Vector2(460.0f, 150.0f));
-    /// A round button holding an icon (settings, close).
-    static Button& IconButton(GameObject& parent, const std::string& name, IconType icon, ButtonStyle style,
-                              float size = 130.0f);
+    /// A pill button in any fill colour, its bottom edge in `edge`.
+    static Button& PillButton(GameObject& parent, const std::string& name, const std::string& caption,
+                              const Color& fill, const Color& edge,
+                              const Vector2& size = Vector2(460.0f, 150.0f));
+    /// An empty rounded-square button of side `size`, for a mark or picture to go on.
+    static Button& RoundButton(GameObject& parent, const std::string& name, const Color& fill,
+                               const Color& edge, float size = 130.0f);
     /// A ribbon band with a title across the top of a popup (the returned element holds the band and
     /// its folded tails).
     static GameObject& Ribbon(GameObject& parent, const std::string& name, const std::string& title,

@@ -1,7 +1,7 @@
 #include "UiFixture.h"
 
+#include "engine/ui/Arrow.h"
 #include "engine/ui/Font.h"
-#include "engine/ui/Icon.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiMesh.h"
 
@@ -122,20 +122,16 @@ TEST_F(GraphicsTest, CanvasGroupAlphaFadesTheSubtree) {
     EXPECT_TRUE(mesh.Vertices().empty());
 }
 
-TEST_F(GraphicsTest, EveryIconDrawsInsideItsSquare) {
-    GameObject& go = Element("Icon", {200, 100}, {0, 0}, nullptr, false);
-    auto& icon = go.AddComponent<Icon>();
-    for (int i = 0; i < Icon::COUNT; ++i) {
-        icon.SetType(IconType(i));
-        SCOPED_TRACE(Icon::Name(IconType(i)));
-        Rect r = DrawnBounds();
-        EXPECT_GE(mesh.Indices().size(), 6u);
-        EXPECT_GE(r.x, 540 - 50 - 2);
-        EXPECT_LE(r.x + r.width, 540 + 50 + 2);
-        EXPECT_GE(r.y, 960 - 50 - 2);
-        EXPECT_LE(r.y + r.height, 960 + 50 + 2);
-        EXPECT_GT(r.width * r.height, 100.0f * 100.0f * 0.3f);
-    }
+TEST_F(GraphicsTest, ArrowDrawsInsideItsSquare) {
+    GameObject& go = Element("Arrow", {200, 100}, {0, 0}, nullptr, false);
+    go.AddComponent<Arrow>();
+    Rect r = DrawnBounds();
+    EXPECT_GE(mesh.Indices().size(), 6u);
+    EXPECT_GE(r.x, 540 - 50 - 2);
+    EXPECT_LE(r.x + r.width, 540 + 50 + 2);
+    EXPECT_GE(r.y, 960 - 50 - 2);
+    EXPECT_LE(r.y + r.height, 960 + 50 + 2);
+    EXPECT_GT(r.width * r.height, 100.0f * 100.0f * 0.3f);
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "bot/SwipeGesture.h"
 #include "characters/MovingObstacle.h"
+#include "common/GameWidgets.h"
 #include "engine/core/Tweens.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
@@ -77,8 +78,8 @@ TEST(BotPlayerTest, NextStepPressesAButtonByNameThroughTheEventSystem) {
     ASSERT_TRUE(w.Ready());
     engine::ui::Canvas& screens = engine::ui::Canvas::Create("EndScreen", 10);
     screens.GetGameObject().SetActive(false);
-    engine::ui::Button& next = engine::ui::UiFactory::PillButton(
-        screens.GetGameObject(), "NextLevelButton", "NEXT", engine::ui::UiFactory::ButtonStyle::Primary);
+    engine::ui::Button& next = GameWidgets::PillButton(screens.GetGameObject(), "NextLevelButton", "NEXT",
+                                                       GameWidgets::ButtonStyle::Primary);
     int clicks = 0;
     engine::Connection click = next.OnClick.Subscribe([&] {
         ++clicks;

@@ -3,6 +3,7 @@
 #include "game/ui/PopupScene.h"
 #include "services/AnalyticsKeys.h"
 #include "shop/IShopItem.h"
+#include "shop/UnlockManager.h"
 #include "ui/KeysView.h"
 #include "ui/ShopListElement.h"
 #include "ui/SkinWindowDrawer.h"
@@ -96,11 +97,14 @@ TEST(ShopWindowTest, ACoinPurchaseRefillsThePagesWearsTheSkinAndLogsOnce) {
     ShopScene s;
     s.Model().UpdateWallet<Profile::CoinCurrency>(300.0f);
     ShopWindow& window = s.Open();
+    int purchases = 0;
+    engine::Connection counted = Shop::Impl::UnlockManager::OnPurchased.Subscribe([&] { ++purchases; });
     EXPECT_TRUE(window.Tile(0, 1)->IsAvailableShown()) << "affordable and locked";
     ASSERT_TRUE(s.Click(ShopWindow::TileName(0, 1)));
     ASSERT_TRUE(s.Click(ShopWindow::COINS_UNLOCK_BUTTON));
     s.Run(0.5f);
     EXPECT_EQ(s.Coins(), 0);
+    EXPECT_EQ(purchases, 1) << "the purchase sound's event";
     EXPECT_FALSE(window.Tile(0, 1)->IsLockShown());
     EXPECT_TRUE(window.Tile(0, 1)->IsSelected());
     EXPECT_FALSE(window.Tile(0, 0)->IsSelected());

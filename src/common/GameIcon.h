@@ -2,10 +2,8 @@
 
 #include "engine/ui/Graphic.h"
 
-namespace engine::ui {
-
 /// The game's procedural icons.
-enum class IconType {
+enum class GameIconType {
     Coin,
     Key,
     StarFull,
@@ -25,19 +23,17 @@ enum class IconType {
 
 /// A vector icon drawn in its own colours, fitted into the largest centred square of the rectangle;
 /// `GetColor()` tints it (white keeps the icon's palette). No image files are involved.
-class Icon final : public Graphic {
+class GameIcon final : public engine::ui::Graphic {
 public:
-    IconType Type() const { return type; }
-    void SetType(IconType value) { type = value; }
+    GameIconType Type() const { return type; }
+    void SetType(GameIconType value) { type = value; }
     /// Name of an icon type ("Coin", "StarFull", ...).
-    static const char* Name(IconType type);
+    static const char* Name(GameIconType type);
     /// Number of icon types.
-    static constexpr int COUNT = int(IconType::Cup) + 1;
+    static constexpr int COUNT = int(GameIconType::Cup) + 1;
 
-    void Populate(UiMesh& mesh, const Rect& rect, float alpha) const override;
+    void Populate(engine::ui::UiMesh& mesh, const engine::ui::Rect& rect, float alpha) const override;
 
 private:
-    IconType type = IconType::Coin;
+    GameIconType type = GameIconType::Coin;
 };
-
-}

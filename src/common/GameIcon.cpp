@@ -1,13 +1,17 @@
-#include "engine/ui/Icon.h"
+#include "common/GameIcon.h"
 
+#include "engine/ui/Arrow.h"
 #include "engine/ui/UiMesh.h"
 
 #include <cmath>
 #include <vector>
 
-namespace engine::ui {
-
 namespace {
+
+using engine::Vector2;
+using engine::ui::Color;
+using engine::ui::Rect;
+using engine::ui::UiMesh;
 
 constexpr float PI = 3.14159265358979f;
 
@@ -196,11 +200,6 @@ void Play(Pen& p) {
     p.Poly({Vector2(0.3f, 0.16f), Vector2(0.84f, 0.5f), Vector2(0.3f, 0.84f)}, WHITE);
 }
 
-void Arrow(Pen& p) {
-    p.Box(0.12f, 0.4f, 0.48f, 0.2f, 0.06f, WHITE);
-    p.Poly({Vector2(0.5f, 0.16f), Vector2(0.9f, 0.5f), Vector2(0.5f, 0.84f)}, WHITE);
-}
-
 void Chest(Pen& p) {
     p.Box(0.08f, 0.08f, 0.84f, 0.5f, 0.06f, WOOD_DARK);
     p.Box(0.1f, 0.12f, 0.8f, 0.44f, 0.05f, WOOD);
@@ -243,43 +242,43 @@ void Cup(Pen& p) {
 
 }
 
-const char* Icon::Name(IconType t) {
+const char* GameIcon::Name(GameIconType t) {
     switch (t) {
-    case IconType::Coin:
+    case GameIconType::Coin:
         return "Coin";
-    case IconType::Key:
+    case GameIconType::Key:
         return "Key";
-    case IconType::StarFull:
+    case GameIconType::StarFull:
         return "StarFull";
-    case IconType::StarEmpty:
+    case GameIconType::StarEmpty:
         return "StarEmpty";
-    case IconType::BallFull:
+    case GameIconType::BallFull:
         return "BallFull";
-    case IconType::BallEmpty:
+    case GameIconType::BallEmpty:
         return "BallEmpty";
-    case IconType::Lock:
+    case GameIconType::Lock:
         return "Lock";
-    case IconType::Gear:
+    case GameIconType::Gear:
         return "Gear";
-    case IconType::VibrationOn:
+    case GameIconType::VibrationOn:
         return "VibrationOn";
-    case IconType::VibrationOff:
+    case GameIconType::VibrationOff:
         return "VibrationOff";
-    case IconType::Play:
+    case GameIconType::Play:
         return "Play";
-    case IconType::Arrow:
+    case GameIconType::Arrow:
         return "Arrow";
-    case IconType::Chest:
+    case GameIconType::Chest:
         return "Chest";
-    case IconType::Gift:
+    case GameIconType::Gift:
         return "Gift";
-    case IconType::Cup:
+    case GameIconType::Cup:
         return "Cup";
     }
     return "?";
 }
 
-void Icon::Populate(UiMesh& mesh, const Rect& rect, float alpha) const {
+void GameIcon::Populate(UiMesh& mesh, const Rect& rect, float alpha) const {
     float side = std::fmin(rect.width, rect.height);
     if (side <= 0.0f) {
         return;
@@ -287,52 +286,51 @@ void Icon::Populate(UiMesh& mesh, const Rect& rect, float alpha) const {
     Rect square{rect.Center().x - side * 0.5f, rect.Center().y - side * 0.5f, side, side};
     Pen p(mesh, square, FinalColor(GetColor(), alpha));
     switch (type) {
-    case IconType::Coin:
+    case GameIconType::Coin:
         Coin(p);
         break;
-    case IconType::Key:
+    case GameIconType::Key:
         Key(p);
         break;
-    case IconType::StarFull:
+    case GameIconType::StarFull:
         StarIcon(p, true);
         break;
-    case IconType::StarEmpty:
+    case GameIconType::StarEmpty:
         StarIcon(p, false);
         break;
-    case IconType::BallFull:
+    case GameIconType::BallFull:
         Ball(p, true);
         break;
-    case IconType::BallEmpty:
+    case GameIconType::BallEmpty:
         Ball(p, false);
         break;
-    case IconType::Lock:
+    case GameIconType::Lock:
         Lock(p);
         break;
-    case IconType::Gear:
+    case GameIconType::Gear:
         Gear(p);
         break;
-    case IconType::VibrationOn:
+    case GameIconType::VibrationOn:
         Vibration(p, true);
         break;
-    case IconType::VibrationOff:
+    case GameIconType::VibrationOff:
         Vibration(p, false);
         break;
-    case IconType::Play:
+    case GameIconType::Play:
         Play(p);
         break;
-    case IconType::Arrow:
-        Arrow(p);
+    case GameIconType::Arrow:
+        // The same arrow the engine's drop-downs show.
+        engine::ui::Arrow::AddShape(mesh, square, FinalColor(GetColor(), alpha));
         break;
-    case IconType::Chest:
+    case GameIconType::Chest:
         Chest(p);
         break;
-    case IconType::Gift:
+    case GameIconType::Gift:
         Gift(p);
         break;
-    case IconType::Cup:
+    case GameIconType::Cup:
         Cup(p);
         break;
     }
-}
-
 }

@@ -1,3 +1,5 @@
+#include "common/GameIcon.h"
+#include "common/GameWidgets.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/gfx/Image.h"
@@ -9,7 +11,6 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
-#include "engine/ui/Icon.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -25,7 +26,6 @@
 
 using namespace engine;
 using UiColor = engine::ui::Color;
-using engine::ui::IconType;
 using engine::ui::RectTransform;
 using engine::ui::UiFactory;
 
@@ -58,7 +58,7 @@ GameObject& Place(GameObject& go, const Vector2& position) {
     return go;
 }
 
-class UiVisualTest : public test_support::OffscreenGlTest {
+class GameWidgetsVisualTest : public test_support::OffscreenGlTest {
 protected:
     void SetUp() override {
         OffscreenGlTest::SetUp();
@@ -72,7 +72,7 @@ protected:
     gfx::UiOverlay* overlay = nullptr;
 };
 
-TEST_F(UiVisualTest, PopupWithButtonsTextAndEveryIconLooksLikeTheGame) {
+TEST_F(GameWidgetsVisualTest, PopupWithButtonsTextAndEveryIconLooksLikeTheGame) {
     // Behind the popup: sky and a striped pitch, as the game shows them.
     ui::Canvas& hud = ui::Canvas::Create("Hud");
     GameObject& root = hud.GetGameObject();
@@ -91,7 +91,7 @@ TEST_F(UiVisualTest, PopupWithButtonsTextAndEveryIconLooksLikeTheGame) {
     coinBack.SetShape(ui::Image::Shape::RoundedRect);
     coinBack.SetCornerRadius(50);
     coinBack.SetColor(UiColor::Hex(0x17324d, 0.45f));
-    Place(UiFactory::IconElement(coinBar, "Coin", IconType::Coin, 120).GetGameObject(), {-130, 0});
+    Place(GameWidgets::IconElement(coinBar, "Coin", GameIconType::Coin, 120).GetGameObject(), {-130, 0});
     ui::Text& coins = UiFactory::Label(coinBar, "Coins", "1 250", 62, Vector2(200, 90));
     Place(coins.GetGameObject(), {40, 2});
 
@@ -102,13 +102,13 @@ TEST_F(UiVisualTest, PopupWithButtonsTextAndEveryIconLooksLikeTheGame) {
     keyRow.SetSpacing(10);
     keyRow.SetChildAlignment(ui::TextAnchor::MiddleCenter);
     for (int i = 0; i < 3; ++i) {
-        ui::Icon& key = UiFactory::IconElement(keys, "KeySlot", IconType::Key, 90);
+        GameIcon& key = GameWidgets::IconElement(keys, "KeySlot", GameIconType::Key, 90);
         if (i == 2) {
             key.SetColor(UiColor::Hex(0x1d2a3a, 0.35f));
         }
     }
-    ui::Button& settings =
-        UiFactory::IconButton(root, "Settings", IconType::Gear, UiFactory::ButtonStyle::Secondary, 120);
+    ui::Button& settings = GameWidgets::IconButton(root, "Settings", GameIconType::Gear,
+                                                   GameWidgets::ButtonStyle::Secondary, 120);
     RectTransform::Of(settings.GetGameObject()).SetAnchors(Vector2(1, 1), Vector2(1, 1));
     Place(settings.GetGameObject(), Vector2(-95, -95));
 
@@ -150,15 +150,15 @@ TEST_F(UiVisualTest, PopupWithButtonsTextAndEveryIconLooksLikeTheGame) {
     Place(p, Vector2(0, -120));
     Place(UiFactory::Ribbon(p, "Ribbon", "LEVEL COMPLETE", Vector2(760, 150)), Vector2(0, 690));
     GameObject& starA =
-        Place(UiFactory::IconElement(p, "Star1", IconType::StarFull, 170).GetGameObject(), {-200, 500});
-    Place(UiFactory::IconElement(p, "Star2", IconType::StarFull, 210).GetGameObject(), {0, 530});
-    Place(UiFactory::IconElement(p, "Star3", IconType::StarEmpty, 170).GetGameObject(), {200, 500});
+        Place(GameWidgets::IconElement(p, "Star1", GameIconType::StarFull, 170).GetGameObject(), {-200, 500});
+    Place(GameWidgets::IconElement(p, "Star2", GameIconType::StarFull, 210).GetGameObject(), {0, 530});
+    Place(GameWidgets::IconElement(p, "Star3", GameIconType::StarEmpty, 170).GetGameObject(), {200, 500});
     RectTransform::Of(starA).SetLocalRotation(12);
 
     GameObject& reward = UiFactory::Element(p, "Reward", Vector2(400, 110));
     Place(reward, Vector2(0, 340));
     GameObject& coin =
-        Place(UiFactory::IconElement(reward, "Coin", IconType::Coin, 100).GetGameObject(), {-110, 0});
+        Place(GameWidgets::IconElement(reward, "Coin", GameIconType::Coin, 100).GetGameObject(), {-110, 0});
     ui::Text& rewardText = UiFactory::Label(reward, "Amount", "+250", 80, Vector2(240, 110),
                                             UiColor::Hex(0xffc42e), UiColor::Hex(0x7a4a00));
     Place(rewardText.GetGameObject(), {60, 0});
@@ -170,33 +170,34 @@ TEST_F(UiVisualTest, PopupWithButtonsTextAndEveryIconLooksLikeTheGame) {
     layout.SetSpacing(Vector2(24, 24));
     layout.SetColumnCount(5);
     std::vector<GameObject*> tiles;
-    for (int i = 0; i < ui::Icon::COUNT; ++i) {
-        GameObject& tile = UiFactory::Element(grid, ui::Icon::Name(IconType(i)), Vector2(150, 150));
+    for (int i = 0; i < GameIcon::COUNT; ++i) {
+        GameObject& tile = UiFactory::Element(grid, GameIcon::Name(GameIconType(i)), Vector2(150, 150));
         auto& back = tile.AddComponent<ui::Image>();
         back.SetShape(ui::Image::Shape::RoundedRect);
         back.SetCornerRadius(34);
         back.SetColor(UiColor::Hex(0x3f8fd9));
         back.SetBottomEdge(10, UiColor::Hex(0x2a6aab));
-        Place(UiFactory::IconElement(tile, "Icon", IconType(i), 112).GetGameObject(), {0, 5});
+        Place(GameWidgets::IconElement(tile, "Icon", GameIconType(i), 112).GetGameObject(), {0, 5});
         tiles.push_back(&tile);
     }
 
     GameObject& vibration = UiFactory::Element(p, "VibrationRow", Vector2(600, 110));
     Place(vibration, Vector2(0, -310));
-    Place(UiFactory::IconElement(vibration, "Icon", IconType::VibrationOn, 100).GetGameObject(), {-240, 0});
+    Place(GameWidgets::IconElement(vibration, "Icon", GameIconType::VibrationOn, 100).GetGameObject(),
+          {-240, 0});
     ui::Text& vibrationLabel = UiFactory::Label(vibration, "Label", "Vibration", 50, Vector2(240, 90),
                                                 UiColor::Hex(0x2d3a4a), UiColor::Hex(0, 0.0f));
     Place(vibrationLabel.GetGameObject(), {-50, 0});
     Place(UiFactory::Switch(vibration, "Switch", true).GetGameObject(), {210, 0});
 
     ui::Button& video =
-        UiFactory::PillButton(p, "Video", "x5", UiFactory::ButtonStyle::Video, Vector2(400, 140));
+        GameWidgets::PillButton(p, "Video", "x5", GameWidgets::ButtonStyle::Video, Vector2(400, 140));
     Place(video.GetGameObject(), Vector2(-215, -460));
     ui::Button& price =
-        UiFactory::PillButton(p, "Price", "250", UiFactory::ButtonStyle::Price, Vector2(400, 140));
+        GameWidgets::PillButton(p, "Price", "250", GameWidgets::ButtonStyle::Price, Vector2(400, 140));
     Place(price.GetGameObject(), Vector2(215, -460));
     ui::Button& next =
-        UiFactory::PillButton(p, "Next", "NEXT", UiFactory::ButtonStyle::Primary, Vector2(600, 170));
+        GameWidgets::PillButton(p, "Next", "NEXT", GameWidgets::ButtonStyle::Primary, Vector2(600, 170));
     Place(next.GetGameObject(), Vector2(0, -630));
     int clicks = 0;
     Connection clickConnection = next.OnClick.Subscribe([&] { ++clicks; });
