@@ -14,6 +14,8 @@
 #include "levels/BonusStage.h"
 #include "levels/Stage.h"
 
+#include <algorithm>
+
 namespace {
 
 // A player taps a button once it shows and takes taps: nothing lies over it (a dimmer, a popup still
@@ -45,6 +47,11 @@ engine::GameObject* BotPlayer::FindShown(const std::string& name) {
 bool BotPlayer::CanTap(engine::GameObject& target) {
     engine::ui::EventSystem* events = engine::ui::EventSystem::Current();
     return events && events->Enabled() && IsTappable(*events, target);
+}
+
+std::vector<SwipeCell> BotPlayer::TriedSwipes(const std::string& stage) const {
+    const auto found = tried.find(stage);
+    return found == tried.end() ? std::vector<SwipeCell>{} : found->second;
 }
 
 void BotPlayer::Awake() {
@@ -139,8 +146,9 @@ void BotPlayer::StartSwipe() {
     if (!input || !stage || !ball || !ball->BallPhysics() || !events) {
         return;
     }
+    plannedStage = stage->GetGameObject().Name();
     const SwipeSolver solver(*input, engine::Camera::Main());
-    lastPlan = solver.Solve(*stage, *ball->BallPhysics(), skill);
+    lastPlan = solver.Solve(*stage, *ball->BallPhysics(), skill, tried[plannedStage]);
     OnSwipePlanned.Raise(*lastPlan);
     gesture = SwipeGesture::Build(lastPlan->swipe, skill, events->DragThreshold());
     gestureFrame = 0;
@@ -180,6 +188,16 @@ void BotPlayer::RunGesture() {
 
 void BotPlayer::Finish(BotOutcome outcome) {
     stopSubscription = {};
+    if (outcome == BotOutcome::Goal) {
+        tried.erase(plannedStage);
+    } else if (outcome != BotOutcome::BallLost && lastPlan && lastPlan->cell.column >= 0) {
+        std::vector<SwipeCell>& missed = tried[plannedStage];
+        // Every scoring swipe has failed once when the solver hands back a tried one: start over.
+        if (std::find(missed.begin(), missed.end(), lastPlan->cell) != missed.end()) {
+            missed.clear();
+        }
+        missed.push_back(lastPlan->cell);
+    }
     // The next step is asked in the bot's own update, not inside the physics callback that told of it.
     state = State::WaitingToKick;
     pending = outcome;

@@ -7,8 +7,10 @@
 #include "engine/core/Event.h"
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 class GameObject;
@@ -103,6 +105,8 @@ public:
     bool IsStopped() const { return state == State::Stopped; }
     /// The plan of the last swipe, if any.
     const std::optional<SwipePlan>& LastPlan() const { return lastPlan; }
+    /// Swipes that failed on the stage named `stage` since its last goal; its next plan avoids them.
+    std::vector<SwipeCell> TriedSwipes(const std::string& stage) const;
 
 protected:
     void Awake() override;
@@ -129,6 +133,11 @@ private:
     std::string pressTarget;
     bool pressDown = false;
     std::optional<SwipePlan> lastPlan;
+    // Like a player, the bot remembers what missed on each stage, by the stage's name: a lost level
+    // restarts from its first stage, and the memory of its later ones must outlive that, or a
+    // deterministic aim loops on one miss for ever.
+    std::map<std::string, std::vector<SwipeCell>> tried;
+    std::string plannedStage;
     std::optional<BotOutcome> pending;
     int swipes = 0;
     int kicks = 0;

@@ -2,8 +2,11 @@
 
 #include "ball/BallPhysics.h"
 #include "ball/BezieControll.h"
+#include "characters/CircularMovement.h"
+#include "characters/MovingObstacle.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/RaycastHit.h"
@@ -58,6 +61,41 @@ bool TouchesGoal(const std::vector<const engine::Collider*>& goals, const engine
     });
 }
 
+// How far the body's colliders reach from its position across the ground, and the heights they span
+// (relative to the position). False when the body has no collider.
+bool ReachOf(const engine::Rigidbody& body, float& reach, float& bottom, float& top) {
+    const engine::Vector3 at = body.Position();
+    bool any = false;
+    for (const engine::Collider* c : body.AttachedColliders()) {
+        if (c->IsTrigger()) {
+            continue;
+        }
+        const engine::Bounds b = c->WorldBounds();
+        const engine::Vector2 offset(b.center.x - at.x, b.center.z - at.z);
+        const float r = glm::length(offset) + glm::length(engine::Vector2(b.extents.x, b.extents.z));
+        reach = any ? std::max(reach, r) : r;
+        bottom = any ? std::min(bottom, b.Min().y - at.y) : b.Min().y - at.y;
+        top = any ? std::max(top, b.Max().y - at.y) : b.Max().y - at.y;
+        any = true;
+    }
+    return any;
+}
+
+bool Crosses(const std::vector<SwipeSolver::MovingPath>& paths, const engine::Vector3& center, float radius) {
+    return std::any_of(paths.begin(), paths.end(), [&](const SwipeSolver::MovingPath& path) {
+        if (center.y + radius < path.bottom || center.y - radius > path.top) {
+            return false;
+        }
+        const engine::Vector2 a(path.from.x, path.from.z);
+        const engine::Vector2 ab = engine::Vector2(path.to.x, path.to.z) - a;
+        const engine::Vector2 p(center.x, center.z);
+        const float lengthSquared = glm::dot(ab, ab);
+        const float t =
+            lengthSquared > 0.0f ? std::clamp(glm::dot(p - a, ab) / lengthSquared, 0.0f, 1.0f) : 0.0f;
+        return glm::length(p - (a + t * ab)) <= path.reach + radius;
+    });
+}
+
 // A standard normal draw from the engine's generator (Box-Muller), so a seeded run repeats.
 float Gaussian() {
     const float u1 = std::max(engine::Random::Value(), 1e-7f);
@@ -70,13 +108,55 @@ float Gaussian() {
 SwipeSolver::SwipeSolver(const BezieControll& inputValue, const engine::Camera* cameraValue)
     : input(inputValue), camera(cameraValue) {}
 
-SwipePrediction SwipeSolver::Predict(const Stage& stage, const BallPhysics& ball,
-                                     const engine::Vector2& displacement) const {
-    return Predict(GoalTriggers(stage), ball, displacement);
+std::vector<SwipeSolver::MovingPath> SwipeSolver::MovingPaths(const Stage& stage) {
+    // Where a moving body will be when the ball gets there depends on the run-up, the kick's timing
+    // and the flight, so its whole path is taken as a hazard rather than its pose now.
+    std::vector<MovingPath> out;
+    MovingPath path;
+    for (const MovingObstacle* moving : stage.GetGameObject().GetComponentsInChildren<MovingObstacle>()) {
+        const engine::Rigidbody* body = moving->movingTransform.Get();
+        if (moving->IsStopped() || !body || !moving->toTransform || !moving->fromTransfrom ||
+            !ReachOf(*body, path.reach, path.bottom, path.top)) {
+            continue;
+        }
+        path.from = moving->fromTransfrom->GetTransform().Position();
+        path.to = moving->toTransform->GetTransform().Position();
+        const float low = std::min(path.from.y, path.to.y);
+        const float high = std::max(path.from.y, path.to.y);
+        path.bottom += low;
+        path.top += high;
+        out.push_back(path);
+    }
+    for (const CircularMovement* circling :
+         stage.GetGameObject().GetComponentsInChildren<CircularMovement>()) {
+        const engine::Rigidbody* body = circling->GetGameObject().GetComponent<engine::Rigidbody>();
+        if (!circling->CanMove() || !body || !ReachOf(*body, path.reach, path.bottom, path.top)) {
+            continue;
+        }
+        // The whole disc the circle (and its swinging radius) sweeps.
+        const engine::Vector3 at = body->Position();
+        const engine::Vector3 center = circling->center ? circling->center->GetTransform().Position() : at;
+        const float radius = circling->useDynamicRadius
+                                 ? std::max(circling->radius, circling->maxRadius)
+                                 : std::max(circling->radius, glm::length(at - center));
+        path.from = center;
+        path.to = center;
+        path.reach += radius;
+        path.bottom += at.y;
+        path.top += at.y;
+        out.push_back(path);
+    }
+    return out;
 }
 
-SwipePrediction SwipeSolver::Predict(const std::vector<const engine::Collider*>& goals,
-                                     const BallPhysics& ball, const engine::Vector2& displacement) const {
+SwipePrediction SwipeSolver::Predict(const Stage& stage, const BallPhysics& ball,
+                                     const engine::Vector2& displacement) const {
+    return Predict(Hazards{GoalTriggers(stage), MovingPaths(stage)}, ball, displacement);
+}
+
+SwipePrediction SwipeSolver::Predict(const Hazards& hazards, const BallPhysics& ball,
+                                     const engine::Vector2& displacement) const {
+    const std::vector<const engine::Collider*>& goals = hazards.goals;
     SwipePrediction out;
     const BezieControllSettings* settings = input.Settings();
     if (!settings) {
@@ -106,6 +186,7 @@ SwipePrediction SwipeSolver::Predict(const std::vector<const engine::Collider*>&
             return out;
         }
         position = step.target;
+        out.crossesMovingPath = out.crossesMovingPath || Crosses(hazards.moving, position, radius);
         if (TouchesGoal(goals, position, radius)) {
             out.scores = true;
             out.scoresOnCurve = true;
@@ -139,6 +220,11 @@ SwipePrediction SwipeSolver::Predict(const std::vector<const engine::Collider*>&
              position, radius, velocity / speed, roll, layers, true, ball.GetSphereCollider())) {
         if (IsGoal(goals, hit.collider)) {
             out.scores = true;
+            // The roll up to the goal, sampled a ball's width apart.
+            const engine::Vector3 direction = velocity / speed;
+            for (float d = 0.0f; d <= hit.distance && !out.crossesMovingPath; d += radius) {
+                out.crossesMovingPath = Crosses(hazards.moving, position + direction * d, radius);
+            }
             return out;
         }
         if (!hit.isTrigger && hit.collider->GetGameObject().Layer() != bezieLayer) {
@@ -176,18 +262,19 @@ Swipe SwipeSolver::SwipeFor(const BallPhysics& ball, const engine::Vector2& disp
     return swipe;
 }
 
-SwipePlan SwipeSolver::PlanOf(const std::vector<const engine::Collider*>& goals, const BallPhysics& ball,
+SwipePlan SwipeSolver::PlanOf(const Hazards& hazards, const BallPhysics& ball,
                               const engine::Vector2& displacement) const {
     SwipePlan plan;
     plan.swipe = SwipeFor(ball, displacement);
     // Predicted from the pixels, as the kick input will normalise them.
     const engine::Vector2 resolution = input.Resolution();
-    plan.prediction = Predict(goals, ball, plan.swipe.end / resolution - plan.swipe.begin / resolution);
+    plan.prediction = Predict(hazards, ball, plan.swipe.end / resolution - plan.swipe.begin / resolution);
     return plan;
 }
 
-SwipePlan SwipeSolver::Solve(const Stage& stage, const BallPhysics& ball) const {
-    const std::vector<const engine::Collider*> goals = GoalTriggers(stage);
+SwipePlan SwipeSolver::Solve(const Stage& stage, const BallPhysics& ball,
+                             const std::vector<SwipeCell>& tried) const {
+    const Hazards hazards{GoalTriggers(stage), MovingPaths(stage)};
     const BezieControllSettings* settings = input.Settings();
     const float maxX = settings && settings->maxXOffset > 0.0f ? settings->maxXOffset : 0.3f;
     const float maxY = settings && settings->maxYOffset > 0.0f ? settings->maxYOffset : 0.3f;
@@ -201,16 +288,21 @@ SwipePlan SwipeSolver::Solve(const Stage& stage, const BallPhysics& ball) const 
     std::array<std::array<SwipePlan, ROWS>, COLUMNS> plans;
     for (int c = 0; c < COLUMNS; ++c) {
         for (int r = 0; r < ROWS; ++r) {
-            plans[c][r] = PlanOf(goals, ball, displacementAt(c, r));
+            plans[c][r] = PlanOf(hazards, ball, displacementAt(c, r));
+            plans[c][r].cell = SwipeCell{c, r};
             const SwipePrediction& p = plans[c][r].prediction;
             grade[c][r] = p.scoresOnCurve ? 2 : (p.scores ? 1 : 0);
         }
     }
 
     const int middle = COLUMNS / 2;
-    // A sure goal beats a rolled one, a forgiving swipe a touchy one, a straighter one a bent one.
+    // A swipe not yet tried beats one that already failed here (a player learns from a miss), one
+    // clear of moving paths one through them, a sure goal a rolled one, a forgiving swipe a touchy
+    // one, a straighter one a bent one.
     auto rank = [&](int c, int r) {
-        return std::make_tuple(grade[c][r], plans[c][r].tolerance, -std::abs(c - middle));
+        const bool fresh = std::find(tried.begin(), tried.end(), SwipeCell{c, r}) == tried.end();
+        return std::make_tuple(fresh, !plans[c][r].prediction.crossesMovingPath, grade[c][r],
+                               plans[c][r].tolerance, -std::abs(c - middle));
     };
     int bestColumn = -1;
     int bestRow = -1;
@@ -240,14 +332,18 @@ SwipePlan SwipeSolver::Solve(const Stage& stage, const BallPhysics& ball) const 
     return bestColumn >= 0 ? plans[bestColumn][bestRow] : plans[middle][ROWS - 1];
 }
 
-SwipePlan SwipeSolver::Solve(const Stage& stage, const BallPhysics& ball, BotSkill skill) const {
-    SwipePlan exact = Solve(stage, ball);
+SwipePlan SwipeSolver::Solve(const Stage& stage, const BallPhysics& ball, BotSkill skill,
+                             const std::vector<SwipeCell>& tried) const {
+    SwipePlan exact = Solve(stage, ball, tried);
     if (skill == BotSkill::Exact) {
         return exact;
     }
     const engine::Vector2 resolution = input.Resolution();
     const engine::Vector2 aimed = exact.swipe.end / resolution - exact.swipe.begin / resolution;
-    return PlanOf(GoalTriggers(stage), ball, WithAimNoise(aimed, skill));
+    SwipePlan noisy =
+        PlanOf(Hazards{GoalTriggers(stage), MovingPaths(stage)}, ball, WithAimNoise(aimed, skill));
+    noisy.cell = exact.cell;
+    return noisy;
 }
 
 engine::Vector2 SwipeSolver::WithAimNoise(const engine::Vector2& displacement, BotSkill skill) {

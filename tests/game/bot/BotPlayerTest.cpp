@@ -1,8 +1,10 @@
 #include "bot/BotPlayer.h"
 
 #include "bot/SwipeGesture.h"
+#include "characters/MovingObstacle.h"
 #include "common/GameWidgets.h"
 #include "engine/core/Tweens.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiFactory.h"
 #include "game/bot/BotWorld.h"
@@ -171,4 +173,94 @@ TEST(BotPlayerTest, SkillsAreSpelledAsOnTheCommandLine) {
     EXPECT_EQ(ParseBotSkill("expert"), std::nullopt);
     EXPECT_EQ(ParseBotSkill(""), std::nullopt);
     EXPECT_EQ(ParseBotSkill("Exact"), std::nullopt) << "the spelling is lower case";
+}
+
+namespace {
+
+// A block on the stage that stands beside the straight line at the first frame and shuttles across
+// it to `toX` within a second, to stay there: a bot that aims at where it stands now may miss.
+void AddShuttleIntoTheLine(bot_test::BotWorld& w, float toX = 4.0f) {
+    engine::Transform& parent = w.stage->GetTransform();
+    const float z = w.GoalZ() - 6.0f;
+    auto point = [&](const char* name, float x) -> engine::GameObject& {
+        engine::GameObject& go = engine::GameObject::Create(name);
+        go.GetTransform().SetPosition({x, 2.0f, z});
+        go.GetTransform().SetParent(&parent);
+        return go;
+    };
+    engine::GameObject& block = point("ShuttleBlock", -4.0f);
+    engine::Rigidbody& body = block.AddComponent<engine::Rigidbody>();
+    body.SetIsKinematic(true);
+    block.AddComponent<engine::BoxCollider>().SetSize({2.0f, 4.0f, 0.6f});
+    MovingObstacle& shuttle = block.AddComponent<MovingObstacle>();
+    shuttle.movingTransform = engine::Ref<engine::Rigidbody>(&body);
+    shuttle.fromTransfrom = engine::Ref<engine::GameObject>(&point("From", -4.0f));
+    shuttle.toTransform = engine::Ref<engine::GameObject>(&point("To", toX));
+    shuttle.toDuration = 1.0f;
+    shuttle.toAnimationCurve = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+    shuttle.toRotateAnimationCurve = shuttle.toAnimationCurve;
+    shuttle.fromDelay = 1000.0f;
+}
+
+}
+
+TEST(BotPlayerTest, TheSolverAimsClearOfAShuttlesPathAndNeverPicksATriedSwipeWhileAnotherScores) {
+    bot_test::BotWorld w(EXAMPLE);
+    ASSERT_TRUE(w.Ready());
+    // Standing aside now, across the straight line within a second.
+    AddShuttleIntoTheLine(w, 0.0f);
+    const SwipeSolver solver(*w.input, engine::Camera::Main());
+    const BallPhysics& ball = *w.ball->BallPhysics();
+    EXPECT_TRUE(solver.Predict(*w.stage, ball, {0.0f, w.input->Settings()->maxYOffset}).crossesMovingPath)
+        << "the straight swipe runs through the shuttle's path";
+    const SwipePlan plan = solver.Solve(*w.stage, ball);
+    EXPECT_TRUE(plan.prediction.scores);
+    EXPECT_FALSE(plan.prediction.crossesMovingPath) << "a bend around the whole path scores";
+
+    const SwipePlan retry = solver.Solve(*w.stage, ball, {plan.cell});
+    EXPECT_TRUE(retry.prediction.scores);
+    EXPECT_NE(retry.cell, plan.cell) << "a swipe that missed is not tried again first";
+}
+
+TEST(BotPlayerTest, AStageWithAShuttlingBlockInTheLineIsScoredWithinAFewAttemptsNeverRepeatingAMiss) {
+    for (const char* stage : {EXAMPLE, "Stages/Forest/Forest_Medium_3"}) {
+        SCOPED_TRACE(stage);
+        const bool synthetic = stage == std::string(EXAMPLE);
+        bot_test::BotWorld w(stage);
+        ASSERT_TRUE(w.Ready());
+        if (synthetic) {
+            AddShuttleIntoTheLine(w);
+        }
+        std::vector<Swipe> misses;
+        std::optional<Swipe> planned;
+        engine::Connection plan =
+            w.bot->OnSwipePlanned.Subscribe([&](const SwipePlan& p) { planned = p.swipe; });
+        int attempts = 0;
+        bool scored = false;
+        w.bot->SetNextStep([&](BotOutcome o) {
+            ++attempts;
+            if (o == BotOutcome::Goal) {
+                scored = true;
+                return BotAction::Stop();
+            }
+            if (planned) {
+                for (const Swipe& miss : misses) {
+                    EXPECT_FALSE(miss.begin == planned->begin && miss.end == planned->end)
+                        << "a miss repeated";
+                }
+                misses.push_back(*planned);
+            }
+            if (attempts == 4) {
+                return BotAction::Stop();
+            }
+            // A miss restarts the stage as it was, block and all, as a lost level does.
+            w.RebuildStage();
+            if (synthetic) {
+                AddShuttleIntoTheLine(w);
+            }
+            return BotAction::Kick();
+        });
+        ASSERT_TRUE(w.PlayUntilStopped(120.0f));
+        EXPECT_TRUE(scored) << "no goal in " << attempts << " attempts";
+    }
 }
