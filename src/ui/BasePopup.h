@@ -50,6 +50,10 @@ public:
     void FILL_ANIMATION_DEBUG();
     /// True between the end of `Show` and the start of `Hide`.
     bool IsHideAvailable() const { return isHideAvailable; }
+    /// The button the back key (Escape, controller B) presses: the popup's close choice, or null.
+    virtual engine::ui::Button* BackButton() const { return nullptr; }
+    /// The button the confirm key (Enter, Space, controller A) presses: the main action, or null.
+    virtual engine::ui::Button* PrimaryButton() const { return nullptr; }
 
 protected:
     /// Runs `action` on every click of `button` while the popup lives.

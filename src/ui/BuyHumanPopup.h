@@ -49,6 +49,9 @@ public:
     float delayForShow = 1.5f;
     AnimationInfo nextTextAnimationInfo;
 
+    engine::ui::Button* BackButton() const override { return nextButton.Get(); }
+    engine::ui::Button* PrimaryButton() const override { return buyButton.Get(); }
+
 protected:
     void Start() override;
     void OnDestroy() override;

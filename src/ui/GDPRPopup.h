@@ -40,6 +40,9 @@ public:
     /// True while the box is ticked.
     bool IsActive() const { return isActive; }
 
+    // Consent is an explicit choice, so the back key does not dismiss it.
+    engine::ui::Button* PrimaryButton() const override { return okButton.Get(); }
+
 protected:
     void OnDestroy() override;
 

@@ -70,6 +70,9 @@ public:
     float showRewardTime = 1.6f;
     float timeBeforeAnimation = 0.5f;
 
+    engine::ui::Button* BackButton() const override { return nextButton.Get(); }
+    engine::ui::Button* PrimaryButton() const override { return nextButton.Get(); }
+
 protected:
     void OnDestroy() override;
 

@@ -5,6 +5,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Tweens.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "platform/IAppInfo.h"
@@ -123,6 +124,33 @@ void PopupManager::SetPopupTransform(engine::Transform* value) {
 
 engine::Transform* PopupManager::PopupTransform() const {
     return popupParent ? &popupParent->GetTransform() : nullptr;
+}
+
+BasePopup* PopupManager::TopPopup() const {
+    if (!popupParent) {
+        return nullptr;
+    }
+    // Popups are created as the parent's last child, so the last shown one is drawn on top.
+    const auto& children = popupParent->GetTransform().Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        BasePopup* popup = (*it)->Owner().GetComponent<BasePopup>();
+        if (popup && (*it)->Owner().ActiveInHierarchy()) {
+            return popup;
+        }
+    }
+    return nullptr;
+}
+
+void PopupManager::Update() {
+    BasePopup* top = TopPopup();
+    if (!top) {
+        return;
+    }
+    if (engine::Input::GetKeyDown(engine::Key::Back)) {
+        UiManager::PressKeyButton(top->BackButton());
+    } else if (engine::Input::GetKeyDown(engine::Key::Enter)) {
+        UiManager::PressKeyButton(top->PrimaryButton());
+    }
 }
 
 bool PopupManager::ShowPopup(::PopupType type, std::function<void()> hidedCallback) {

@@ -88,6 +88,9 @@ public:
     /// Opens the https address held by setting `settingKey`; anything else is refused with an error.
     static bool OpenLink(const std::string& settingKey);
 
+    /// The open popup drawn on top (the last one opened that is still shown), or null.
+    BasePopup* TopPopup() const;
+
     /// How popups pay coins (the screen manager installs its coin flight); without one the wallet is
     /// credited at once and the callback runs a moment later.
     static void SetCoinPayout(CoinPayout payout) { coinPayout = std::move(payout); }
@@ -97,6 +100,8 @@ public:
 protected:
     void Awake() override;
     void Start() override;
+    /// The back and confirm keys press the top popup's buttons, ahead of the screen under it.
+    void Update() override;
     void OnDestroy() override;
 
 private:

@@ -55,6 +55,9 @@ public:
     float delayToNext = 1.6f;
     float delayToFade = 0.8f;
 
+    engine::ui::Button* BackButton() const override { return nextButton.Get(); }
+    engine::ui::Button* PrimaryButton() const override { return giftButton.Get(); }
+
 protected:
     void Start() override;
     void OnDestroy() override;

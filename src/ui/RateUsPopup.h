@@ -38,6 +38,9 @@ public:
     /// Name of star button `index` (0-based).
     static std::string StarButtonName(int index);
 
+    engine::ui::Button* BackButton() const override { return laterButton.Get(); }
+    engine::ui::Button* PrimaryButton() const override { return rateButton.Get(); }
+
 private:
     std::vector<engine::Ref<engine::ui::Button>> starsButton;
     std::vector<engine::Ref<GameIcon>> starsImage;

@@ -227,7 +227,9 @@ void UiManager::Update() {
     KeepScreensAboveBanner();
     // The desktop's keys press the screen's own buttons through the event system, so a screen that
     // holds input back holds them back too.
-    if (!currentScreen) {
+    // An open popup covers the screen, so it takes the keys (the popup manager presses its buttons).
+    const PopupManager* popups = PopupManager::Instance();
+    if (!currentScreen || (popups && popups->TopPopup())) {
         return;
     }
     if (engine::Input::GetKeyDown(engine::Key::Back)) {

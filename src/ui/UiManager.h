@@ -116,6 +116,10 @@ public:
     /// The parent of the screens.
     engine::GameObject* ScreenTransform() const { return screenTransform.Get(); }
 
+    /// Clicks `button` through the event system as a key press would; nothing when it is null, hidden,
+    /// not interactable or while input is held.
+    static void PressKeyButton(engine::ui::Button* button);
+
 protected:
     void Awake() override;
     void Start() override;
@@ -133,7 +137,6 @@ private:
     void Later(float seconds, std::function<void()> step);
     void BuildLayout();
     void FitToScreen();
-    static void PressKeyButton(engine::ui::Button* button);
     void KeepScreensAboveBanner();
     static engine::Routine CoinFlight(engine::Ref<UiManager> self, CoinAnimationInfo info, int reward,
                                       std::function<void()> callback, std::function<void(int)> onStartFly,

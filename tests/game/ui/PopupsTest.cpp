@@ -1,4 +1,6 @@
 #include "engine/core/Settings.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
 #include "game/ui/PopupScene.h"
 #include "services/AnalyticsKeys.h"
 #include "shop/IShopItem.h"
@@ -276,4 +278,44 @@ TEST(GdprPopupTest, TheCountryListHoldsTheCodesOfPolandSwedenAndGreece) {
         EXPECT_TRUE(Ui::PopupManager::IsGdprCountry(code)) << code;
     }
     EXPECT_FALSE(Ui::PopupManager::IsGdprCountry("us"));
+}
+
+TEST(PopupManagerTest, TheBackKeyClosesTheTopPopupAndTheConfirmKeyPressesItsMainButton) {
+    struct Case {
+        PopupType type;
+        // The key popup's only closing choice appears once its keys are spent, and consent is never
+        // dismissed by the back key.
+        bool backCloses;
+        bool confirmPresses;
+    };
+    for (const Case& c : {Case{PopupType::RateUs, true, true}, Case{PopupType::Prize, true, true},
+                          Case{PopupType::BuyHuman, true, true}, Case{PopupType::GameKey, false, false},
+                          Case{PopupType::GDPR, false, false}}) {
+        for (const engine::Key key : {engine::Key::Back, engine::Key::Enter}) {
+            SCOPED_TRACE(testing::Message()
+                         << "popup " << static_cast<int>(c.type) << ", key " << static_cast<int>(key));
+            PopupScene s;
+            int closed = 0;
+            ASSERT_TRUE(s.popups->ShowPopup(c.type, [&] { ++closed; }));
+            s.Run(3.0f);
+            Ui::BasePopup* top = s.popups->TopPopup();
+            ASSERT_NE(top, nullptr);
+            int pressed = 0;
+            engine::ui::Button* primary = top->PrimaryButton();
+            ASSERT_NE(primary, nullptr);
+            engine::Connection counted = primary->OnClick.Subscribe([&] { ++pressed; });
+            engine::Input::BeginFrame();
+            engine::Input::PressKey(key);
+            s.Run(PopupScene::DT);
+            engine::Input::BeginFrame();
+            s.Run(2.0f);
+            if (key == engine::Key::Back) {
+                EXPECT_EQ(closed, c.backCloses ? 1 : 0);
+                EXPECT_EQ(pressed, 0);
+            } else {
+                EXPECT_EQ(pressed, c.confirmPresses ? 1 : 0);
+            }
+            counted.Disconnect();
+        }
+    }
 }
