@@ -24,6 +24,8 @@ namespace {
 
 constexpr const char* DIMMER = "Dimmer";
 constexpr const char* PANEL = "Panel";
+// A clear dark dim: the game under a popup stays visible but plainly set back.
+constexpr float DIM_ALPHA = 0.6f;
 
 UiAnimationInfo Timing(float delay, float duration) {
     UiAnimationInfo info;
@@ -41,7 +43,7 @@ PopupStyle::Parts PopupStyle::Frame(engine::Transform& parent, const std::string
     root.GetTransform().SetParent(&parent, false);
     engine::ui::RectTransform::Of(root).Stretch();
     // The dimmer catches every touch, so nothing under the popup can be pressed.
-    UiFactory::Fill(root, DIMMER, Color::Hex(0x0b1526, 0.62f));
+    UiFactory::Fill(root, DIMMER, Color::Hex(0x000000, DIM_ALPHA));
     engine::ui::Image& panel = UiFactory::Panel(root, PANEL, panelSize, Color::Hex(0xfdf8ef));
     UiFactory::Ribbon(panel.GetGameObject(), "Ribbon", title, Vector2(panelSize.x * 0.82f, 150.0f))
         .GetTransform()
@@ -60,7 +62,7 @@ void PopupStyle::AddAnimations(BasePopup& popup, const Parts& parts) {
         auto& fade = dimmer->AddComponent<FadeAnimation>();
         fade.SetSetInBegin(true);
         fade.SetBeginAlpha(0.0f);
-        fade.SetEndAlpha(0.62f);
+        fade.SetEndAlpha(DIM_ALPHA);
         fade.SetShowUiAnimationInfo(Timing(0.0f, 0.2f));
         fade.SetHideUiAnimationInfo(Timing(0.0f, 0.18f));
         popup.AddAnimation(fade);

@@ -138,6 +138,16 @@ TEST_F(PopupsVisualTest, EveryPopupAndTheShopPagesRead) {
     ASSERT_TRUE(s.Click(Ui::PrizePopup::NEXT_BUTTON));
     s.Run(2.0f);
 
+    // The screen around a panel is clearly dimmed: the same points without a popup are much lighter.
+    const engine::gfx::Image bare = Shot("no_popup");
+    for (const engine::Vector2 outside :
+         {engine::Vector2(270.0f, 900.0f), engine::Vector2(20.0f, 480.0f), engine::Vector2(270.0f, 60.0f)}) {
+        const test_support::Rgb dimmed = test_support::PixelAt(rate, outside);
+        const test_support::Rgb clear = test_support::PixelAt(bare, outside);
+        EXPECT_LT((dimmed.r + dimmed.g + dimmed.b) * 2, clear.r + clear.g + clear.b)
+            << "at " << outside.x << ", " << outside.y;
+    }
+
     engine::ui::Canvas& canvas = engine::ui::Canvas::Create("ShopCanvas");
     Ui::ShopWindow& shop = Ui::ShopWindow::Create(canvas.GetGameObject());
     shop.Show({});
