@@ -62,6 +62,21 @@ void main() {
 }
 )";
 
+// Glyph runs take this one, which reads the alpha atlas only, for the same reason.
+const char* const ALPHA_FRAGMENT = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 c = vColor;
+    if (vUv.x >= 0.0) {
+        c.a *= texture(uTexture, vUv).r;
+    }
+    fragColor = c;
+}
+)";
+
 // Textures not drawn for this many frames are released.
 constexpr std::uint64_t TEXTURE_IDLE_FRAMES = 600;
 
@@ -70,9 +85,12 @@ constexpr std::uint64_t TEXTURE_IDLE_FRAMES = 600;
 UiRenderer::UiRenderer() {
     program = LinkShaderProgram(VERTEX, FRAGMENT, "UI");
     plainProgram = LinkShaderProgram(VERTEX, PLAIN_FRAGMENT, "UI plain");
-    if (!program || !plainProgram) {
+    alphaProgram = LinkShaderProgram(VERTEX, ALPHA_FRAGMENT, "UI alpha");
+    if (!program || !plainProgram || !alphaProgram) {
         return;
     }
+    alphaScreenLocation = glGetUniformLocation(alphaProgram, "uScreen");
+    alphaTextureLocation = glGetUniformLocation(alphaProgram, "uTexture");
     plainScreenLocation = glGetUniformLocation(plainProgram, "uScreen");
     screenLocation = glGetUniformLocation(program, "uScreen");
     modeLocation = glGetUniformLocation(program, "uMode");
@@ -116,6 +134,9 @@ UiRenderer::~UiRenderer() {
     if (plainProgram) {
         glDeleteProgram(plainProgram);
     }
+    if (alphaProgram) {
+        glDeleteProgram(alphaProgram);
+    }
 }
 
 void UiRenderer::Render(const ui::UiMesh& mesh, int width, int height) {
@@ -132,6 +153,9 @@ void UiRenderer::Render(const ui::UiMesh& mesh, int width, int height) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(plainProgram);
     glUniform2f(plainScreenLocation, float(width), float(height));
+    glUseProgram(alphaProgram);
+    glUniform2f(alphaScreenLocation, float(width), float(height));
+    glUniform1i(alphaTextureLocation, 0);
     glUseProgram(program);
     glUniform2f(screenLocation, float(width), float(height));
     glUniform1i(textureLocation, 0);
@@ -210,7 +234,7 @@ void UiRenderer::Render(const ui::UiMesh& mesh, int width, int height) {
                 runEnd += 3;
             }
             runEnd = std::min(runEnd, end);
-            const unsigned use = textured ? program : plainProgram;
+            const unsigned use = !textured ? plainProgram : mode == 1 ? alphaProgram : program;
             if (use != bound) {
                 glUseProgram(use);
                 bound = use;

@@ -22,7 +22,7 @@ public:
     UiRenderer& operator=(const UiRenderer&) = delete;
 
     /// True when the shader compiled; a renderer that failed draws nothing.
-    bool Ready() const { return program != 0 && plainProgram != 0; }
+    bool Ready() const { return program != 0 && plainProgram != 0 && alphaProgram != 0; }
     /// Draws `mesh` over the current framebuffer of `width` x `height` pixels.
     void Render(const ui::UiMesh& mesh, int width, int height);
     /// Draw calls of the last `Render`.
@@ -40,6 +40,9 @@ private:
     unsigned program = 0;
     unsigned plainProgram = 0;
     int plainScreenLocation = -1;
+    unsigned alphaProgram = 0;
+    int alphaScreenLocation = -1;
+    int alphaTextureLocation = -1;
     unsigned vao = 0;
     unsigned vertexBuffer = 0;
     unsigned indexBuffer = 0;
