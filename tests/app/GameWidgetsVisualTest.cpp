@@ -206,8 +206,10 @@ TEST_F(GameWidgetsVisualTest, PopupWithButtonsTextAndEveryIconLooksLikeTheGame) 
     ASSERT_NE(overlay->GetRenderer(), nullptr);
     ASSERT_TRUE(overlay->GetRenderer()->Ready());
     EXPECT_GT(overlay->GetRenderer()->DrawCount(), 0);
-    // Shapes and glyphs share batches: a whole screen takes only a few draws.
-    EXPECT_LT(overlay->GetRenderer()->DrawCount(), 8);
+    // Shapes and glyphs share batches: a whole screen takes only a few texture and scissor
+    // changes; within them, runs of shapes and of glyphs take a draw each.
+    EXPECT_LT(overlay->GetRenderer()->BatchCount(), 8);
+    EXPECT_LT(overlay->GetRenderer()->DrawCount(), 64);
 
     const gfx::Image& image = gfx->CapturedFrame();
     ASSERT_EQ(image.width, Screen::Width());

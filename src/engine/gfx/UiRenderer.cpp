@@ -7,7 +7,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <vector>
 
 namespace engine::gfx {
 
@@ -48,6 +50,33 @@ void main() {
 }
 )";
 
+// Runs of untextured triangles take this one: a software renderer shades every pixel of a draw
+// through both branches above, so a filtered texture read on pixels that discard it is most of
+// the overlay's cost.
+const char* const PLAIN_FRAGMENT = R"(
+in vec2 vUv;
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
+// Glyph runs take this one, which reads the alpha atlas only, for the same reason.
+const char* const ALPHA_FRAGMENT = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 c = vColor;
+    if (vUv.x >= 0.0) {
+        c.a *= texture(uTexture, vUv).r;
+    }
+    fragColor = c;
+}
+)";
+
 // Textures not drawn for this many frames are released.
 constexpr std::uint64_t TEXTURE_IDLE_FRAMES = 600;
 
@@ -55,9 +84,14 @@ constexpr std::uint64_t TEXTURE_IDLE_FRAMES = 600;
 
 UiRenderer::UiRenderer() {
     program = LinkShaderProgram(VERTEX, FRAGMENT, "UI");
-    if (!program) {
+    plainProgram = LinkShaderProgram(VERTEX, PLAIN_FRAGMENT, "UI plain");
+    alphaProgram = LinkShaderProgram(VERTEX, ALPHA_FRAGMENT, "UI alpha");
+    if (!program || !plainProgram || !alphaProgram) {
         return;
     }
+    alphaScreenLocation = glGetUniformLocation(alphaProgram, "uScreen");
+    alphaTextureLocation = glGetUniformLocation(alphaProgram, "uTexture");
+    plainScreenLocation = glGetUniformLocation(plainProgram, "uScreen");
     screenLocation = glGetUniformLocation(program, "uScreen");
     modeLocation = glGetUniformLocation(program, "uMode");
     textureLocation = glGetUniformLocation(program, "uTexture");
@@ -97,10 +131,17 @@ UiRenderer::~UiRenderer() {
     if (program) {
         glDeleteProgram(program);
     }
+    if (plainProgram) {
+        glDeleteProgram(plainProgram);
+    }
+    if (alphaProgram) {
+        glDeleteProgram(alphaProgram);
+    }
 }
 
 void UiRenderer::Render(const ui::UiMesh& mesh, int width, int height) {
     draws = 0;
+    batchesDrawn = 0;
     ++frame;
     if (!Ready() || mesh.Indices().empty() || width <= 0 || height <= 0) {
         return;
@@ -110,9 +151,15 @@ void UiRenderer::Render(const ui::UiMesh& mesh, int width, int height) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(plainProgram);
+    glUniform2f(plainScreenLocation, float(width), float(height));
+    glUseProgram(alphaProgram);
+    glUniform2f(alphaScreenLocation, float(width), float(height));
+    glUniform1i(alphaTextureLocation, 0);
     glUseProgram(program);
     glUniform2f(screenLocation, float(width), float(height));
     glUniform1i(textureLocation, 0);
+    unsigned bound = program;
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
@@ -127,6 +174,7 @@ void UiRenderer::Render(const ui::UiMesh& mesh, int width, int height) {
         if (batch.indexCount == 0) {
             continue;
         }
+        ++batchesDrawn;
         int mode = 0;
         if (const ui::UiTexture* t = batch.texture) {
             GpuTexture& gpu = textures[t->Id()];
@@ -149,6 +197,10 @@ void UiRenderer::Render(const ui::UiMesh& mesh, int width, int height) {
             gpu.lastFrame = frame;
             mode = alpha ? 1 : 2;
         }
+        if (bound != program) {
+            glUseProgram(program);
+            bound = program;
+        }
         glUniform1i(modeLocation, mode);
         if (batch.clipped) {
             glEnable(GL_SCISSOR_TEST);
@@ -157,9 +209,41 @@ void UiRenderer::Render(const ui::UiMesh& mesh, int width, int height) {
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
-        glDrawElements(GL_TRIANGLES, GLsizei(batch.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(std::size_t(batch.firstIndex) * sizeof(std::uint32_t)));
-        ++draws;
+        // Consecutive triangles with and without texture go to the program that fits them, in
+        // the mesh's order so blending stays the same.
+        const std::vector<ui::UiVertex>& vertices = mesh.Vertices();
+        const std::vector<std::uint32_t>& indices = mesh.Indices();
+        const std::uint32_t end = batch.firstIndex + batch.indexCount;
+        // A triangle with any textured corner keeps the texture read, so none loses its texture.
+        auto texturedAt = [&](std::uint32_t i) {
+            if (mode == 0) {
+                return false;
+            }
+            for (std::uint32_t k = i; k < std::min(i + 3, end); ++k) {
+                if (vertices[indices[k]].uv.x >= 0.0f) {
+                    return true;
+                }
+            }
+            return false;
+        };
+        std::uint32_t runStart = batch.firstIndex;
+        while (runStart < end) {
+            const bool textured = texturedAt(runStart);
+            std::uint32_t runEnd = runStart + 3;
+            while (runEnd < end && texturedAt(runEnd) == textured) {
+                runEnd += 3;
+            }
+            runEnd = std::min(runEnd, end);
+            const unsigned use = !textured ? plainProgram : mode == 1 ? alphaProgram : program;
+            if (use != bound) {
+                glUseProgram(use);
+                bound = use;
+            }
+            glDrawElements(GL_TRIANGLES, GLsizei(runEnd - runStart), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(std::size_t(runStart) * sizeof(std::uint32_t)));
+            ++draws;
+            runStart = runEnd;
+        }
     }
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
