@@ -13,6 +13,7 @@
 #include "ui/UiSettings.h"
 #include "ui/UiWallet.h"
 
+#include <cmath>
 #include <string>
 
 namespace Ui {
@@ -21,6 +22,12 @@ namespace {
 
 // Seconds a landing sparkle lasts before it removes itself.
 constexpr float SPARKLE_SECONDS = 2.0f;
+// The landing sparks: a few small dots that spread from the coin's rim to a little past it.
+constexpr int SPARK_COUNT = 8;
+constexpr float SPARK_SIZE = 14.0f;
+constexpr float SPARK_START_RADIUS = 40.0f;
+constexpr float SPARK_END_RADIUS = 72.0f;
+constexpr float SPARK_SECONDS = 0.35f;
 
 }
 
@@ -126,17 +133,26 @@ void CoinBar::Sparkle() {
     if (!coinEffectTransform) {
         return;
     }
-    // A gold ring that bursts out of the coin and fades; it removes itself when played.
+    // A thin ring of gold sparks that spreads just past the coin's rim and fades. It is made of small
+    // dots: a bordered circle is drawn as a full disc under its fill, so a clear fill would show a
+    // solid gold disc over the counter. The whole effect removes itself when played.
     engine::GameObject& ring =
         engine::ui::UiFactory::Element(*coinEffectTransform, "CoinCollectedEffect", engine::Vector2(120.0f));
-    engine::ui::Image& image = ring.AddComponent<engine::ui::Image>();
-    image.SetShape(engine::ui::Image::Shape::Circle);
-    image.SetColor(engine::ui::Color::Hex(0xffffff, 0.0f));
-    image.SetBorder(10.0f, engine::ui::Color::Hex(0xffd84a));
-    image.SetRaycastTarget(false);
-    ring.GetTransform().SetLocalScale(engine::Vector3(0.4f));
-    engine::Tweens::Scale(ring.GetTransform(), 1.6f, 0.35f).SetEase(engine::Ease::OutQuad);
-    engine::ui::UiTweens::Fade(image, 0.0f, 0.35f);
+    for (int i = 0; i < SPARK_COUNT; ++i) {
+        const float angle = 6.2831853f * static_cast<float>(i) / static_cast<float>(SPARK_COUNT);
+        const engine::Vector3 direction(std::cos(angle), std::sin(angle), 0.0f);
+        engine::GameObject& spark =
+            engine::ui::UiFactory::Element(ring, "Spark", engine::Vector2(SPARK_SIZE));
+        engine::ui::Image& image = spark.AddComponent<engine::ui::Image>();
+        image.SetShape(engine::ui::Image::Shape::Circle);
+        image.SetColor(engine::ui::Color::Hex(0xffe27a));
+        image.SetRaycastTarget(false);
+        spark.GetTransform().SetLocalPosition(direction * SPARK_START_RADIUS);
+        engine::Tweens::LocalMove(spark.GetTransform(), direction * SPARK_END_RADIUS, SPARK_SECONDS)
+            .SetEase(engine::Ease::OutQuad);
+        engine::Tweens::Scale(spark.GetTransform(), 0.4f, SPARK_SECONDS);
+        engine::ui::UiTweens::Fade(image, 0.0f, SPARK_SECONDS);
+    }
     engine::Tweens::DelayedCall(SPARKLE_SECONDS, [ref = engine::Ref<engine::GameObject>(&ring)] {
         if (ref) {
             engine::GameObject::Destroy(*ref);

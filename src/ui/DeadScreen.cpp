@@ -31,7 +31,8 @@ namespace {
 constexpr float TIMER_END = 0.01f;
 constexpr float RESTART_APPEARS_AFTER = 1.6f;
 constexpr float RESTART_TEXT_FADE = 0.8f;
-constexpr float RESTART_TEXT_ALPHA = 0.7f;
+// Fully opaque: the way out is a choice the player must be able to read, never a hidden one.
+constexpr float RESTART_TEXT_ALPHA = 1.0f;
 constexpr float RING = 420.0f;
 
 }

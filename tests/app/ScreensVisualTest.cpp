@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <string>
 
@@ -38,6 +40,25 @@ bool Goldish(const test_support::Rgb& c) {
 }
 bool Bluish(const test_support::Rgb& c) {
     return c.b > c.r + 60 && c.b > 150;
+}
+
+// The lightest pixel inside element `name` (its glyphs' fill, for a label).
+test_support::Rgb Lightest(const engine::gfx::Image& image, const std::string& name) {
+    test_support::Rgb best;
+    engine::GameObject* element = engine::ui::Canvas::FindElement(name);
+    if (!element) {
+        return best;
+    }
+    const engine::ui::Rect r = engine::ui::RectTransform::Of(*element).ScreenRect();
+    for (float y = r.y; y < r.y + r.height; y += 1.0f) {
+        for (float x = r.x; x < r.x + r.width; x += 1.0f) {
+            const test_support::Rgb c = test_support::PixelAt(image, engine::Vector2(x, y));
+            if (c.r + c.g + c.b > best.r + best.g + best.b) {
+                best = c;
+            }
+        }
+    }
+    return best;
 }
 
 // A point of the element's face: left of its caption, below its shine band, above its bottom edge.
@@ -118,6 +139,11 @@ public:
         const engine::Vector2 ringTop(ring.x + ring.width * 0.5f, ring.y + ring.height * 0.96f);
         EXPECT_TRUE(Purplish(test_support::PixelAt(dead, ringTop)));
         EXPECT_TRUE(Purplish(test_support::PixelAt(dead, FacePoint("ContinueButton"))));
+        // The way out reads as plainly as the offer: white glyphs once it has faded in.
+        ui.Run(1.0f);
+        const test_support::Rgb thanks = Lightest(Shot("dead_no_thanks"), "RestartText");
+        EXPECT_GT(std::min({thanks.r, thanks.g, thanks.b}), 235)
+            << thanks.r << " " << thanks.g << " " << thanks.b;
         EXPECT_TRUE(ui.Click("ContinueButton"));
         ui.Run(1.0f);
         EXPECT_EQ(ui.Current(), ScreenType::Game);
