@@ -23,6 +23,7 @@
 #include "platform/HttpRemoteConfigClient.h"
 #include "platform/JsonLinesFileSink.h"
 #include "platform/PlatformServices.h"
+#include "platform/SaveFolderLock.h"
 #include "platform/ServicePump.h"
 #include "platform/SqliteKeyValueStore.h"
 #include "platform/StoredLocalNotifications.h"
@@ -147,6 +148,18 @@ int App::Run(const Options& options) {
     engine::Time::SetFixedDeltaTime(settings.Float(engine::Settings::PHYSICS_FIXED_STEP));
 
     const std::string saveFolder = options.saveDir.empty() ? engine::Paths::DataFolder() : options.saveDir;
+    // A second copy on the same folder would overwrite the first one's progress with its own.
+    platform::SaveFolderLock folderLock(saveFolder);
+    if (folderLock.GetState() == platform::SaveFolderLock::State::InUse) {
+        engine::Log::Error("Save folder {}: {}; this copy stops and leaves it alone", saveFolder,
+                           folderLock.Failure());
+        engine::Log::SetFile({});
+        return SAVE_FOLDER_IN_USE;
+    }
+    if (!folderLock.IsHeld()) {
+        engine::Log::Error("Save folder {}: {}; a second copy of the game would not be kept off it",
+                           saveFolder, folderLock.Failure());
+    }
     platform::SqliteKeyValueStore store(saveFolder + "/" + platform::SqliteKeyValueStore::FILE_NAME);
 
     if (options.listNotifications) {

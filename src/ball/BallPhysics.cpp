@@ -100,10 +100,14 @@ void BallPhysics::Shot(const BezieCurve& curve) {
 void BallPhysics::StartBezieMove(const BezieCurveInfo& info) {
     currentBezieCurveInfo = info;
     currentTime = 0.0f;
-    const float length = BezieCurve::HorizontalLength(info.firstPoint, info.secondPoint, info.thirdPoint,
-                                                      engine::Time::FixedDeltaTime());
-    neededTime = length / speed;
+    neededTime = FlightTimeFor(info);
     SetCurrentBallState(BallState::BeziePhysicsUpdate);
+}
+
+float BallPhysics::FlightTimeFor(const BezieCurveInfo& info) const {
+    return BezieCurve::HorizontalLength(info.firstPoint, info.secondPoint, info.thirdPoint,
+                                        engine::Time::FixedDeltaTime()) /
+           speed;
 }
 
 void BallPhysics::SetBallOnNewStage(const engine::Vector3& ballPosition) {
@@ -127,44 +131,58 @@ void BallPhysics::FixedUpdate() {
 
 void BallPhysics::BezieStep() {
     engine::Rigidbody* body = mainRigidbody.Get();
-    engine::SphereCollider* own = sphereCollider.Get();
-    if (!body || !own) {
+    if (!body || !sphereCollider) {
         return;
     }
-    const float h = engine::Time::FixedDeltaTime();
-    const float u = neededTime > 0.0f ? std::clamp(currentTime / neededTime, 0.0f, 1.0f) : 0.0f;
-    const float s = movingAnimationCurve.Evaluate(u);
-    const BezieCurveInfo& info = currentBezieCurveInfo;
-    const engine::Vector3 q = BezieCurve::Evaluate(info.firstPoint, info.secondPoint, info.thirdPoint, s);
-    const engine::Vector3 target(q.x, startBezieBallPosition.y + info.yOffset * yOffsetCurve.Evaluate(s),
-                                 q.z);
-    const engine::Vector3 position = body->Position();
-    const engine::Vector3 step = target - position;
+    const CurveStep next =
+        StepCurve(currentBezieCurveInfo, startBezieBallPosition, body->Position(), currentTime, neededTime);
+    currentSpeed = next.step * speedCoefficient;
+    if (next.blocked) {
+        SetCurrentBallState(BallState::EnginePhysics);
+        return;
+    }
+    body->MovePosition(next.target);
+    const engine::Vector3 euler = engine::ToEulerDegrees(body->Rotation());
+    const float forwardSpin = engine::Random::Range(minXRotationCoefficient, maxXRotationCoefficient);
+    body->MoveRotation(engine::EulerDegrees(euler.x + next.step.z * forwardSpin,
+                                            euler.y + next.step.x * yRotationCoefficient, euler.z));
+    if (next.last) {
+        SetCurrentBallState(BallState::EnginePhysics);
+    }
+}
 
-    const float radius = own->Radius() * GetTransform().LocalScale().x;
+BallPhysics::CurveStep BallPhysics::StepCurve(const BezieCurveInfo& info,
+                                              const engine::Vector3& startPosition,
+                                              const engine::Vector3& position, float& time,
+                                              float needed) const {
+    CurveStep result;
+    const float u = needed > 0.0f ? std::clamp(time / needed, 0.0f, 1.0f) : 0.0f;
+    const float s = movingAnimationCurve.Evaluate(u);
+    const engine::Vector3 q = BezieCurve::Evaluate(info.firstPoint, info.secondPoint, info.thirdPoint, s);
+    result.target = engine::Vector3(q.x, startPosition.y + info.yOffset * yOffsetCurve.Evaluate(s), q.z);
+    result.step = result.target - position;
+
+    const engine::SphereCollider* own = sphereCollider.Get();
     // Triggers, the bezie layer (the ground) and the ball itself never stop the flight, so the sweep
     // leaves them out at once.
     const std::uint32_t layers = engine::Physics::DEFAULT_RAYCAST_LAYERS & ~(1u << bezieLayer);
-    const std::vector<engine::RaycastHit> hits =
-        engine::Physics::SphereCastAll(position, radius, step, glm::length(step), layers, false, own);
-    currentSpeed = step * speedCoefficient;
+    const std::vector<engine::RaycastHit> hits = engine::Physics::SphereCastAll(
+        position, SweepRadius(), result.step, glm::length(result.step), layers, false, own);
     for (const engine::RaycastHit& hit : hits) {
         if (hit.collider != own && !hit.isTrigger && hit.collider->GetGameObject().Layer() != bezieLayer) {
-            SetCurrentBallState(BallState::EnginePhysics);
-            return;
+            result.blocked = true;
+            return result;
         }
     }
+    // The clock is checked before it moves on, so the last step lands exactly on the curve's end.
+    result.last = engine::Approximately(time, needed);
+    time = std::min(time + engine::Time::FixedDeltaTime(), needed);
+    return result;
+}
 
-    body->MovePosition(target);
-    const engine::Vector3 euler = engine::ToEulerDegrees(body->Rotation());
-    const float forwardSpin = engine::Random::Range(minXRotationCoefficient, maxXRotationCoefficient);
-    body->MoveRotation(engine::EulerDegrees(euler.x + step.z * forwardSpin,
-                                            euler.y + step.x * yRotationCoefficient, euler.z));
-
-    if (engine::Approximately(currentTime, neededTime)) {
-        SetCurrentBallState(BallState::EnginePhysics);
-    }
-    currentTime = std::min(currentTime + h, neededTime);
+float BallPhysics::SweepRadius() const {
+    const engine::SphereCollider* own = sphereCollider.Get();
+    return own ? own->Radius() * GetTransform().LocalScale().x : 0.0f;
 }
 
 void BallPhysics::CheckStopped() {

@@ -67,6 +67,39 @@ public:
     /// start. Does not reset the stopped flag.
     void SetBallOnNewStage(const engine::Vector3& ballPosition);
 
+    /// What one curve-flight step does, worked out without moving anything.
+    struct CurveStep {
+        /// Where the step puts the ball.
+        engine::Vector3 target{0.0f};
+        /// Target minus the ball's position.
+        engine::Vector3 step{0.0f};
+        /// True when the look-ahead sweep met a solid collider that ends the curve flight (the ball is
+        /// then not moved and is handed over with this step's impulse).
+        bool blocked = false;
+        /// True when the step reaches the end of the curve (the ball is handed over after the move).
+        bool last = false;
+    };
+
+    /// Seconds of curve flight a shot along `info` takes with this ball's speed and the physics step.
+    float FlightTimeFor(const BezieCurveInfo& info) const;
+    /// One step of a curve flight along `info` begun at `startPosition`, for a ball now at `position`,
+    /// `currentTime` of `neededTime` seconds in: the target, the look-ahead sweep against the running
+    /// physics world (this ball's collider and radius, the bezie layer and triggers left out) and
+    /// whether it is the last. Unless blocked, `currentTime` moves on by one physics step. The ball's
+    /// own flight runs on it, so a player planning a shot sees exactly what the ball will.
+    CurveStep StepCurve(const BezieCurveInfo& info, const engine::Vector3& startPosition,
+                        const engine::Vector3& position, float& currentTime, float neededTime) const;
+    /// Radius of the look-ahead sweep: the collider's radius times the ball's local x scale.
+    float SweepRadius() const;
+    /// Ground speed along the curve, world units per second.
+    float Speed() const { return speed; }
+    /// Factor from a step vector to the reported velocity and the hand-over impulse.
+    float SpeedCoefficient() const { return speedCoefficient; }
+    /// Physics layer whose colliders never interrupt the curve flight.
+    int BezieLayer() const { return bezieLayer; }
+    /// Where the body is (the object's position without a body).
+    engine::Vector3 BodyPosition() const;
+
     /// Seconds of curve flight elapsed and needed.
     float CurrentTime() const { return currentTime; }
     float NeededTime() const { return neededTime; }
@@ -88,7 +121,6 @@ private:
     void BezieStep();
     void CheckStopped();
     void StartBezieMove(const BezieCurveInfo& info);
-    engine::Vector3 BodyPosition() const;
 
     engine::Ref<engine::Rigidbody> mainRigidbody;
     engine::Ref<engine::SphereCollider> sphereCollider;

@@ -56,12 +56,18 @@ void BezieControll::Drag(const engine::Vector2& pixels) {
     if (!currentBezieCurve || !isDragStarted) {
         currentBezieCurve = std::make_shared<BezieCurve>(startBezieCurve);
     }
-    const engine::Vector2 n = Normalised(pixels);
-    engine::Vector2 d = n - beginDragPoint;
-    BezieCurve& curve = *currentBezieCurve;
-    curve.offsetForSecond = startBezieCurve.offsetForSecond;
-    curve.offsetForThird = startBezieCurve.offsetForThird;
+    const bool available =
+        ShapeCurve(s, startBezieCurve, Normalised(pixels) - beginDragPoint, *currentBezieCurve);
+    OnBallDrag.Raise(available, currentBezieCurve);
+}
+
+bool BezieControll::ShapeCurve(const BezieControllSettings& s, const BezieCurve& start, engine::Vector2 d,
+                               BezieCurve& curve) {
+    curve.offsetForSecond = start.offsetForSecond;
+    curve.offsetForThird = start.offsetForThird;
     if (glm::length(d) >= s.minOffset) {
+        // The side is taken before clamping; clamping keeps the sign anyway.
+        const float side = d.x >= 0.0f ? 1.0f : -1.0f;
         if (std::abs(d.x) > s.maxXOffset) {
             d.x = std::copysign(s.maxXOffset, d.x);
         }
@@ -70,8 +76,6 @@ void BezieControll::Drag(const engine::Vector2& pixels) {
         }
         const float fx = s.maxXOffset > 0.0f ? std::clamp(std::abs(d.x) / s.maxXOffset, 0.0f, 1.0f) : 0.0f;
         const float fy = s.maxYOffset > 0.0f ? std::clamp(std::abs(d.y) / s.maxYOffset, 0.0f, 1.0f) : 0.0f;
-        const float side = n.x - beginDragPoint.x >= 0.0f ? 1.0f : -1.0f;
-        const BezieCurve& start = startBezieCurve;
         curve.offsetForSecond = engine::Vector3(
             start.offsetForSecond.x - side * (s.x2.GetOffsetByForce(fx) + s.x2Angle.GetOffsetByForce(fy)),
             0.0f, start.offsetForSecond.z + s.z2.GetOffsetByForce(fx) + s.z2Angle.GetOffsetByForce(fy));
@@ -79,7 +83,7 @@ void BezieControll::Drag(const engine::Vector2& pixels) {
             start.offsetForThird.x - side * (s.x3.GetOffsetByForce(fx) + s.x3Angle.GetOffsetByForce(fy)),
             0.0f, start.offsetForThird.z + s.z3.GetOffsetByForce(fx) + s.z3Angle.GetOffsetByForce(fy));
     }
-    OnBallDrag.Raise(glm::length(d) >= s.minOffset, currentBezieCurve);
+    return glm::length(d) >= s.minOffset;
 }
 
 void BezieControll::EndDrag(const engine::Vector2& pixels) {

@@ -47,6 +47,13 @@ public:
     void Drag(const engine::Vector2& pixels);
     void EndDrag(const engine::Vector2& pixels);
 
+    /// Shapes `curve`'s two offsets from `start` for a drag of `displacement` (normalised pointer
+    /// position minus the drag's begin point, unclamped) under `settings`, exactly as a drag movement
+    /// does; `yOffsetEnd` is left alone. True when the clamped drag is at least `minOffset` long (the
+    /// flag `OnBallDrag` reports). Pure, so a player that plans a swipe shapes the same curve.
+    static bool ShapeCurve(const BezieControllSettings& settings, const BezieCurve& start,
+                           engine::Vector2 displacement, BezieCurve& curve);
+
     void OnBeginDrag(engine::ui::PointerEventData& data) override { BeginDrag(data.position); }
     void OnDrag(engine::ui::PointerEventData& data) override { Drag(data.position); }
     void OnEndDrag(engine::ui::PointerEventData& data) override { EndDrag(data.position); }

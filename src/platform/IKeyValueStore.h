@@ -17,8 +17,9 @@ public:
     virtual std::int32_t GetInt(const std::string& key, std::int32_t defaultValue = 0) const = 0;
     /// The stored string, or `defaultValue` when absent or stored as an integer.
     virtual std::string GetString(const std::string& key, const std::string& defaultValue = {}) const = 0;
-    /// Stores `value` under `key`, replacing a value of either type. False (with an error logged)
-    /// when the write failed; the earlier value then stays.
+    /// Stores `value` under `key`, replacing a value of either type. False when the value did not
+    /// reach lasting storage, which the store reports in the log; the SQLite store still answers the
+    /// new value for the rest of the run and writes it later, the in-memory fake keeps the earlier one.
     virtual bool SetInt(const std::string& key, std::int32_t value) = 0;
     virtual bool SetString(const std::string& key, const std::string& value) = 0;
     /// Removes `key`; absent keys are fine.

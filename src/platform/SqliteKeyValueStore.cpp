@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 
+#include <fmt/format.h>
 #include <sqlite3.h>
 
 #include <ctime>
@@ -44,57 +45,78 @@ std::string Timestamp() {
     return text;
 }
 
-bool IsBusy(int rc) {
-    int primary = rc & 0xff;
-    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+// Only these say the bytes themselves are bad. Everything else (full, read-only, locked, an I/O
+// error) is about the disk or another program, and the file may hold a healthy save.
+bool IsBroken(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// A file name as an SQLite URI with `query`; the characters a URI gives meaning to are escaped.
+std::string FileUri(const std::string& file, const char* query) {
+    std::string uri = "file:";
+    for (char c : file) {
+        if (c == '%' || c == '?' || c == '#') {
+            uri += fmt::format("%{:02X}", static_cast<unsigned char>(c));
+        } else {
+            uri += c;
+        }
+    }
+    return uri + "?" + query;
 }
 
 }
 
-SqliteKeyValueStore::SqliteKeyValueStore(std::string storePath, int busyTimeout)
-    : path(std::move(storePath)), busyTimeoutMs(busyTimeout) {
+SqliteKeyValueStore::SqliteKeyValueStore(std::string storePath, int busyTimeout, std::string vfsName)
+    : path(std::move(storePath)), busyTimeoutMs(busyTimeout), vfs(std::move(vfsName)) {
     std::error_code ec;
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) {
         fs::create_directories(parent, ec);
     }
     std::string failure;
-    if (Open(failure)) {
+    int rc = Open(failure, true);
+    if (rc == SQLITE_OK) {
         return;
     }
-    const bool busy = db && IsBusy(sqlite3_extended_errcode(db));
     Close();
-    if (busy) {
-        // Another program holds the file: it is not broken, so it stays where it is.
-        engine::Log::Error("Key-value store {} is in use by another program ({}); nothing will be saved",
-                           path, failure);
-        return;
-    }
-    engine::Log::Error("Key-value store {} cannot be used: {}", path, failure);
-    if (fs::exists(path, ec)) {
-        MoveAside();
-        if (movedAside.empty()) {
-            engine::Log::Error("Key-value store {} stays unused; nothing will be saved", path);
+    if (IsBroken(rc)) {
+        engine::Log::Error("Key-value store {} cannot be used: {}", path, failure);
+        if (fs::exists(path, ec)) {
+            MoveAside();
+            if (movedAside.empty()) {
+                neverWrite = true;
+                PlayOnFromMemory("it is broken and cannot be moved aside");
+                return;
+            }
+        }
+        rc = Open(failure, true);
+        if (rc == SQLITE_OK) {
+            engine::Log::Info("Key-value store {} started fresh", path);
             return;
         }
-    }
-    if (!Open(failure)) {
-        engine::Log::Error("Key-value store {} cannot be created: {}; nothing will be saved", path, failure);
         Close();
-        return;
     }
-    engine::Log::Info("Key-value store {} started fresh", path);
+    if (!LoadWithoutWriting()) {
+        neverWrite = true;
+    }
+    PlayOnFromMemory(failure);
 }
 
 SqliteKeyValueStore::~SqliteKeyValueStore() {
+    if (inMemory && !neverWrite && (!backlog.empty() || backlogClearsAll)) {
+        engine::Log::Error("Key-value store {}: {} changes of this run could not be saved", path,
+                           backlog.size() + (backlogClearsAll ? 1 : 0));
+    }
     Close();
 }
 
-bool SqliteKeyValueStore::Open(std::string& failure) {
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+int SqliteKeyValueStore::Open(std::string& failure, bool load) {
+    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                             vfs.empty() ? nullptr : vfs.c_str());
     auto failed = [&](const std::string& step) {
         failure = step + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-        return false;
+        return rc == SQLITE_OK ? SQLITE_ERROR : rc;
     };
     if (rc != SQLITE_OK) {
         return failed("open");
@@ -107,8 +129,9 @@ bool SqliteKeyValueStore::Open(std::string& failure) {
         return failed("journal mode");
     }
     if (answer != "wal") {
+        // A file that cannot take the log (read-only) answers its old mode; its bytes are fine.
         failure = "journal mode: the file answered \"" + answer + "\" instead of \"wal\"";
-        return false;
+        return SQLITE_READONLY;
     }
     if ((rc = QueryText(db, "PRAGMA synchronous=NORMAL", nullptr)) != SQLITE_OK) {
         return failed("synchronous");
@@ -122,7 +145,7 @@ bool SqliteKeyValueStore::Open(std::string& failure) {
     }
     if (answer != "ok") {
         failure = "integrity check: " + answer;
-        return false;
+        return SQLITE_CORRUPT;
     }
     // No declared type on `value`, so integers and text keep their own storage class.
     if ((rc =
@@ -145,13 +168,16 @@ bool SqliteKeyValueStore::Open(std::string& failure) {
             return failed("prepare");
         }
     }
-    return LoadAll(failure);
+    if (load && !LoadAll(db, failure)) {
+        return sqlite3_extended_errcode(db);
+    }
+    return SQLITE_OK;
 }
 
-bool SqliteKeyValueStore::LoadAll(std::string& failure) {
+bool SqliteKeyValueStore::LoadAll(sqlite3* from, std::string& failure) {
     cache.Clear();
     sqlite3_stmt* statement = nullptr;
-    int rc = sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &statement, nullptr);
+    int rc = sqlite3_prepare_v2(from, "SELECT key, value FROM kv", -1, &statement, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(statement)) == SQLITE_ROW) {
         const unsigned char* keyText = sqlite3_column_text(statement, 0);
         std::string key = keyText ? reinterpret_cast<const char*>(keyText) : "";
@@ -181,11 +207,33 @@ bool SqliteKeyValueStore::LoadAll(std::string& failure) {
     }
     sqlite3_finalize(statement);
     if (rc != SQLITE_DONE) {
-        failure = std::string("load: ") + sqlite3_errmsg(db);
+        failure = std::string("load: ") + sqlite3_errmsg(from);
         cache.Clear();
         return false;
     }
     return true;
+}
+
+bool SqliteKeyValueStore::LoadWithoutWriting() {
+    std::error_code ec;
+    if (!fs::exists(path, ec) || fs::file_size(path, ec) == 0) {
+        // Nothing saved yet, so nothing a later write could spoil.
+        return true;
+    }
+    // Read-only first; a file whose log cannot be opened is read as it lies on the disk.
+    for (const char* query : {"mode=ro", "immutable=1"}) {
+        sqlite3* reader = nullptr;
+        const std::string uri = FileUri(path, query);
+        std::string failure;
+        const bool loaded = sqlite3_open_v2(uri.c_str(), &reader, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                            vfs.empty() ? nullptr : vfs.c_str()) == SQLITE_OK &&
+                            LoadAll(reader, failure);
+        sqlite3_close(reader);
+        if (loaded) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void SqliteKeyValueStore::Close() {
@@ -225,6 +273,22 @@ void SqliteKeyValueStore::MoveAside() {
     }
 }
 
+void SqliteKeyValueStore::PlayOnFromMemory(const std::string& why) {
+    if (inMemory) {
+        return;
+    }
+    inMemory = true;
+    if (neverWrite) {
+        engine::Log::Error("Key-value store {} can be neither written nor read ({}); it is left as it is and "
+                           "nothing of this run is saved",
+                           path, why);
+    } else {
+        engine::Log::Error("Key-value store {} cannot be written ({}); the file is left as it is, the game "
+                           "plays on from memory and saves again when it can",
+                           path, why);
+    }
+}
+
 bool SqliteKeyValueStore::HasKey(const std::string& key) const {
     return cache.HasKey(key);
 }
@@ -238,70 +302,108 @@ std::string SqliteKeyValueStore::GetString(const std::string& key, const std::st
 }
 
 bool SqliteKeyValueStore::SetInt(const std::string& key, std::int32_t value) {
-    return Write(key, value);
+    return Change(key, value);
 }
 
 bool SqliteKeyValueStore::SetString(const std::string& key, const std::string& value) {
-    return Write(key, value);
-}
-
-bool SqliteKeyValueStore::Write(const std::string& key, const MemoryKeyValueStore::Value& value) {
-    if (!db) {
-        engine::Log::Error("Key-value store {} is not open; key \"{}\" was not saved", path, key);
-        return false;
-    }
-    if (const auto* current = cache.Find(key); current && *current == value) {
-        return true;
-    }
-    sqlite3_bind_text(upsertStatement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (const auto* i = std::get_if<std::int32_t>(&value)) {
-        sqlite3_bind_int(upsertStatement, 2, *i);
-    } else {
-        const std::string& s = std::get<std::string>(value);
-        sqlite3_bind_text(upsertStatement, 2, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
-    }
-    if (sqlite3_step(upsertStatement) != SQLITE_DONE) {
-        return Fail("write key \"" + key + "\"", upsertStatement);
-    }
-    sqlite3_reset(upsertStatement);
-    cache.Put(key, value);
-    return true;
+    return Change(key, value);
 }
 
 bool SqliteKeyValueStore::DeleteKey(const std::string& key) {
-    if (!db) {
-        engine::Log::Error("Key-value store {} is not open; key \"{}\" was not deleted", path, key);
-        return false;
-    }
-    if (!cache.HasKey(key)) {
-        return true;
-    }
-    sqlite3_bind_text(deleteStatement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    if (sqlite3_step(deleteStatement) != SQLITE_DONE) {
-        return Fail("delete key \"" + key + "\"", deleteStatement);
-    }
-    sqlite3_reset(deleteStatement);
-    cache.Erase(key);
-    return true;
+    return Change(key, std::nullopt);
 }
 
 bool SqliteKeyValueStore::DeleteAll() {
-    if (!db) {
-        engine::Log::Error("Key-value store {} is not open; nothing was deleted", path);
+    cache.Clear();
+    if (neverWrite) {
         return false;
     }
-    if (sqlite3_step(deleteAllStatement) != SQLITE_DONE) {
-        return Fail("delete every key", deleteAllStatement);
+    if (!inMemory) {
+        if (sqlite3_step(deleteAllStatement) == SQLITE_DONE) {
+            sqlite3_reset(deleteAllStatement);
+            return true;
+        }
+        const std::string why = std::string("delete every key: ") + sqlite3_errmsg(db);
+        sqlite3_reset(deleteAllStatement);
+        backlog.clear();
+        backlogClearsAll = true;
+        PlayOnFromMemory(why);
+        return false;
     }
-    sqlite3_reset(deleteAllStatement);
-    cache.Clear();
-    return true;
+    backlog.clear();
+    backlogClearsAll = true;
+    return WriteBacklog();
 }
 
-bool SqliteKeyValueStore::Fail(const std::string& what, sqlite3_stmt* statement) {
-    engine::Log::Error("Key-value store {} cannot {}: {}", path, what, sqlite3_errmsg(db));
+bool SqliteKeyValueStore::Change(const std::string& key, Pending value) {
+    const MemoryKeyValueStore::Value* current = cache.Find(key);
+    const bool unchanged = value ? current && *current == *value : current == nullptr;
+    if (value) {
+        cache.Put(key, *value);
+    } else {
+        cache.Erase(key);
+    }
+    if (neverWrite) {
+        return false;
+    }
+    if (!inMemory) {
+        if (unchanged || WriteOne(key, value)) {
+            return true;
+        }
+        backlog[key] = std::move(value);
+        PlayOnFromMemory("write key \"" + key + "\": " + sqlite3_errmsg(db));
+        return false;
+    }
+    backlog[key] = std::move(value);
+    return WriteBacklog();
+}
+
+bool SqliteKeyValueStore::WriteOne(const std::string& key, const Pending& value) {
+    sqlite3_stmt* statement = value ? upsertStatement : deleteStatement;
+    sqlite3_bind_text(statement, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (value) {
+        if (const auto* i = std::get_if<std::int32_t>(&*value)) {
+            sqlite3_bind_int(statement, 2, *i);
+        } else {
+            const std::string& text = std::get<std::string>(*value);
+            sqlite3_bind_text(statement, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+        }
+    }
+    const bool done = sqlite3_step(statement) == SQLITE_DONE;
     sqlite3_reset(statement);
-    return false;
+    sqlite3_clear_bindings(statement);
+    return done;
+}
+
+bool SqliteKeyValueStore::WriteBacklog() {
+    if (!db) {
+        std::string failure;
+        if (Open(failure, false) != SQLITE_OK) {
+            Close();
+            return false;
+        }
+    }
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        return false;
+    }
+    bool written = true;
+    if (backlogClearsAll) {
+        written = sqlite3_step(deleteAllStatement) == SQLITE_DONE;
+        sqlite3_reset(deleteAllStatement);
+    }
+    for (auto it = backlog.begin(); written && it != backlog.end(); ++it) {
+        written = WriteOne(it->first, it->second);
+    }
+    if (!written || sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
+    }
+    engine::Log::Info("Key-value store {} saves again; the {} changes kept in memory are written", path,
+                      backlog.size() + (backlogClearsAll ? 1 : 0));
+    backlog.clear();
+    backlogClearsAll = false;
+    inMemory = false;
+    return true;
 }
 
 }

@@ -7,6 +7,9 @@
 #include "services/IOptionsMonitor.h"
 #include "services/RemoteConfig.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -88,9 +91,26 @@ private:
                 } else if constexpr (std::is_same_v<V, bool>) {
                     return client.GetBool(key);
                 } else if constexpr (std::is_same_v<V, std::int32_t>) {
-                    return static_cast<std::int32_t>(client.GetLong(key));
+                    // A number the option cannot hold keeps the option as it is rather than wrapping
+                    // into another value.
+                    const std::int64_t value = client.GetLong(key);
+                    if (value < std::numeric_limits<std::int32_t>::min() ||
+                        value > std::numeric_limits<std::int32_t>::max()) {
+                        engine::Log::Error("Remote configuration \"{}\" = {} does not fit a 32-bit whole "
+                                           "number; keeping {}",
+                                           key, value, v);
+                        return v;
+                    }
+                    return static_cast<std::int32_t>(value);
                 } else if constexpr (std::is_same_v<V, float>) {
-                    return static_cast<float>(client.GetDouble(key));
+                    const double value = client.GetDouble(key);
+                    if (!(std::fabs(value) <= std::numeric_limits<float>::max())) {
+                        engine::Log::Error(
+                            "Remote configuration \"{}\" = {} does not fit a float; keeping {}", key, value,
+                            v);
+                        return v;
+                    }
+                    return static_cast<float>(value);
                 } else if constexpr (std::is_same_v<V, double>) {
                     return client.GetDouble(key);
                 } else if constexpr (std::is_same_v<V, std::int64_t>) {

@@ -109,6 +109,51 @@ protected:
         testing::internal::GetCapturedStderr();
         return {status, testing::internal::GetCapturedStdout()};
     }
+    // Starts the program with `args` in a child process whose standard output goes to the pipe read
+    // by `out`, and waits until the child's game scene is up (its log says so), however busy the
+    // machine is. Answers the child's id, or -1.
+    pid_t StartInChild(std::vector<std::string> args, int& out) {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            return -1;
+        }
+        args.insert(args.begin(), "swerve");
+        const pid_t child = fork();
+        if (child == 0) {
+            dup2(fds[1], STDOUT_FILENO);
+            close(fds[0]);
+            std::vector<const char*> argv;
+            for (const auto& a : args) {
+                argv.push_back(a.c_str());
+            }
+            _exit(App::Main(int(argv.size()), argv.data()));
+        }
+        close(fds[1]);
+        out = fds[0];
+        auto gameSceneUp = [&] {
+            std::ifstream log(root + "/state/swerve.log");
+            std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+            return text.find("Game scene built") != std::string::npos;
+        };
+        for (int i = 0; child > 0 && i < 1000 && !gameSceneUp(); ++i) {
+            usleep(10000);
+        }
+        return child;
+    }
+    // Stops the child with SIGTERM, reads what it printed and answers it with the child's wait status.
+    static std::pair<int, std::string> Stop(pid_t child, int out) {
+        kill(child, SIGTERM);
+        std::string text;
+        char buffer[256];
+        for (ssize_t n; (n = read(out, buffer, sizeof buffer)) > 0;) {
+            text.append(buffer, std::size_t(n));
+        }
+        close(out);
+        int status = 0;
+        waitpid(child, &status, 0);
+        return {status, text};
+    }
+
     std::string root;
 };
 
@@ -160,39 +205,46 @@ TEST_F(Folders, BrokenSettingsFileLeavesDefaultsAndTheRunGoesOn) {
 }
 
 TEST_F(Folders, UnboundedRunStopsCleanlyOnSigterm) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        dup2(fds[1], STDOUT_FILENO);
-        close(fds[0]);
-        const char* argv[] = {"swerve", "--headless", "--seed", "3"};
-        _exit(App::Main(4, argv));
-    }
-    close(fds[1]);
-    // Let it run until the game scene is up (the log says so), however busy the machine is.
-    auto gameSceneUp = [&] {
-        std::ifstream log(root + "/state/swerve.log");
-        std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
-        return text.find("Game scene built") != std::string::npos;
-    };
-    for (int i = 0; i < 1000 && !gameSceneUp(); ++i) {
-        usleep(10000);
-    }
+    int out = -1;
+    const pid_t child = StartInChild({"--headless", "--seed", "3"}, out);
+    ASSERT_GT(child, 0);
     usleep(50000);
-    kill(child, SIGTERM);
-    std::string out;
-    char buffer[256];
-    for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) {
-        out.append(buffer, std::size_t(n));
-    }
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
+    auto [status, text] = Stop(child, out);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_NE(out.find("300 objects alive"), std::string::npos) << out;
+    EXPECT_NE(text.find("300 objects alive"), std::string::npos) << text;
+}
+
+// Two copies on one save folder: the second stops with one clear line before it touches the store,
+// and the first one's run is counted and kept.
+TEST_F(Folders, SecondCopyOnASaveFolderInUseStopsAndTheFirstLosesNothing) {
+    const std::string save = root + "/save";
+    int out = -1;
+    const pid_t child = StartInChild({"--headless", "--seed", "3", "--save-dir=" + save}, out);
+    ASSERT_GT(child, 0);
+    std::vector<std::string> errors;
+    auto previous = engine::Log::SetObserver([&](engine::Log::Kind kind, const std::string& line) {
+        if (kind == engine::Log::Kind::Error) {
+            errors.push_back(line);
+        }
+    });
+    auto [status, printed] = Run({"--headless", "--frames", "30", "--save-dir", save});
+    engine::Log::SetObserver(previous);
+    auto [childStatus, childPrinted] = Stop(child, out);
+
+    EXPECT_EQ(status, App::SAVE_FOLDER_IN_USE);
+    EXPECT_EQ(printed, "");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Save folder " + save), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("in use by another running copy of the game (process " + std::to_string(child)),
+              std::string::npos)
+        << errors[0];
+    ASSERT_TRUE(WIFEXITED(childStatus));
+    EXPECT_EQ(WEXITSTATUS(childStatus), 0);
+    EXPECT_NE(childPrinted.find("run 1,"), std::string::npos) << childPrinted;
+    platform::SqliteKeyValueStore store(save + "/swerve.db");
+    EXPECT_EQ(store.GetInt(AppSandbox::RUNS_KEY), 1) << "the refused copy counted nothing";
+    EXPECT_TRUE(store.MovedAsidePath().empty());
 }
 
 TEST(Sandbox, ReplacesObjectsWhileKeepingTheirNumber) {

@@ -1,6 +1,7 @@
 #include "platform/MemoryKeyValueStore.h"
 #include "platform/SqliteKeyValueStore.h"
 
+#include "FaultyVfs.h"
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
@@ -293,30 +294,124 @@ TEST_F(SqliteStore, SecondBreakageDoesNotOverwriteTheFirstCopy) {
     EXPECT_EQ(copies, (std::vector<std::string>{"first garbage", "second garbage"}));
 }
 
-TEST_F(SqliteStore, FailedWriteKeepsTheEarlierValueInMemoryAndOnDisk) {
+TEST_F(SqliteStore, LockedFileIsKeptAndChangesWaitInMemoryUntilItFrees) {
     SqliteKeyValueStore store(file, 10);
     store.SetInt("coins", 5);
     store.SetString("skin", "red");
+    store.SetInt("gone", 1);
 
     // Another connection holding the write lock makes every write of the store fail.
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
     EXPECT_FALSE(store.SetInt("coins", 6));
-    EXPECT_FALSE(store.SetInt("skin", 1));
-    EXPECT_FALSE(store.DeleteKey("coins"));
-    EXPECT_FALSE(store.DeleteAll());
-    EXPECT_EQ(log.errors.size(), 4u);
-    EXPECT_TRUE(log.Mentions("coins"));
-    EXPECT_EQ(store.GetInt("coins"), 5);
-    EXPECT_EQ(store.GetString("skin"), "red");
+    EXPECT_FALSE(store.SetString("skin", "blue"));
+    EXPECT_FALSE(store.DeleteKey("gone"));
+    ASSERT_EQ(log.errors.size(), 1u) << "said once";
+    EXPECT_TRUE(log.Mentions(file));
+    EXPECT_TRUE(log.Mentions("plays on from memory"));
+    EXPECT_FALSE(store.IsSaving());
+    EXPECT_EQ(store.GetInt("coins"), 6);
+    EXPECT_EQ(store.GetString("skin"), "blue");
+    EXPECT_FALSE(store.HasKey("gone"));
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
 
-    EXPECT_TRUE(store.SetInt("coins", 7));
-    SqliteKeyValueStore reopened(folder.File("save/swerve.db"));
-    EXPECT_EQ(reopened.GetInt("coins"), 7);
-    EXPECT_EQ(reopened.GetString("skin"), "red");
+    EXPECT_TRUE(store.SetInt("level", 3)) << "the next change writes the whole backlog";
+    EXPECT_TRUE(store.IsSaving());
+    EXPECT_EQ(log.errors.size(), 1u);
+    SqliteKeyValueStore reopened(file);
+    EXPECT_EQ(reopened.GetInt("coins"), 6);
+    EXPECT_EQ(reopened.GetString("skin"), "blue");
+    EXPECT_EQ(reopened.GetInt("level"), 3);
+    EXPECT_FALSE(reopened.HasKey("gone"));
+}
+
+// A disk that is full or failing is not a broken save: the file stays where and as it is, its values
+// are read, the run goes on from memory and everything is written once the disk takes it again.
+TEST_F(SqliteStore, FullOrFailingDiskKeepsTheSaveAndWritesItWhenItCan) {
+    using platform::test::FaultyVfs;
+    FaultyVfs::Register();
+    struct Case {
+        const char* name;
+        bool earlierSave;
+        bool faultAtOpen;
+        FaultyVfs::Fault fault;
+    };
+    const Case cases[] = {
+        {"disk full at open", true, true, FaultyVfs::Fault::DiskFull},
+        {"write errors at open", true, true, FaultyVfs::Fault::WriteError},
+        {"disk fills up while playing", true, false, FaultyVfs::Fault::DiskFull},
+        {"disk full before the first save", false, true, FaultyVfs::Fault::DiskFull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder own;
+        const std::string f = own.File("swerve.db");
+        if (c.earlierSave) {
+            SqliteKeyValueStore earlier(f);
+            earlier.SetInt("player_coins_count", 1000);
+            earlier.SetString("current_skin", "skin_gold");
+        }
+        const std::string bytes = c.earlierSave ? ReadBytes(f) : std::string();
+        log.errors.clear();
+        FaultyVfs::Set(c.faultAtOpen ? c.fault : FaultyVfs::Fault::None);
+        {
+            SqliteKeyValueStore store(f, 10, FaultyVfs::NAME);
+            FaultyVfs::Set(c.fault);
+            EXPECT_TRUE(store.MovedAsidePath().empty());
+            EXPECT_EQ(store.GetInt("player_coins_count"), c.earlierSave ? 1000 : 0) << "read from the file";
+            EXPECT_FALSE(store.SetInt("player_coins_count", 1005));
+            EXPECT_FALSE(store.SetInt("LastCompletedLevel", 7));
+            EXPECT_EQ(store.GetInt("player_coins_count"), 1005);
+            ASSERT_EQ(log.errors.size(), 1u) << log.errors.back();
+            EXPECT_TRUE(log.Mentions("plays on from memory")) << log.errors[0];
+            for (const fs::path& entry : own.Entries()) {
+                EXPECT_EQ(entry.filename().string().find(".corrupt-"), std::string::npos) << "moved aside";
+            }
+            if (c.earlierSave) {
+                EXPECT_EQ(ReadBytes(f), bytes);
+            }
+
+            FaultyVfs::Set(FaultyVfs::Fault::None);
+            EXPECT_TRUE(store.SetInt("LastCompletedLevel", 8));
+            EXPECT_TRUE(store.IsSaving());
+            EXPECT_EQ(log.errors.size(), 1u);
+        }
+        SqliteKeyValueStore reopened(f);
+        EXPECT_EQ(reopened.GetInt("player_coins_count"), 1005);
+        EXPECT_EQ(reopened.GetString("current_skin"), c.earlierSave ? "skin_gold" : "");
+        EXPECT_EQ(reopened.GetInt("LastCompletedLevel"), 8);
+        EXPECT_EQ(IntegrityCheck(f), "ok");
+    }
+    FaultyVfs::Set(FaultyVfs::Fault::None);
+}
+
+// A save that cannot even be read is not known to be broken either: it stays exactly as it is and
+// this run, played from an empty memory, never overwrites it.
+TEST_F(SqliteStore, UnreadableSaveIsNeverOverwrittenByARunThatCouldNotReadIt) {
+    using platform::test::FaultyVfs;
+    FaultyVfs::Register();
+    {
+        SqliteKeyValueStore earlier(file);
+        earlier.SetInt("player_coins_count", 1000);
+    }
+    const std::string bytes = ReadBytes(file);
+    FaultyVfs::Set(FaultyVfs::Fault::ReadError);
+    {
+        SqliteKeyValueStore store(file, 10, FaultyVfs::NAME);
+        FaultyVfs::Set(FaultyVfs::Fault::None);
+        EXPECT_TRUE(store.MovedAsidePath().empty());
+        EXPECT_FALSE(store.HasKey("player_coins_count"));
+        EXPECT_FALSE(store.SetInt("player_coins_count", 5)) << "the disk works again, but this run is blind";
+        EXPECT_EQ(store.GetInt("player_coins_count"), 5);
+        EXPECT_FALSE(store.DeleteAll());
+        ASSERT_EQ(log.errors.size(), 1u);
+        EXPECT_TRUE(log.Mentions("can be neither written nor read")) << log.errors[0];
+    }
+    EXPECT_EQ(ReadBytes(file), bytes);
+    SqliteKeyValueStore reopened(file);
+    EXPECT_EQ(reopened.GetInt("player_coins_count"), 1000);
 }
 
 TEST_F(SqliteStore, KilledWriterLosesNothingItReportedCommitted) {

@@ -71,6 +71,31 @@ TEST_F(RemoteConfigManagerTest, RemoteValuesArriveAfterReadyAndDefaultsHoldBefor
     EXPECT_EQ(client.Fetches(), 1);
 }
 
+TEST_F(RemoteConfigManagerTest, RemoteNumbersTheOptionsCannotHoldKeepTheDefaults) {
+    ScriptedRemoteConfigClient::Script script;
+    script.remoteValues = {{"MinGameBetweenAds", std::int64_t{3000000000}},
+                           {"MinLevelForBanner", std::int64_t{-2147483649}},
+                           {"MinTimeBetweenAds", 1e300},
+                           {"MinLevelsForInterstitial", 7}};
+    ScriptedRemoteConfigClient client(queue, script);
+    RemoteConfigManager manager(&client);
+    manager.Init();
+    ASSERT_TRUE(engine.RunUntil([&] { return client.Fetches() > 0 && queue->Pending() == 0; }, 1.0f));
+    engine.RunFrames(2);
+    EXPECT_EQ(manager.CurrentConfig().MinGameBetweenAds(), 3) << "not wrapped to a negative number";
+    EXPECT_EQ(manager.CurrentConfig().MinLevelForBanner(), 4);
+    EXPECT_FLOAT_EQ(manager.CurrentConfig().MinTimeBetweenAds(), 40.0f) << "not infinite";
+    EXPECT_EQ(manager.CurrentConfig().MinLevelsForInterstitial(), 7);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_NE(errors[0].find("\"MinTimeBetweenAds\" = 1e+300 does not fit a float; keeping 40"),
+              std::string::npos)
+        << errors[0];
+    EXPECT_NE(
+        errors[1].find("\"MinGameBetweenAds\" = 3000000000 does not fit a 32-bit whole number; keeping 3"),
+        std::string::npos)
+        << errors[1];
+}
+
 TEST_F(RemoteConfigManagerTest, OfflineFirstRunBecomesReadyWithTheDefaultsOnce) {
     ScriptedRemoteConfigClient::Script script;
     script.fetchStatus = platform::FetchStatus::Failure;

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "bot/BotSkill.h"
+#include "bot/SwipeGesture.h"
+#include "bot/SwipeSolver.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+class Ball;
+class BezieControll;
+class Stage;
+
+/// How one kick of the bot ended.
+enum class BotOutcome {
+    /// A stage was completed.
+    Goal = 0,
+    /// The ball came to rest without a goal.
+    Stopped = 1,
+    /// The swipe was made but no kick followed (too short, input switched off, no shot allowed).
+    NoShot = 2,
+    /// Neither a goal nor a stop within the flight's time limit.
+    TimedOut = 3,
+    /// The ball was destroyed while the bot waited (the level was torn down).
+    BallLost = 4,
+};
+
+/// What the bot does after an outcome.
+struct BotAction {
+    enum class Kind { Kick, Press, Stop };
+    Kind kind = Kind::Kick;
+    /// For `Press`: the name of the object to tap (a button of a screen or popup).
+    std::string target;
+
+    /// Kick again as soon as a kick is allowed.
+    static BotAction Kick() { return {Kind::Kick, {}}; }
+    /// Tap the object named `name` (waiting for it to appear), then kick when allowed.
+    static BotAction Press(std::string name) { return {Kind::Press, std::move(name)}; }
+    /// Stop playing.
+    static BotAction Stop() { return {Kind::Stop, {}}; }
+};
+
+/// Plays the game the way a player does, through the same pointer events: when a kick is allowed it
+/// plans a swipe for the current stage, performs it through the UI event system as a finger would
+/// (press, drag start, drags across frames at the skill's pace, release), waits for the outcome (a
+/// goal, the ball at rest, or a time limit), then asks its next step what to do: kick again, tap a
+/// button by name with the same events, or stop. Where the game is (kick input, stage, ball) and what
+/// comes next are given as functions, so the level cycle and the screens plug in as they land.
+class BotPlayer : public engine::Component {
+public:
+    /// Pointer id of the bot's finger.
+    static constexpr int POINTER_ID = 7;
+    /// Seconds of game time the bot waits for the kick after releasing, and for the outcome after it.
+    static constexpr float SHOT_TIMEOUT = 4.0f;
+    static constexpr float FLIGHT_TIMEOUT = 15.0f;
+    /// Seconds the bot waits for an object it should tap to appear.
+    static constexpr float PRESS_TIMEOUT = 10.0f;
+
+    /// Where the bot finds the game. `input`, `stage` and `ball` answer nullptr while there is none;
+    /// `canKick` (optional) says whether a kick is allowed now, otherwise a kick is allowed whenever
+    /// the ball waits on its stage and the event system is on.
+    struct Game {
+        std::function<BezieControll*()> input;
+        std::function<Stage*()> stage;
+        std::function<Ball*()> ball;
+        std::function<bool()> canKick;
+    };
+    /// Chooses the next action from the last outcome.
+    using NextStep = std::function<BotAction(BotOutcome)>;
+
+    /// Raised with the plan just before its swipe starts.
+    engine::Event<const SwipePlan&> OnSwipePlanned;
+    /// Raised with every outcome, before the next step is asked.
+    engine::Event<BotOutcome> OnOutcome;
+
+    void SetGame(Game value) { game = std::move(value); }
+    void SetSkill(BotSkill value) { skill = value; }
+    BotSkill Skill() const { return skill; }
+    /// Kicks again after every outcome when none is set.
+    void SetNextStep(NextStep value) { next = std::move(value); }
+
+    /// Swipes performed, kicks that followed, goals scored.
+    int Swipes() const { return swipes; }
+    int Kicks() const { return kicks; }
+    int Goals() const { return goals; }
+    /// True once a next step said stop.
+    bool IsStopped() const { return state == State::Stopped; }
+    /// The plan of the last swipe, if any.
+    const std::optional<SwipePlan>& LastPlan() const { return lastPlan; }
+
+protected:
+    void Awake() override;
+    void Update() override;
+
+private:
+    enum class State { WaitingToKick, Swiping, WaitingForShot, Flying, Pressing, Stopped };
+
+    bool CanKick() const;
+    void StartSwipe();
+    void RunGesture();
+    void Finish(BotOutcome outcome);
+    void Apply(const BotAction& action);
+    void RunPress();
+
+    Game game;
+    BotSkill skill = BotSkill::Exact;
+    NextStep next;
+    State state = State::WaitingToKick;
+    SwipeGesture gesture;
+    std::size_t gestureFrame = 0;
+    float waited = 0.0f;
+    std::string pressTarget;
+    bool pressDown = false;
+    std::optional<SwipePlan> lastPlan;
+    std::optional<BotOutcome> pending;
+    int swipes = 0;
+    int kicks = 0;
+    int goals = 0;
+    engine::Connections subscriptions;
+    engine::Connection stopSubscription;
+};

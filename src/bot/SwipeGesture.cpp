@@ -1,0 +1,35 @@
+#include "bot/SwipeGesture.h"
+
+#include "engine/core/Random.h"
+
+#include <algorithm>
+
+SwipeGesture SwipeGesture::Build(const Swipe& swipe, BotSkill skill, float dragThreshold) {
+    const BotSkillProfile& profile = BotSkillProfile::Of(skill);
+    SwipeGesture gesture;
+    const int reaction = engine::Random::RangeInclusive(profile.reactionFramesMin, profile.reactionFramesMax);
+    gesture.frames.resize(static_cast<std::size_t>(reaction));
+
+    const engine::Vector2 along = swipe.end - swipe.begin;
+    const float length = glm::length(along);
+    const engine::Vector2 direction = length > 0.0f ? along / length : engine::Vector2(0.0f, 1.0f);
+    // The finger lands just behind the begin point; its first move crosses the drag threshold there.
+    const engine::Vector2 press = swipe.begin - direction * (dragThreshold + 1.0f);
+    gesture.frames.push_back({{PointerStep::Kind::Down, press}});
+    for (int i = 0; i < profile.holdFrames; ++i) {
+        gesture.frames.emplace_back();
+    }
+    gesture.frames.push_back({{PointerStep::Kind::Move, swipe.begin}});
+
+    const int drag =
+        std::max(1, engine::Random::RangeInclusive(profile.dragFramesMin, profile.dragFramesMax));
+    for (int i = 1; i <= drag; ++i) {
+        // A flick: slow off the mark, fastest in the middle, easing into the lift.
+        const float t = static_cast<float>(i) / static_cast<float>(drag);
+        const float eased = t * t * (3.0f - 2.0f * t);
+        gesture.frames.push_back(
+            {{PointerStep::Kind::Move, i == drag ? swipe.end : swipe.begin + along * eased}});
+    }
+    gesture.frames.push_back({{PointerStep::Kind::Up, swipe.end}});
+    return gesture;
+}

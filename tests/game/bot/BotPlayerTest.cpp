@@ -1,0 +1,173 @@
+#include "bot/BotPlayer.h"
+
+#include "bot/SwipeGesture.h"
+#include "engine/core/Tweens.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/UiFactory.h"
+#include "game/bot/BotWorld.h"
+
+#include <gtest/gtest.h>
+
+using engine::Vector2;
+
+namespace {
+
+constexpr const char* EXAMPLE = "Stages/Field/Field_Example";
+
+}
+
+TEST(BotPlayerTest, TheSwipeReachesTheKickInputAsPlannedAndKicksThePredictedCurve) {
+    bot_test::BotWorld w(EXAMPLE);
+    ASSERT_TRUE(w.Ready());
+    std::vector<BezieCurve> shots;
+    std::vector<bool> drags;
+    engine::Connection shot = BezieControll::OnShot.Subscribe([&](bool available, BezieControll::CurvePtr c) {
+        EXPECT_TRUE(available);
+        shots.push_back(*c);
+    });
+    engine::Connection drag = BezieControll::OnBallDrag.Subscribe(
+        [&](bool available, BezieControll::CurvePtr) { drags.push_back(available); });
+    const BotOutcome outcome = w.PlayOneKick();
+
+    ASSERT_TRUE(w.bot->LastPlan());
+    const SwipePlan& plan = *w.bot->LastPlan();
+    const Vector2 resolution = w.input->Resolution();
+    EXPECT_EQ(w.input->BeginDragPoint(), plan.swipe.begin / resolution) << "the drag starts where planned";
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0].offsetForSecond, plan.prediction.curve.offsetForSecond);
+    EXPECT_EQ(shots[0].offsetForThird, plan.prediction.curve.offsetForThird);
+    EXPECT_EQ(shots[0].yOffsetEnd, plan.prediction.curve.yOffsetEnd);
+    // The exact finger drags across frames, not in one jump: the begin, then its moves.
+    EXPECT_GE(drags.size(), 2u);
+    EXPECT_EQ(outcome, BotOutcome::Goal);
+    EXPECT_FALSE(w.events.IsPointerDown(BotPlayer::POINTER_ID)) << "the finger was lifted";
+}
+
+TEST(BotPlayerTest, GesturePressesBehindTheBeginThenDragsAtTheSkillsPaceAndLiftsOnTheEnd) {
+    const Swipe swipe{Vector2(300.0f, 200.0f), Vector2(420.0f, 500.0f)};
+    struct Case {
+        BotSkill skill;
+        int minFrames;
+    };
+    for (const Case& c : {Case{BotSkill::Exact, 4}, Case{BotSkill::Poor, 1 + 20 + 4 + 1 + 12 + 1}}) {
+        SCOPED_TRACE(std::string(BotSkillName(c.skill)));
+        engine::Random::InitState(3);
+        const SwipeGesture g = SwipeGesture::Build(swipe, c.skill, 10.0f);
+        EXPECT_GE(static_cast<int>(g.frames.size()), c.minFrames);
+        std::vector<PointerStep> steps;
+        for (const auto& frame : g.frames) {
+            EXPECT_LE(frame.size(), 1u) << "one event a frame, as a finger gives";
+            steps.insert(steps.end(), frame.begin(), frame.end());
+        }
+        ASSERT_GE(steps.size(), 4u);
+        EXPECT_EQ(steps.front().kind, PointerStep::Kind::Down);
+        EXPECT_NEAR(glm::length(steps[1].position - steps[0].position), 11.0f, 1e-3f)
+            << "the first move crosses the drag threshold at the begin point";
+        EXPECT_EQ(steps[1].position, swipe.begin);
+        EXPECT_EQ(steps[steps.size() - 2].position, swipe.end) << "the last drag ends on the swipe's end";
+        EXPECT_EQ(steps.back().kind, PointerStep::Kind::Up);
+        EXPECT_EQ(steps.back().position, swipe.end);
+    }
+}
+
+TEST(BotPlayerTest, NextStepPressesAButtonByNameThroughTheEventSystem) {
+    bot_test::BotWorld w(EXAMPLE);
+    ASSERT_TRUE(w.Ready());
+    engine::ui::Canvas& screens = engine::ui::Canvas::Create("EndScreen", 10);
+    screens.GetGameObject().SetActive(false);
+    engine::ui::Button& next = engine::ui::UiFactory::PillButton(
+        screens.GetGameObject(), "NextLevelButton", "NEXT", engine::ui::UiFactory::ButtonStyle::Primary);
+    int clicks = 0;
+    engine::Connection click = next.OnClick.Subscribe([&] {
+        ++clicks;
+        screens.GetGameObject().SetActive(false);
+        w.RebuildStage();
+    });
+    std::vector<BotOutcome> outcomes;
+    w.bot->SetNextStep([&](BotOutcome o) {
+        outcomes.push_back(o);
+        if (outcomes.size() == 2) {
+            return BotAction::Stop();
+        }
+        // The end screen shows its button at once but lets it take taps only after a moment; a tap
+        // before that would be lost, so the bot waits for it.
+        screens.GetGameObject().SetActive(true);
+        next.SetInteractable(false);
+        engine::Tweens::Sequence().AppendInterval(0.5f).AppendCallback([&] { next.SetInteractable(true); });
+        return BotAction::Press("NextLevelButton");
+    });
+    ASSERT_TRUE(w.PlayUntilStopped(60.0f));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(outcomes, (std::vector<BotOutcome>{BotOutcome::Goal, BotOutcome::Goal}));
+    EXPECT_EQ(w.bot->Kicks(), 2);
+}
+
+TEST(BotPlayerTest, AnUnreachableGoalEndsWithTheBallAtRestAndAGatedInputWithNoShot) {
+    {
+        SCOPED_TRACE("a wall across the whole pitch");
+        bot_test::BotWorld w(EXAMPLE);
+        ASSERT_TRUE(w.Ready());
+        w.Wall({0.0f, 2.0f, w.GoalZ() - 6.0f}, {40.0f, 4.0f, 0.5f});
+        const BotOutcome outcome = w.PlayOneKick();
+        ASSERT_TRUE(w.bot->LastPlan());
+        EXPECT_FALSE(w.bot->LastPlan()->prediction.scores);
+        EXPECT_EQ(outcome, BotOutcome::Stopped);
+        EXPECT_EQ(w.bot->Goals(), 0);
+    }
+    {
+        SCOPED_TRACE("the touch gate switched input off");
+        bot_test::BotWorld w(EXAMPLE);
+        ASSERT_TRUE(w.Ready());
+        w.events.SetEnabled(false);
+        w.bot->SetGame(
+            {[&] { return w.input; }, [&] { return w.stage; }, [&] { return w.ball; }, [] { return true; }});
+        const BotOutcome outcome = w.PlayOneKick();
+        EXPECT_EQ(outcome, BotOutcome::NoShot);
+        EXPECT_EQ(w.bot->Kicks(), 0);
+        EXPECT_EQ(w.ball->BallPhysics()->CurrentBallState(), BallState::PrepareShot);
+    }
+}
+
+TEST(BotPlayerTest, APressOfSomethingThatNeverAppearsStopsTheBotWithOneErrorLine) {
+    bot_test::BotWorld w(EXAMPLE);
+    ASSERT_TRUE(w.Ready());
+    w.bot->SetNextStep([](BotOutcome) { return BotAction::Press("NoSuchButton"); });
+    ASSERT_TRUE(w.PlayUntilStopped(60.0f));
+    EXPECT_TRUE(w.profile.log.HasError("NoSuchButton"));
+}
+
+TEST(BotPlayerTest, ARunWithTheSameSeedRepeatsSwipeForSwipe) {
+    std::vector<Swipe> swipes[2];
+    for (auto& out : swipes) {
+        bot_test::BotWorld w(EXAMPLE, 5);
+        ASSERT_TRUE(w.Ready());
+        w.AddKeeperAndDefenders();
+        w.bot->SetSkill(BotSkill::Average);
+        engine::Connection planned =
+            w.bot->OnSwipePlanned.Subscribe([&](const SwipePlan& p) { out.push_back(p.swipe); });
+        w.bot->SetNextStep([&](BotOutcome) {
+            if (out.size() == 3) {
+                return BotAction::Stop();
+            }
+            w.RebuildStage();
+            return BotAction::Kick();
+        });
+        ASSERT_TRUE(w.PlayUntilStopped(90.0f));
+    }
+    ASSERT_EQ(swipes[0].size(), 3u);
+    ASSERT_EQ(swipes[1].size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(swipes[0][i].begin, swipes[1][i].begin) << i;
+        EXPECT_EQ(swipes[0][i].end, swipes[1][i].end) << i;
+    }
+    EXPECT_NE(swipes[0][0].end, swipes[0][1].end) << "a human's aim differs from kick to kick";
+}
+
+TEST(BotPlayerTest, SkillsAreSpelledAsOnTheCommandLine) {
+    for (BotSkill skill : {BotSkill::Exact, BotSkill::Good, BotSkill::Average, BotSkill::Poor}) {
+        EXPECT_EQ(ParseBotSkill(BotSkillName(skill)), skill);
+    }
+    EXPECT_EQ(ParseBotSkill("expert"), std::nullopt);
+    EXPECT_EQ(ParseBotSkill(""), std::nullopt);
+    EXPECT_EQ(ParseBotSkill("Exact"), std::nullopt) << "the spelling is lower case";
+}
