@@ -13,7 +13,7 @@
 #include "engine/render/Camera.h"
 #include "levels/FootballGoal.h"
 #include "levels/Stage.h"
-#include "levels/StageComponents.h"
+#include "levels/StageComponentTypes.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,7 +22,7 @@ namespace {
 // A hard stage: the shipped example with a keeper on the goal line, three defenders across the
 // straight line and a wall in front of them, so most swipes are stopped and the search runs long.
 Stage* HardStage() {
-    StageComponents::Register();
+    StageComponentTypes::Register();
     engine::TemplateResult loaded = engine::Resources::Instance()->Load("Stages/Field/Field_Example");
     if (!loaded) {
         return nullptr;

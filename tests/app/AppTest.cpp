@@ -243,7 +243,7 @@ TEST_F(Folders, SecondCopyOnASaveFolderInUseStopsAndTheFirstLosesNothing) {
     EXPECT_EQ(WEXITSTATUS(childStatus), 0);
     EXPECT_NE(childPrinted.find("run 1,"), std::string::npos) << childPrinted;
     platform::SqliteKeyValueStore store(save + "/swerve.db");
-    EXPECT_EQ(store.GetInt(AppSandbox::RUNS_KEY), 1) << "the refused copy counted nothing";
+    EXPECT_EQ(store.GetInt(Sandbox::RUNS_KEY), 1) << "the refused copy counted nothing";
     EXPECT_TRUE(store.MovedAsidePath().empty());
 }
 

@@ -27,7 +27,7 @@
 #include "game/profile/ProfileHarness.h"
 #include "levels/FootballGoal.h"
 #include "levels/Stage.h"
-#include "levels/StageComponents.h"
+#include "levels/StageComponentTypes.h"
 #include "profile/StatisticsManager.h"
 #include "shell/DataModelManager.h"
 #include "shell/GameServices.h"
@@ -54,7 +54,7 @@ public:
         engine::Screen::SetSize(720, 1280);
         engine::Screen::SetDpiScale(1.0f);
         engine::Input::Reset();
-        StageComponents::Register();
+        StageComponentTypes::Register();
         engine::GameObject::Create("Services").AddComponent<ServiceLocator>(GameServices::Registration());
         engine::GameObject::Create("DataModel").AddComponent<Managers::DataModelManager>();
         engine::GameObject::Create("Statistics").AddComponent<Managers::StatisticsManager>();
