@@ -10,8 +10,9 @@
 # GRAPH is the file the build writes at configure time: SWERVE_GRAPH_NODES lists every node, and
 # SWERVE_GRAPH_ALLOWED_<node> (slashes written as _) the nodes that node may include. Each file
 # belongs to the longest node that is a prefix of its path, so src/platform/sdl/ is checked as
-# platform/sdl, not platform. Only quoted includes that start with a node are checked; system and
-# library headers are left alone. On a forbidden include the script fails with one line per
+# platform/sdl, not platform. Only includes that start with a node are checked, in quotes or angle
+# brackets (src/ is on the include path, so both reach it); system and library headers are left
+# alone. On a forbidden include the script fails with one line per
 # include, naming the file, the line, the include and what the folder may include; otherwise it
 # touches STAMP, so the build runs it again only when one of the files changes.
 
@@ -57,13 +58,13 @@ foreach(node IN LISTS NODES)
     if(NOT owner STREQUAL node)
       continue()
     endif()
-    file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     if(NOT lines)
       continue()
     endif()
     # file(STRINGS) gives no line numbers; they are counted only for the rare forbidden include.
     foreach(line IN LISTS lines)
-      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" included "${line}")
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([^\">]*)[\">].*$" "\\1" included "${line}")
       swerve_node_of("${included}" target)
       if(target STREQUAL "" OR target IN_LIST allowed)
         continue()

@@ -118,3 +118,19 @@ TEST(PlayerPrefsStorageTest, WithoutAStoreTheProfileReadsAsFirstRunAndWritesFail
     EXPECT_TRUE(h.model.UpdateWallet<CoinCurrency>(1.0f));
     EXPECT_TRUE(h.log.HasError("Cant write profile data to disk "));
 }
+
+TEST(PlayerPrefsStorageTest, StoredItemsAreMadeByTheGivenFactoryAndWithoutOneAreLeftOut) {
+    ProfileHarness h;
+    h.store.Put("player_coins_count", 5);
+    h.store.Put("player_inventory_items", std::string("pirate,alien"));
+    auto items = h.prefs.Read()->Result()->Inventory()->Items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_NE(std::dynamic_pointer_cast<Shop::Impl::TamroShopItem>(items[0]), nullptr);
+
+    Profile::Impl::PlayerPrefsStorage without(nullptr);
+    auto read = without.Read();
+    ASSERT_TRUE(read->IsDone());
+    EXPECT_TRUE(read->Result()->Inventory()->Items().empty());
+    EXPECT_EQ(read->Result()->Inventory()->Currencies()[0]->Amount(), 5.0f) << "the wallets still load";
+    EXPECT_TRUE(h.log.HasError("no way to make items"));
+}

@@ -2,3 +2,5 @@
 
 #include "profile/ICurrency.h"
 #include "shop/TamroShop.h"
+#include <shop/IShop.h>
+#include <vector>
