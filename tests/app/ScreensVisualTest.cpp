@@ -8,6 +8,7 @@
 #include "game/ui/UiScene.h"
 #include "platform/sdl/SdlWindow.h"
 #include "support/OffscreenGlTest.h"
+#include "support/ScreenPixels.h"
 #include "ui/CoinBar.h"
 #include "ui/DeadScreen.h"
 
@@ -18,29 +19,16 @@
 #include <filesystem>
 #include <string>
 
+using test_support::Bluish;
+using test_support::FacePoint;
+using test_support::Goldish;
+using test_support::Greenish;
+using test_support::Purplish;
 using testing_ui::UiScene;
 using Ui::ScreenType;
+using Aspect = test_support::ScreenAspect;
 
 namespace {
-
-struct Aspect {
-    const char* name;
-    int width;
-    int height;
-};
-
-bool Greenish(const test_support::Rgb& c) {
-    return c.g > c.r + 40 && c.g > c.b + 20;
-}
-bool Purplish(const test_support::Rgb& c) {
-    return c.r > c.g + 30 && c.b > c.g + 50;
-}
-bool Goldish(const test_support::Rgb& c) {
-    return c.r > 180 && c.g > 120 && c.b < 110;
-}
-bool Bluish(const test_support::Rgb& c) {
-    return c.b > c.r + 60 && c.b > 150;
-}
 
 // The lightest pixel inside element `name` (its glyphs' fill, for a label).
 test_support::Rgb Lightest(const engine::gfx::Image& image, const std::string& name) {
@@ -61,16 +49,6 @@ test_support::Rgb Lightest(const engine::gfx::Image& image, const std::string& n
     return best;
 }
 
-// A point of the element's face: left of its caption, below its shine band, above its bottom edge.
-engine::Vector2 FacePoint(const std::string& name) {
-    engine::GameObject* element = engine::ui::Canvas::FindElement(name);
-    if (!element) {
-        return engine::Vector2(-1.0f);
-    }
-    const engine::ui::Rect r = engine::ui::RectTransform::Of(*element).ScreenRect();
-    return engine::Vector2(r.x + r.width * 0.12f, r.y + r.height * 0.35f);
-}
-
 // Plays menu, game, win, end screen, next level, then an early and a late loss, the continue offer
 // and the bonus end, at one window size; every screen is drawn, written and checked by its pixels.
 class ScreensRun {
@@ -78,10 +56,7 @@ public:
     explicit ScreensRun(const Aspect& size) : aspect(size) {}
 
     void Play() {
-        platform::WindowOptions options = platform::WindowOptions::OffscreenCapture();
-        options.width = aspect.width;
-        options.height = aspect.height;
-        auto window = platform::SdlWindow::Create(options);
+        auto window = test_support::OpenCaptureWindow(aspect);
         if (!window) {
             GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
         }
