@@ -11,6 +11,7 @@
 #include "support/ScreenPixels.h"
 #include "ui/CoinBar.h"
 #include "ui/DeadScreen.h"
+#include "ui/UiManager.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,7 @@ public:
         const engine::gfx::Image menu = Shot("menu");
         EXPECT_TRUE(Bluish(test_support::PixelAt(menu, FacePoint("SettingsButton"))));
         EXPECT_TRUE(Goldish(test_support::PixelAt(menu, engine::Vector2(manager.CoinPosition()))));
+        ExpectSmallSparkle(manager, menu);
 
         manager.Level_OnGameStart();
         ui.Run(1.0f);
@@ -133,6 +135,38 @@ public:
     }
 
 private:
+    // A landing coin sparkles around the counter's coin, never covering the counter: while the
+    // sparkle plays, the gold that appears beyond the coin's rim (the bar's bounce moves and grows the
+    // coin a little) stays under the coin's own square, where a solid gold disc of the effect's size
+    // comes to more than twice that.
+    void ExpectSmallSparkle(Ui::UiManager& manager, const engine::gfx::Image& before) {
+        const engine::ui::Rect icon = test_support::ElementRect("CoinIcon");
+        const engine::Vector2 centre = manager.CoinPosition();
+        const float rim = icon.width * 0.62f;
+        const float reach = icon.width * 1.8f;
+        const auto goldBeyondRim = [&](const engine::gfx::Image& image) {
+            int count = 0;
+            for (float y = centre.y - reach; y <= centre.y + reach; y += 1.0f) {
+                for (float x = centre.x - reach; x <= centre.x + reach; x += 1.0f) {
+                    const engine::Vector2 at(x, y);
+                    const test_support::Rgb c = test_support::PixelAt(image, at);
+                    const bool gold = c.r > 200 && c.g > 140 && c.r - c.b > 90;
+                    count += gold && glm::length(at - centre) > rim ? 1 : 0;
+                }
+            }
+            return count;
+        };
+        const int resting = goldBeyondRim(before);
+        manager.GetCoinBar()->CoinCollected();
+        int most = 0;
+        for (int frame = 0; frame < 6; ++frame) {
+            most = std::max(most, goldBeyondRim(Shot("coin_sparkle")) - resting);
+        }
+        EXPECT_LT(most, static_cast<int>(icon.width * icon.height))
+            << "gold pixels beyond the coin's rim while it sparkles, coin " << icon.width << " px wide";
+        ui.Run(1.0f);
+    }
+
     engine::gfx::Image Shot(const std::string& screen) {
         ui.Run(UiScene::DT);
         engine::gfx::Image frame = gfx->CapturedFrame();
