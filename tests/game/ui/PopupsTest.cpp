@@ -1,6 +1,7 @@
 #include "engine/core/Settings.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/ui/PopupScene.h"
 #include "game/ui/UiScene.h"
 #include "services/AnalyticsKeys.h"
@@ -95,6 +96,10 @@ TEST(BuyHumanPopupTest, OfTwoSkinsAtTheSamePriceTheFirstIsOfferedAndBuyingWearsI
     auto* popup = engine::ui::Canvas::FindElement("BuyHumanPopup")->GetComponent<Ui::BuyHumanPopup>();
     ASSERT_NE(popup->BouthItem(), nullptr);
     EXPECT_EQ(popup->BouthItem()->InventoryId(), "coin_a");
+    const engine::ui::Text* price = engine::ui::Canvas::FindElement(Ui::BuyHumanPopup::BUY_BUTTON)
+                                        ->GetComponentInChildren<engine::ui::Text>();
+    ASSERT_NE(price, nullptr);
+    EXPECT_EQ(price->GetText(), "300") << "the buy button shows the price";
     s.Click(Ui::BuyHumanPopup::NEXT_BUTTON);
     EXPECT_TRUE(popup->IsHideAvailable()) << "next waits for its delay";
     ASSERT_TRUE(s.Click(Ui::BuyHumanPopup::BUY_BUTTON));
