@@ -95,9 +95,10 @@ public:
 // The game scene in a real off-screen window, played as a player plays it: every tap and swipe is a
 // mouse event given to the window (so it goes through the window's event poll, the engine's input and
 // the UI event system), the controller's B is a controller event, and the swipes are the bot's
-// solver's. It goes menu, game, win, end screen, the skin offer (closed with B), the next level's
-// menu, then a loss on the third stage, the dead screen and a continue; every screen is written to
-// "run/<screen>_<aspect>.png" in the build folder and checked by its pixels.
+// solver's. It goes menu, game (mid-aim), win, end screen, the skin offer (closed with B), the next
+// level's menu, an early loss with its restart screen, then levels until one of three stages, lost on
+// its third: the dead screen and a continue. Every screen is written to "run/<screen>_<aspect>.png" in
+// the build folder and checked by its pixels.
 class GameRun {
 public:
     static constexpr float DT = 1.0f / 60.0f;
