@@ -100,6 +100,11 @@ void SkinWindowDrawer::DrawSkin(const std::shared_ptr<Shop::IShopItem>& skin) {
     if (!loaded) {
         engine::Log::Error("Cant preview skin " + skin->InventoryId() + ": " +
                            (resources ? loaded.error : std::string("no resources")));
+        // Nothing to look at: no pass draws an empty picture, and the image hides.
+        if (viewCamera) {
+            viewCamera->SetEnabled(false);
+        }
+        FitView();
         return;
     }
     engine::GameObject& model = loaded.asset->Instantiate(RootSkin->GetTransform());
