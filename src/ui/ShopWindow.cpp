@@ -56,6 +56,7 @@ const Vector2 PREVIEW_SIZE(640.0f, 660.0f);
 constexpr float PREVIEW_FEET = 96.0f;
 // Height of the podium's centre above the middle of the screen.
 constexpr float STAGE_Y = 360.0f;
+constexpr float BACKDROP_ALPHA = 0.72f;
 constexpr const char* CATEGORY_NAMES[] = {"COINS", "VIDEOS", "KEYS"};
 
 platform::IKeyValueStore* Store() {
@@ -90,7 +91,9 @@ void ShopWindow::Build() {
     tamroShopSettings = Shop::TamroShopSettings::LoadFile(Shop::TamroShopSettings::DefaultPath());
 
     // The shop dims the game behind it, so the lit stage and the figure on it read at a glance.
-    UiFactory::Fill(root, "ShopBackdrop", Color::Hex(0x14203a, 0.72f)).SetRaycastTarget(false);
+    engine::ui::Image& backdrop = UiFactory::Fill(root, "ShopBackdrop", Color::Hex(0x14203a, BACKDROP_ALPHA));
+    backdrop.SetRaycastTarget(false);
+    ScreenStyle::FadeIn(*this, backdrop.GetGameObject(), AnimationDuarion, BACKDROP_ALPHA);
     // The preview's stage: a soft spotlight on a round podium where the dancing skin is drawn.
     engine::GameObject& glowObject = UiFactory::Element(root, "ShopSpotlight", Vector2(520.0f, 600.0f));
     glowObject.GetTransform().SetLocalPosition(Vector3(0.0f, STAGE_Y + 230.0f, 0.0f));
@@ -114,8 +117,9 @@ void ShopWindow::Build() {
     feet.SetRaycastTarget(false);
     // The dancing figure, drawn by the preview's camera, stands on the stage.
     engine::GameObject& previewObject = UiFactory::Element(root, PREVIEW_IMAGE, PREVIEW_SIZE);
-    previewObject.GetTransform().SetLocalPosition(
-        Vector3(0.0f, STAGE_Y + PREVIEW_SIZE.y * 0.5f - PREVIEW_FEET, 0.0f));
+    // Pinned at the figure's feet, so a pop of its scale keeps it standing on the podium.
+    engine::ui::RectTransform::Of(previewObject).SetPivot(Vector2(0.5f, PREVIEW_FEET / PREVIEW_SIZE.y));
+    previewObject.GetTransform().SetLocalPosition(Vector3(0.0f, STAGE_Y, 0.0f));
     engine::ui::Image& preview = previewObject.AddComponent<engine::ui::Image>();
     preview.SetRaycastTarget(false);
     preview.SetEnabled(false);
@@ -198,8 +202,15 @@ void ShopWindow::Build() {
     connections += AdUnlockSkin->OnClick.Subscribe([this] { OnUnlockRandom(); });
 
     engine::GameObject& guide = UiFactory::Element(root, CATEGORY_GUIDE, Vector2(600.0f, 120.0f));
-    guide.GetTransform().SetLocalPosition(Vector3(0.0f, -180.0f, 0.0f));
-    UiFactory::Label(guide, "Text", "SWIPE FOR MORE", 60.0f, Vector2(600.0f, 110.0f));
+    // In the gap between the two rows of tiles, clear of the prices.
+    guide.GetTransform().SetLocalPosition(Vector3(0.0f, -268.0f, 0.0f));
+    // The hint lies over the tiles on a pill of its own, so neither hides the other's text.
+    engine::ui::Image& pill =
+        UiFactory::Panel(guide, "Pill", Vector2(560.0f, 84.0f), Color::Hex(0x14203a, 0.88f));
+    pill.SetCornerRadius(42.0f);
+    pill.SetBottomEdge(0.0f, Color::Hex(0x000000, 0.0f));
+    pill.SetRaycastTarget(false);
+    UiFactory::Label(guide, "Text", "SWIPE FOR MORE", 48.0f, Vector2(520.0f, 80.0f));
     guide.SetActive(false);
     CategoryGuide = &guide;
 

@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiTexture.h"
 #include "shop/IShopItem.h"
+#include "ui/ScreenStyle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,9 @@ constexpr float VIEW_FIELD_OF_VIEW = 30.0f;
 constexpr float VIEW_DISTANCE = 5.0f;
 constexpr float VIEW_HEIGHT = 1.65f;
 constexpr float VIEW_PITCH = 8.0f;
+
+constexpr float POP_SCALE = 0.8f;
+constexpr float POP_SECONDS = 0.3f;
 
 // Every object below `object`, shown or not, goes on `layer`.
 void PutOnLayer(engine::GameObject& object, int layer) {
@@ -116,6 +120,12 @@ void SkinWindowDrawer::DrawSkin(const std::shared_ptr<Shop::IShopItem>& skin) {
     }
     if (RandomDanceAnimation* dance = model.GetComponentInChildren<RandomDanceAnimation>()) {
         dance->PlayDace();
+    }
+    // A new figure pops onto the podium, so a tap on a tile is answered at once.
+    if (engine::ui::Image* image = screenImage.Get()) {
+        engine::Transform& shown = image->GetTransform();
+        shown.SetLocalScale(engine::Vector3(POP_SCALE));
+        engine::Tweens::Scale(shown, 1.0f, POP_SECONDS).SetEase(ScreenStyle::Overshoot()).SetId(*this);
     }
     if (!view) {
         view = std::make_shared<engine::RenderTexture>(1, 1);
