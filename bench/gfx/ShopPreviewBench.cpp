@@ -1,8 +1,8 @@
 // Drawn frames of the running game with the shop open, with the shop's preview pass (the dancing
 // figure drawn into the spotlight's texture) and without it, alternated in the same run on this
 // machine's GL driver (Mesa's software renderer where there is no GPU): counters "with_ms",
-// "without_ms" and "pass_over_frame" (the pass's share of a frame without it). A 720 x 1280 window,
-// full render scale, no multisampling.
+// "without_ms", "pass_over_frame" (the pass's share of a frame without it), and the draw calls of
+// the pass and of the game's own view. A 720 x 1280 window, full render scale, no multisampling.
 
 #include "app/GameScene.h"
 #include "engine/core/Engine.h"
@@ -85,6 +85,8 @@ void BM_ShopPreviewPass(benchmark::State& state) {
             state.counters["with_ms"] = with / frames * 1e3;
             state.counters["without_ms"] = without / frames * 1e3;
             state.counters["pass_over_frame"] = without > 0.0 ? (with - without) / without : 0.0;
+            state.counters["pass_draws"] = gfx.GetCameraTextures()->LastDrawList().DrawCount();
+            state.counters["frame_draws"] = gfx.LastDrawList().DrawCount();
         }
     }
     services = previous;
