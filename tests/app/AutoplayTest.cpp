@@ -141,6 +141,8 @@ TEST_F(AutoplayTest, ThirtyLevelsFromANewStoreLeaveTheLevelNumberWalletsAndCount
         << "attempts count the losses since the last completed level";
     EXPECT_GE(store.GetInt(Managers::StatisticsManager::BONUS_LEVEL_NUMBER, 1), 2)
         << "a bonus level was finished";
+    const std::vector<std::string> differences = autoplay.Ledger().Compare(store);
+    EXPECT_TRUE(differences.empty()) << ::testing::PrintToString(differences);
 
     const std::string html = app::DifficultyReport::Html(r);
     EXPECT_NE(html.find("<svg"), std::string::npos);
