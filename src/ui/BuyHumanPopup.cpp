@@ -18,6 +18,7 @@
 #include "shop/IShop.h"
 #include "shop/IShopItem.h"
 #include "ui/PopupStyle.h"
+#include "ui/SkinIcon.h"
 
 #include <fmt/format.h>
 
@@ -42,13 +43,9 @@ BuyHumanPopup& BuyHumanPopup::Create(engine::Transform& parent) {
     BuyHumanPopup& popup = parts.root->AddComponent<BuyHumanPopup>();
     PopupStyle::AddAnimations(popup, parts);
 
-    engine::ui::Image& halo =
-        UiFactory::Panel(panel, "BuyHumanHalo", Vector2(420.0f, 420.0f), Color::Hex(0xffd54a));
-    halo.SetShape(engine::ui::Image::Shape::Circle);
-    halo.GetTransform().SetLocalPosition(engine::Vector3(0.0f, 170.0f, 0.0f));
-    engine::ui::Text& name =
-        UiFactory::Label(halo.GetGameObject(), "BuyHumanName", "", 64.0f, Vector2(400.0f, 160.0f));
-    popup.persName = &name;
+    SkinIcon& icon = SkinIcon::Create(panel, "BuyHumanIcon", 360.0f);
+    icon.GetTransform().SetLocalPosition(engine::Vector3(0.0f, 190.0f, 0.0f));
+    popup.persImage = &icon;
     engine::ui::Button& buy = GameWidgets::PillButton(panel, BUY_BUTTON, "", GameWidgets::ButtonStyle::Price,
                                                       Vector2(480.0f, 160.0f));
     buy.GetTransform().SetLocalPosition(engine::Vector3(0.0f, -210.0f, 0.0f));
@@ -97,8 +94,8 @@ void BuyHumanPopup::Start() {
     std::shared_ptr<Profile::ICurrency> wallet = model ? model->GetWallet<Profile::CoinCurrency>() : nullptr;
     bouthItem = tamroShop ? ChooseSkin(*tamroShop, wallet ? wallet->Amount() : 0.0f) : nullptr;
     if (bouthItem) {
-        if (persName) {
-            persName->SetText(bouthItem->Name());
+        if (persImage) {
+            persImage->Draw(bouthItem);
         }
         if (buyButton) {
             GameWidgets::SetPillCaption(*buyButton, fmt::format("{:.0f}", bouthItem->Cost()));

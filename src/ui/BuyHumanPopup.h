@@ -21,6 +21,8 @@ class IShopItem;
 
 namespace Ui {
 
+class SkinIcon;
+
 /// Offers the cheapest affordable locked coin skin for its price; the player buys it (it is worn at
 /// once) or goes on. Opened by the level manager only when such a skin exists.
 class BuyHumanPopup : public BasePopup {
@@ -44,6 +46,8 @@ public:
     void OnNextClicked();
     /// The skin on offer, or null.
     const std::shared_ptr<Shop::IShopItem>& BouthItem() const { return bouthItem; }
+    /// The icon of the skin on offer.
+    SkinIcon* PersImage() const { return persImage.Get(); }
 
     /// Seconds before the next button can be pressed, and its fade-in.
     float delayForShow = 1.5f;
@@ -64,7 +68,7 @@ private:
     engine::Ref<engine::ui::Button> buyButton;
     engine::Ref<engine::ui::Button> nextButton;
     engine::Ref<engine::ui::CanvasGroup> nextGroup;
-    engine::Ref<engine::ui::Text> persName;
+    engine::Ref<SkinIcon> persImage;
     engine::Ref<engine::ui::Text> priseText;
 };
 

@@ -9,6 +9,7 @@
 #include "engine/ui/UiFactory.h"
 #include "shop/IShopItem.h"
 #include "ui/PopupStyle.h"
+#include "ui/SkinIcon.h"
 
 #include <fmt/format.h>
 
@@ -50,14 +51,10 @@ GameKeyRewardButton& GameKeyRewardButton::Create(engine::GameObject& parent, con
     chest.coinsCountText = &count;
 
     engine::GameObject& human = UiFactory::Element(root, "Human", Vector2(size, size));
-    engine::ui::Image& badge = UiFactory::Panel(human, "Badge", Vector2(size * 0.6f, size * 0.6f), SKIN_GLOW);
-    badge.SetShape(engine::ui::Image::Shape::Circle);
-    badge.GetTransform().SetLocalPosition(engine::Vector3(0.0f, size * 0.1f, 0.0f));
-    engine::ui::Text& skinName =
-        UiFactory::Label(human, "HumanName", "", size * 0.17f, Vector2(size, size * 0.3f));
-    skinName.GetTransform().SetLocalPosition(engine::Vector3(0.0f, -size * 0.32f, 0.0f));
+    SkinIcon& icon = SkinIcon::Create(human, "HumanIcon", size * 0.6f);
+    icon.GetTransform().SetLocalPosition(engine::Vector3(0.0f, size * 0.1f, 0.0f));
     chest.humanReward = &human;
-    chest.humanName = &skinName;
+    chest.humanImage = &icon;
 
     chest.connections += button.OnClick.Subscribe([self = &chest] { self->OnRewarded.Raise(*self); });
     chest.HideReward(false);
@@ -76,8 +73,8 @@ void GameKeyRewardButton::ShowReward(bool showEffect) {
     if (coinsReward) {
         coinsReward->SetActive(!human);
     }
-    if (human && humanName) {
-        humanName->SetText(rewardInfo.shopItem ? rewardInfo.shopItem->Name() : std::string());
+    if (human && humanImage) {
+        humanImage->Draw(rewardInfo.shopItem);
     }
     if (!human && coinsCountText) {
         coinsCountText->SetText(fmt::format("{}", rewardInfo.coinsCount));

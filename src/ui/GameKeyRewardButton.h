@@ -18,6 +18,8 @@ class Text;
 
 namespace Ui {
 
+class SkinIcon;
+
 /// One chest of the chest popup: closed, or face up with the prize it shows (coins or a skin). A press
 /// raises `OnRewarded`; the popup decides what the chest holds.
 class GameKeyRewardButton : public engine::Component {
@@ -54,7 +56,7 @@ private:
     engine::Ref<engine::GameObject> coinsReward;
     engine::Ref<engine::GameObject> humanReward;
     engine::Ref<engine::ui::Text> coinsCountText;
-    engine::Ref<engine::ui::Text> humanName;
+    engine::Ref<SkinIcon> humanImage;
     engine::Ref<engine::GameObject> idleEffect;
     engine::Connections connections;
     RewardInfo rewardInfo;

@@ -21,6 +21,7 @@
 #include "shop/TamroShopGoods.h"
 #include "ui/PopupManager.h"
 #include "ui/PopupStyle.h"
+#include "ui/SkinIcon.h"
 #include "ui/UiManager.h"
 
 #include <fmt/format.h>
@@ -57,12 +58,8 @@ PrizePopup& PrizePopup::Create(engine::Transform& parent) {
     engine::ui::Text& amount = UiFactory::Label(coins, "CoinTextReward", "", 110.0f, Vector2(460.0f, 140.0f));
     amount.GetTransform().SetLocalPosition(engine::Vector3(0.0f, -150.0f, 0.0f));
     engine::GameObject& human = UiFactory::Element(open, "HumanReward", Vector2(460.0f, 460.0f));
-    engine::ui::Image& badge =
-        UiFactory::Panel(human, "Badge", Vector2(320.0f, 320.0f), Color::Hex(0x7ee0ff));
-    badge.SetShape(engine::ui::Image::Shape::Circle);
-    badge.GetTransform().SetLocalPosition(engine::Vector3(0.0f, 50.0f, 0.0f));
-    engine::ui::Text& skinName = UiFactory::Label(human, "HumanName", "", 72.0f, Vector2(460.0f, 120.0f));
-    skinName.GetTransform().SetLocalPosition(engine::Vector3(0.0f, -170.0f, 0.0f));
+    SkinIcon& icon = SkinIcon::Create(human, "HumanIcon", 320.0f);
+    icon.GetTransform().SetLocalPosition(engine::Vector3(0.0f, 50.0f, 0.0f));
     open.SetActive(false);
     coins.SetActive(false);
     human.SetActive(false);
@@ -70,7 +67,7 @@ PrizePopup& PrizePopup::Create(engine::Transform& parent) {
     popup.coinReward = &coins;
     popup.coinTextReward = &amount;
     popup.humanReward = &human;
-    popup.humanName = &skinName;
+    popup.humanImage = &icon;
 
     engine::ui::Button& reward = GameWidgets::PillButton(
         panel, REWARD_BUTTON, "OPEN", GameWidgets::ButtonStyle::Video, Vector2(480.0f, 150.0f));
@@ -179,7 +176,7 @@ void PrizePopup::RevealPrize() {
     if (rewardInfo.isHuman && rewardInfo.shopItem) {
         humanReward->SetActive(true);
         ScaleIn(*humanReward);
-        humanName->SetText(rewardInfo.shopItem->Name());
+        humanImage->Draw(rewardInfo.shopItem);
         LogCharacterBuy(rewardInfo.shopItem->Name(), Message::CURRENCY_TYPE_GFT,
                         Message::PLACEMENT_GIFT_SCREEN);
     } else {

@@ -18,6 +18,8 @@ class Text;
 
 namespace Ui {
 
+class SkinIcon;
+
 /// The gift: a rewarded video (or, for a video skin, the shop's own video price) opens it and reveals
 /// one random prize, coins or a skin; next pays the coins or wears the skin. Opened by the level
 /// manager every few levels.
@@ -84,7 +86,7 @@ private:
     engine::Ref<engine::GameObject> coinReward;
     engine::Ref<engine::ui::Text> coinTextReward;
     engine::Ref<engine::GameObject> humanReward;
-    engine::Ref<engine::ui::Text> humanName;
+    engine::Ref<SkinIcon> humanImage;
 };
 
 }

@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFactory.h"
 #include "shop/IShopItem.h"
+#include "ui/SkinIcon.h"
 
 #include <fmt/format.h>
 
@@ -17,17 +18,6 @@ using engine::Vector2;
 using engine::Vector3;
 using engine::ui::Color;
 using engine::ui::UiFactory;
-
-namespace {
-
-// A badge colour per skin, so the tiles tell skins apart without pictures.
-Color BadgeColor(const std::string& id) {
-    static const Color palette[] = {Color::Hex(0x7ee0ff), Color::Hex(0xff8a65), Color::Hex(0xaed581),
-                                    Color::Hex(0xba68c8), Color::Hex(0xffd54a), Color::Hex(0x4fc3f7)};
-    return palette[std::hash<std::string>{}(id) % std::size(palette)];
-}
-
-}
 
 ShopListElement& ShopListElement::Create(engine::GameObject& parent, const std::string& name, float size) {
     engine::ui::Image& back = UiFactory::Panel(parent, name, Vector2(size, size), Color::Hex(0xffffff));
@@ -42,26 +32,21 @@ ShopListElement& ShopListElement::Create(engine::GameObject& parent, const std::
     selection.SetShadow(Vector2(0.0f, 0.0f), 0.0f, Color(0, 0, 0, 0));
     tile.Selection = &selection.GetGameObject();
 
-    engine::ui::Image& badge =
-        UiFactory::Panel(root, "Badge", Vector2(size * 0.62f, size * 0.62f), Color::Hex(0x7ee0ff));
-    badge.SetShape(engine::ui::Image::Shape::Circle);
-    badge.GetTransform().SetLocalPosition(Vector3(0.0f, size * 0.08f, 0.0f));
-    engine::ui::Text& label =
-        UiFactory::Label(badge.GetGameObject(), "Name", "", size * 0.13f, Vector2(size * 0.6f, size * 0.3f));
-    tile.NormalIcon = &label;
+    SkinIcon& icon = SkinIcon::Create(root, "Icon", size * 0.5f);
+    icon.GetTransform().SetLocalPosition(Vector3(0.0f, size * 0.15f, 0.0f));
+    tile.NormalIcon = &icon;
 
-    engine::GameObject& lock = UiFactory::Element(root, "LockState", Vector2(size, size));
-    engine::ui::Image& shade =
-        UiFactory::Panel(lock, "Shade", Vector2(size, size), Color::Hex(0x1d2a3a, 0.45f));
-    shade.SetCornerRadius(size * 0.14f);
-    shade.SetShadow(Vector2(0.0f, 0.0f), 0.0f, Color(0, 0, 0, 0));
-    GameWidgets::IconElement(lock, "Lock", GameIconType::Lock, size * 0.34f)
-        .GetTransform()
-        .SetLocalPosition(Vector3(0.0f, size * 0.1f, 0.0f));
+    // The lock sits in a corner badge and the figure dims, so the name and the price stay readable.
+    engine::GameObject& lock = UiFactory::Element(root, "LockState", Vector2(size * 0.26f, size * 0.26f));
+    lock.GetTransform().SetLocalPosition(Vector3(-size * 0.36f, size * 0.36f, 0.0f));
+    engine::ui::Image& lockBadge =
+        UiFactory::Panel(lock, "LockBadge", Vector2(size * 0.26f, size * 0.26f), Color::Hex(0x1d2a3a, 0.85f));
+    lockBadge.SetShape(engine::ui::Image::Shape::Circle);
+    GameWidgets::IconElement(lock, "Lock", GameIconType::Lock, size * 0.17f);
     tile.LockState = &lock;
 
     engine::GameObject& price = UiFactory::Element(root, "PriceHolder", Vector2(size * 0.9f, size * 0.26f));
-    price.GetTransform().SetLocalPosition(Vector3(0.0f, -size * 0.34f, 0.0f));
+    price.GetTransform().SetLocalPosition(Vector3(0.0f, -size * 0.37f, 0.0f));
     GameWidgets::IconElement(price, "Coin", GameIconType::Coin, size * 0.2f)
         .GetTransform()
         .SetLocalPosition(Vector3(-size * 0.25f, 0.0f, 0.0f));
@@ -90,15 +75,11 @@ void ShopListElement::ReDraw() {
     if (!skin) {
         return;
     }
-    if (NormalIcon) {
-        NormalIcon->SetText(skin->Name());
-        if (auto* badge = NormalIcon->GetGameObject().GetTransform().Parent()) {
-            if (auto* image = badge->Owner().GetComponent<engine::ui::Image>()) {
-                image->SetColor(BadgeColor(skin->InventoryId()));
-            }
-        }
-    }
     const bool locked = skin->IsLocked();
+    if (NormalIcon) {
+        NormalIcon->Draw(skin);
+        NormalIcon->SetDimmed(locked);
+    }
     LockState->SetActive(locked);
     PriceHolder->SetActive(locked && skin->CategoryId() == 0);
     Cost->SetText(fmt::format("{:.0f}", skin->Cost()));

@@ -18,9 +18,11 @@ class IShopItem;
 
 namespace Ui {
 
-/// One skin tile of the shop: the skin's badge, a lock and a price while locked, a selection frame and
-/// an affordable mark. A click selects the skin; drags are passed on so a swipe that starts on a tile
-/// turns the page.
+class SkinIcon;
+
+/// One skin tile of the shop: the skin's icon (dimmed, with a lock badge in a corner and a price while
+/// locked), a selection frame and an affordable mark. A click selects the skin; drags are passed on so a
+/// swipe that starts on a tile turns the page.
 class ShopListElement : public engine::Component,
                         public engine::ui::IPointerClickHandler,
                         public engine::ui::IBeginDragHandler,
@@ -37,7 +39,9 @@ public:
     engine::Event<engine::ui::PointerEventData&> OnDragEvent;
     engine::Event<engine::ui::PointerEventData&> OnEndDragEvent;
 
-    /// Draws `skin`: its badge, the lock when locked, the price when locked and priced in coins; the
+    /// The skin's icon.
+    SkinIcon* Icon() const { return NormalIcon.Get(); }
+    /// Draws `skin`: its icon, the lock when locked, the price when locked and priced in coins; the
     /// selection and affordable marks off.
     void Draw(std::shared_ptr<Shop::IShopItem> skin);
     /// Draws the remembered skin again.
@@ -62,7 +66,7 @@ private:
     engine::Ref<engine::GameObject> PriceHolder;
     engine::Ref<engine::ui::Text> Cost;
     engine::Ref<engine::GameObject> Selection;
-    engine::Ref<engine::ui::Text> NormalIcon;
+    engine::Ref<SkinIcon> NormalIcon;
     engine::Ref<engine::GameObject> AvailableForPurchase;
 };
 

@@ -37,14 +37,13 @@ constexpr float VIEW_PITCH = 8.0f;
 constexpr float POP_SCALE = 0.8f;
 constexpr float POP_SECONDS = 0.3f;
 
-// Every object below `object`, shown or not, goes on `layer`.
-void PutOnLayer(engine::GameObject& object, int layer) {
+}
+
+void SkinWindowDrawer::PutOnLayer(engine::GameObject& object, int layer) {
     object.SetLayer(layer);
     for (engine::Transform* child : object.GetTransform().Children()) {
         PutOnLayer(child->Owner(), layer);
     }
-}
-
 }
 
 SkinWindowDrawer& SkinWindowDrawer::Create() {

@@ -35,6 +35,8 @@ public:
 
     /// Builds the preview object (root of the model, a light and the camera) at the preview position.
     static SkinWindowDrawer& Create();
+    /// Puts `object` and everything below it, shown or not, on `layer`.
+    static void PutOnLayer(engine::GameObject& object, int layer);
 
     /// Shows `skin`: a new model unless it is already the one drawn, dressed as the player without
     /// accessories, dancing when it can.

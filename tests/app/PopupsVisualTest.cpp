@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/ui/PopupScene.h"
 #include "platform/sdl/SdlWindow.h"
+#include "profile/KeyCurrency.h"
 #include "shop/IShopItem.h"
 #include "shop/TamroShopGoods.h"
 #include "support/OffscreenGlTest.h"
@@ -15,7 +16,10 @@
 #include "ui/GameKeyRewardButton.h"
 #include "ui/PrizePopup.h"
 #include "ui/RateUsPopup.h"
+#include "ui/ShopListElement.h"
 #include "ui/ShopWindow.h"
+#include "ui/SkinIcon.h"
+#include "ui/SkinPortraits.h"
 #include "ui/SwipeControllerV.h"
 
 #include <gtest/gtest.h>
@@ -243,14 +247,78 @@ TEST_F(ShopVisualTest, ThePreviewPassRunsOnlyWhileTheShopIsOpen) {
     EXPECT_EQ(gfx->GetCameraTextures()->PassCount(), 0) << "built, but nothing previewed yet";
     shop->Show({});
     s.Run(1.0f);
+    // The tiles' portraits were drawn once each and their cameras are off again.
+    Ui::SkinPortraits* portraits = Ui::SkinPortraits::Instance();
+    ASSERT_NE(portraits, nullptr);
+    EXPECT_EQ(portraits->PendingCount(), 0u);
+    EXPECT_EQ(portraits->ActiveCameras(), 0);
     EXPECT_EQ(gfx->GetCameraTextures()->PassCount(), 1);
-    EXPECT_EQ(gfx->GetCameraTextures()->TargetCount(), 1u);
+    EXPECT_EQ(gfx->GetCameraTextures()->TargetCount(), 1u + portraits->Count());
     bool hidden = false;
     shop->Hide([&] { hidden = true; });
     s.Run(1.0f);
     ASSERT_TRUE(hidden);
     EXPECT_EQ(gfx->GetCameraTextures()->PassCount(), 0);
-    EXPECT_EQ(gfx->GetCameraTextures()->TargetCount(), 0u) << "the picture is released";
+    EXPECT_EQ(gfx->GetCameraTextures()->TargetCount(), portraits->Count())
+        << "the preview's picture is released, the portraits are kept for the next showing";
+}
+
+// Pixels of the figure's skin inside the icon named `icon`, which before showed a plain disc.
+int PeachIn(const engine::gfx::Image& frame, const std::string& icon) {
+    engine::GameObject* element = engine::ui::Canvas::FindElement(icon);
+    if (!element) {
+        return -1;
+    }
+    const engine::ui::Rect r = engine::ui::RectTransform::Of(*element).ScreenRect();
+    return test_support::CountPixels(frame, r.x, r.y, r.width, r.height, Peach);
+}
+
+TEST_F(ShopVisualTest, SkinIconsShowTheFiguresOfTheSkins) {
+    shop->Show({});
+    s.Run(1.0f);
+    shop->Pager()->GoToPage(0);
+    s.Run(0.3f);
+    const engine::gfx::Image tiles = Shot("shop_portraits");
+    // The worn default skin and a locked one (dimmed, its lock in a corner): both show faces and arms
+    // where the disc was, and their names stay readable beside the lock.
+    for (int tile = 0; tile < 2; ++tile) {
+        Ui::ShopListElement* element = shop->Tile(0, tile);
+        ASSERT_NE(element, nullptr);
+        ASSERT_NE(element->Icon(), nullptr);
+        SCOPED_TRACE(element->Icon()->Caption());
+        EXPECT_EQ(element->Icon()->IsDimmed(), tile == 1);
+        EXPECT_FALSE(element->Icon()->Caption().empty());
+        EXPECT_GT(PeachIn(tiles, Ui::ShopWindow::TileName(0, tile)), 60);
+    }
+    bool hidden = false;
+    shop->Hide([&] { hidden = true; });
+    s.Run(1.0f);
+    ASSERT_TRUE(hidden);
+
+    // The skin offer shows the offered skin's figure, the same picture as its shop tile.
+    s.Model().UpdateWallet<Profile::CoinCurrency>(600.0f);
+    s.popups->ShowBuyHumanPopup(nullptr);
+    s.Run(2.5f);
+    const engine::gfx::Image offer = Shot("buy_human_portrait");
+    EXPECT_GT(PeachIn(offer, "BuyHumanIcon"), 400);
+    ASSERT_TRUE(s.Click("BuyHumanNextButton"));
+    s.Run(0.6f);
+
+    // The first chest popup holds a key skin; face up, its chest shows the figure.
+    s.Model().UpdateWallet<Profile::KeyCurrency>(3.0f);
+    s.popups->ShowKeyPopup(nullptr);
+    s.Run(1.0f);
+    const engine::gfx::Image chests = Shot("chest_portrait");
+    auto* popup = engine::ui::Canvas::FindElement("GameKeyPopup")->GetComponent<Ui::GameKeyPopup>();
+    int skins = 0;
+    for (const engine::Ref<Ui::GameKeyRewardButton>& chest : popup->RewardButtons()) {
+        if (chest && chest->GetReward().isHuman) {
+            ++skins;
+            ASSERT_NE(chest->GetReward().shopItem, nullptr);
+            EXPECT_TRUE(Ui::SkinPortraits::Instance()->IsDrawn(chest->GetReward().shopItem->SkinPrefab()));
+        }
+    }
+    EXPECT_EQ(skins, 1);
 }
 
 }
