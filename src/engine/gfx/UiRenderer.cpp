@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/gfx/ShaderProgram.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/UiMesh.h"
 
 #include <SDL.h>
@@ -15,16 +16,24 @@ namespace engine::gfx {
 
 namespace {
 
+// Glyph runs also use each glyph's outline colour and width (atlas texels); the other programs
+// leave them.
 const char* const VERTEX = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aOutline;
+layout(location = 4) in float aOutlineWidth;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+out vec4 vOutline;
+out float vOutlineWidth;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vOutline = aOutline;
+    vOutlineWidth = aOutlineWidth;
     gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -62,16 +71,29 @@ void main() {
 }
 )";
 
-// Glyph runs take this one, which reads the alpha atlas only, for the same reason.
+// Glyph runs take this one, which reads the glyph atlas only, for the same reason. Red is the
+// glyph's coverage; green its nearness (1 on the glyph, 0 at uReach texels out), from which the
+// outline is laid under the glyph in the same pixel, as if drawn first.
 const char* const ALPHA_FRAGMENT = R"(
 in vec2 vUv;
 in vec4 vColor;
+in vec4 vOutline;
+in float vOutlineWidth;
 uniform sampler2D uTexture;
+uniform float uReach;
 layout(location = 0) out vec4 fragColor;
 void main() {
+    vec2 glyph = texture(uTexture, vUv).rg;
+    float distance = (1.0 - glyph.g) * uReach;
+    float soft = max(fwidth(distance), 1e-3);
     vec4 c = vColor;
     if (vUv.x >= 0.0) {
-        c.a *= texture(uTexture, vUv).r;
+        c.a *= glyph.r;
+    }
+    if (vOutlineWidth > 0.0) {
+        float outline = clamp((vOutlineWidth - distance) / soft + 0.5, 0.0, 1.0) * vOutline.a;
+        float a = c.a + outline * (1.0 - c.a);
+        c = vec4((c.rgb * c.a + vOutline.rgb * outline * (1.0 - c.a)) / max(a, 1e-5), a);
     }
     fragColor = c;
 }
@@ -85,12 +107,13 @@ constexpr std::uint64_t TEXTURE_IDLE_FRAMES = 600;
 UiRenderer::UiRenderer() {
     program = LinkShaderProgram(VERTEX, FRAGMENT, "UI");
     plainProgram = LinkShaderProgram(VERTEX, PLAIN_FRAGMENT, "UI plain");
-    alphaProgram = LinkShaderProgram(VERTEX, ALPHA_FRAGMENT, "UI alpha");
+    alphaProgram = LinkShaderProgram(VERTEX, ALPHA_FRAGMENT, "UI glyphs");
     if (!program || !plainProgram || !alphaProgram) {
         return;
     }
     alphaScreenLocation = glGetUniformLocation(alphaProgram, "uScreen");
     alphaTextureLocation = glGetUniformLocation(alphaProgram, "uTexture");
+    alphaReachLocation = glGetUniformLocation(alphaProgram, "uReach");
     plainScreenLocation = glGetUniformLocation(plainProgram, "uScreen");
     screenLocation = glGetUniformLocation(program, "uScreen");
     modeLocation = glGetUniformLocation(program, "uMode");
@@ -112,6 +135,12 @@ UiRenderer::UiRenderer() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(ui::UiVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(ui::UiVertex, outlineColor)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ui::UiVertex, outlineWidth)));
     glBindVertexArray(0);
 }
 
@@ -156,6 +185,7 @@ void UiRenderer::Render(const ui::UiMesh& mesh, int width, int height) {
     glUseProgram(alphaProgram);
     glUniform2f(alphaScreenLocation, float(width), float(height));
     glUniform1i(alphaTextureLocation, 0);
+    glUniform1f(alphaReachLocation, ui::Font::OUTLINE_REACH);
     glUseProgram(program);
     glUniform2f(screenLocation, float(width), float(height));
     glUniform1i(textureLocation, 0);
@@ -182,10 +212,17 @@ void UiRenderer::Render(const ui::UiMesh& mesh, int width, int height) {
                 glGenTextures(1, &gpu.name);
             }
             glBindTexture(GL_TEXTURE_2D, gpu.name);
-            bool alpha = t->PixelFormat() == ui::UiTexture::Format::Alpha8;
+            const ui::UiTexture::Format format = t->PixelFormat();
+            const bool alpha = format != ui::UiTexture::Format::Rgba8;
             if (gpu.version != t->Version()) {
-                glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, t->Width(), t->Height(), 0,
-                             alpha ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, t->Pixels().data());
+                const GLint internal = format == ui::UiTexture::Format::Alpha8  ? GL_R8
+                                       : format == ui::UiTexture::Format::Glyph ? GL_RG8
+                                                                                : GL_RGBA8;
+                const GLenum layout = format == ui::UiTexture::Format::Alpha8  ? GL_RED
+                                      : format == ui::UiTexture::Format::Glyph ? GL_RG
+                                                                               : GL_RGBA;
+                glTexImage2D(GL_TEXTURE_2D, 0, internal, t->Width(), t->Height(), 0, layout, GL_UNSIGNED_BYTE,
+                             t->Pixels().data());
                 // Mipmaps keep glyphs baked large crisp when drawn small.
                 glGenerateMipmap(GL_TEXTURE_2D);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);

@@ -43,6 +43,7 @@ private:
     unsigned alphaProgram = 0;
     int alphaScreenLocation = -1;
     int alphaTextureLocation = -1;
+    int alphaReachLocation = -1;
     unsigned vao = 0;
     unsigned vertexBuffer = 0;
     unsigned indexBuffer = 0;

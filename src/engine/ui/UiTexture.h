@@ -9,8 +9,10 @@ namespace engine::ui {
 /// the first time it meets it and again whenever `Version()` changes. Row 0 of the pixels is at v = 0.
 class UiTexture {
 public:
-    /// Pixel layout: one coverage byte (glyph atlases) or four colour bytes.
-    enum class Format { Alpha8, Rgba8 };
+    /// Pixel layout: one coverage byte, four colour bytes, or two glyph bytes (coverage, then
+    /// nearness to the glyph: 255 on or inside its outline, falling to 0 `Font::OUTLINE_REACH` texels
+    /// out, from which an outline of any width up to that is drawn in the same pass as the glyph).
+    enum class Format { Alpha8, Rgba8, Glyph };
 
     UiTexture(int w, int h, Format f)
         : width(w), height(h), format(f), pixels(std::size_t(w) * h * BytesPerPixel()), id(++nextId) {}
@@ -23,7 +25,7 @@ public:
     int Width() const { return width; }
     int Height() const { return height; }
     Format PixelFormat() const { return format; }
-    int BytesPerPixel() const { return format == Format::Alpha8 ? 1 : 4; }
+    int BytesPerPixel() const { return format == Format::Alpha8 ? 1 : format == Format::Glyph ? 2 : 4; }
     /// Pixel bytes, `Width() * Height() * BytesPerPixel()` of them.
     const std::vector<std::uint8_t>& Pixels() const { return pixels; }
     /// Writable pixels; call `MarkChanged` after editing.
