@@ -2,6 +2,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/gfx/GfxSystem.h"
+#include "engine/gfx/UiOverlay.h"
 #include "engine/gfx/UiRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
@@ -15,7 +17,6 @@
 #include "ui/UiSettings.h"
 
 #include <benchmark/benchmark.h>
-#include <epoxy/gl.h>
 
 #include <cmath>
 #include <memory>
@@ -26,7 +27,7 @@ constexpr int WIDTH = 720;
 constexpr int HEIGHT = 1280;
 
 // Pixels the mesh's triangles cover, in screens (all of them, or only the textured ones): every one
-// is blended, so this is the overlay's fill cost before clipping.
+// is blended, so this is the overlay's fill cost when nothing is kept as pixels.
 double BlendedScreens(const engine::ui::UiMesh& mesh, bool texturedOnly) {
     const auto& v = mesh.Vertices();
     const auto& idx = mesh.Indices();
@@ -45,13 +46,18 @@ double BlendedScreens(const engine::ui::UiMesh& mesh, bool texturedOnly) {
 
 // The game's screens on a 720 x 1280 GL surface (Mesa's software renderer where there is no GPU),
 // with the consent popup open over the menu as on a fresh save, or the game screen as during play.
+// A frame is the engine's: the UI's animations, layout, triangles, drawing and the wait for the
+// pixels; nothing 3D is drawn but the clear.
 struct OverlayScene {
     explicit OverlayScene(bool popup) {
         engine::Log::SetConsole(false);
-        window = platform::SdlWindow::Create(options());
+        auto window = platform::SdlWindow::Create(Options());
         if (!window) {
             return;
         }
+        gfx = &eng.AddSystem<engine::gfx::GfxSystem>(std::move(window));
+        gfx->SetQualityOverrides(0, 1.0f);
+        overlay = &eng.AddSystem<engine::gfx::UiOverlay>(*gfx);
         engine::Screen::SetSize(WIDTH, HEIGHT);
         auto& events = eng.AddSystem<engine::ui::EventSystem>();
         engine::GameObject::Create("TouchManager").AddComponent<TouchManager>().SetMainEventSystem(&events);
@@ -66,48 +72,40 @@ struct OverlayScene {
         }
         // Past every show animation, so the frames measured are the steady ones.
         for (int i = 0; i < 90; ++i) {
-            eng.Tick(1.0f / 60.0f);
+            Frame();
         }
-        renderer = std::make_unique<engine::gfx::UiRenderer>();
     }
-    ~OverlayScene() {
-        renderer.reset();
-        engine::Log::SetConsole(true);
-    }
+    ~OverlayScene() { engine::Log::SetConsole(true); }
 
-    static platform::WindowOptions options() {
+    static platform::WindowOptions Options() {
         platform::WindowOptions o = platform::WindowOptions::OffscreenCapture();
         o.width = WIDTH;
         o.height = HEIGHT;
         return o;
     }
 
-    // One frame of the overlay: lay out, build the triangles, submit them and wait for the pixels.
-    void Frame() {
-        glClearColor(0.3f, 0.6f, 0.3f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        engine::ui::Canvas::BuildAll(mesh);
-        renderer->Render(mesh, WIDTH, HEIGHT);
-        glFinish();
-    }
+    void Frame() { eng.Tick(1.0f / 60.0f); }
 
-    void Report(benchmark::State& state) const {
+    void Report(benchmark::State& state) {
+        engine::ui::Canvas::BuildAll(mesh);
+        const engine::gfx::UiRenderer& renderer = *overlay->GetRenderer();
         state.counters["vertices"] = double(mesh.Vertices().size());
-        state.counters["draws"] = renderer->DrawCount();
+        state.counters["draws"] = renderer.DrawCount();
+        state.counters["kept_layers"] = renderer.KeptLayerCount();
         state.counters["blended_screens"] = BlendedScreens(mesh, false);
         state.counters["textured_screens"] = BlendedScreens(mesh, true);
     }
 
-    std::unique_ptr<platform::SdlWindow> window;
     engine::Engine eng;
+    engine::gfx::GfxSystem* gfx = nullptr;
+    engine::gfx::UiOverlay* overlay = nullptr;
     Ui::UiSettings settings;
-    std::unique_ptr<engine::gfx::UiRenderer> renderer;
     engine::ui::UiMesh mesh;
 };
 
 void DrawOverlay(benchmark::State& state, bool popup) {
     OverlayScene scene(popup);
-    if (!scene.window || !scene.renderer->Ready()) {
+    if (!scene.overlay || !scene.overlay->GetRenderer() || !scene.overlay->GetRenderer()->Ready()) {
         state.SkipWithError("no OpenGL 3.3 context can be made here");
         return;
     }

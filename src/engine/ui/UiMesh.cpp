@@ -96,6 +96,22 @@ void UiMesh::Clear() {
     clipped = false;
 }
 
+bool UiMesh::SameAs(const UiMesh& other) const {
+    auto sameVertex = [](const UiVertex& a, const UiVertex& b) {
+        return a.position == b.position && a.uv == b.uv && a.color == b.color &&
+               a.outlineColor == b.outlineColor && a.outlineWidth == b.outlineWidth;
+    };
+    auto sameBatch = [](const UiBatch& a, const UiBatch& b) {
+        return a.textureId == b.textureId && a.textureVersion == b.textureVersion &&
+               a.firstIndex == b.firstIndex && a.indexCount == b.indexCount && a.clipped == b.clipped &&
+               (!a.clipped || a.clip == b.clip);
+    };
+    return indices == other.indices &&
+           std::equal(vertices.begin(), vertices.end(), other.vertices.begin(), other.vertices.end(),
+                      sameVertex) &&
+           std::equal(batches.begin(), batches.end(), other.batches.begin(), other.batches.end(), sameBatch);
+}
+
 void UiMesh::SetClip(const Rect& r, bool enabled) {
     clip = r;
     clipped = enabled;
@@ -108,12 +124,18 @@ void UiMesh::UseBatch(const UiTexture* texture) {
         if (sameClip && (texture == nullptr || b.texture == nullptr || b.texture == texture)) {
             if (texture) {
                 b.texture = texture;
+                b.textureId = texture->Id();
+                b.textureVersion = texture->Version();
             }
             return;
         }
     }
     UiBatch b;
     b.texture = texture;
+    if (texture) {
+        b.textureId = texture->Id();
+        b.textureVersion = texture->Version();
+    }
     b.firstIndex = std::uint32_t(indices.size());
     b.clip = clip;
     b.clipped = clipped;

@@ -27,6 +27,9 @@ struct UiVertex {
 struct UiBatch {
     /// Texture sampled by the textured vertices; nullptr when the run has none.
     const UiTexture* texture = nullptr;
+    /// The texture's id and version when the batch was built (0 without one).
+    std::uint64_t textureId = 0;
+    std::uint64_t textureVersion = 0;
     /// First index into `UiMesh::Indices()` and number of indices.
     std::uint32_t firstIndex = 0;
     std::uint32_t indexCount = 0;
@@ -45,6 +48,8 @@ public:
 
     /// Forgets every triangle and batch.
     void Clear();
+    /// True when `other` draws exactly the same: the same triangles, batches and texture pixels.
+    bool SameAs(const UiMesh& other) const;
     const std::vector<UiVertex>& Vertices() const { return vertices; }
     const std::vector<std::uint32_t>& Indices() const { return indices; }
     const std::vector<UiBatch>& Batches() const { return batches; }
