@@ -151,13 +151,13 @@ TEST_F(ImageOverdrawTest, ShadowAndEdgeUnderAnOpaqueFaceAreLeftOutWhereTheFaceHi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         panel.SetColor(Color::Hex(0xfdf8ef, c.faceAlpha));
-        UiMesh mesh;
-        panel.Populate(mesh, r, c.groupAlpha);
-        EXPECT_EQ(Cover(mesh, {0, 0}), c.coverAtCentre) << "what lies under the middle of the face";
-        EXPECT_GE(Cover(mesh, {0, -400 + 7}, true), 1) << "the bottom edge still shows below the face";
-        EXPECT_GE(Cover(mesh, {-290, -370}, true), 1) << "and round the face's lower corners";
-        EXPECT_GE(Cover(mesh, {0, -400 - 20}), 1) << "the shadow still shows below the panel";
-        EXPECT_GE(Cover(mesh, {-300 - 15, 0}), 1) << "and beside it";
+        UiMesh built;
+        panel.Populate(built, r, c.groupAlpha);
+        EXPECT_EQ(Cover(built, {0, 0}), c.coverAtCentre) << "what lies under the middle of the face";
+        EXPECT_GE(Cover(built, {0, -400 + 7}, true), 1) << "the bottom edge still shows below the face";
+        EXPECT_GE(Cover(built, {-290, -370}, true), 1) << "and round the face's lower corners";
+        EXPECT_GE(Cover(built, {0, -400 - 20}), 1) << "the shadow still shows below the panel";
+        EXPECT_GE(Cover(built, {-300 - 15, 0}), 1) << "and beside it";
     }
 }
 
