@@ -97,8 +97,14 @@ void WriteNearness(const std::vector<unsigned char>& coverage, std::vector<std::
     auto pass = [&](int lines, int length, int lineStep, int step) {
         f.resize(std::size_t(length));
         for (int line = 0; line < lines; ++line) {
+            bool empty = true;
             for (int i = 0; i < length; ++i) {
                 f[std::size_t(i)] = grid[std::size_t(line * lineStep + i * step)];
+                empty = empty && f[std::size_t(i)] >= INF;
+            }
+            // Nothing of the glyph on this line: it stays as far as it was.
+            if (empty) {
+                continue;
             }
             DistanceTransform1d(f, d, v, z);
             for (int i = 0; i < length; ++i) {
@@ -121,8 +127,7 @@ void WriteNearness(const std::vector<unsigned char>& coverage, std::vector<std::
                 }
             }
             const float nearness = 1.0f - std::clamp(dist / reach, 0.0f, 1.0f);
-            out[std::size_t(((y0 + y) * stride + x0 + x) * 2 + 1)] =
-                std::uint8_t(std::lround(nearness * 255.0f));
+            out[std::size_t(((y0 + y) * stride + x0 + x) * 2 + 1)] = std::uint8_t(nearness * 255.0f + 0.5f);
         }
     }
 }
