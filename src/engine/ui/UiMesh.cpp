@@ -89,6 +89,7 @@ bool Convex(const std::vector<UiVertex>& vertices, std::uint32_t base, std::size
 }
 
 void UiMesh::Clear() {
+    showsPictures = false;
     vertices.clear();
     indices.clear();
     batches.clear();
@@ -97,6 +98,9 @@ void UiMesh::Clear() {
 }
 
 bool UiMesh::SameAs(const UiMesh& other) const {
+    if (showsPictures || other.showsPictures) {
+        return false;
+    }
     auto sameVertex = [](const UiVertex& a, const UiVertex& b) {
         return a.position == b.position && a.uv == b.uv && a.color == b.color &&
                a.outlineColor == b.outlineColor && a.outlineWidth == b.outlineWidth;
@@ -123,6 +127,7 @@ void UiMesh::UseBatch(const UiTexture* texture) {
         bool sameClip = b.clipped == clipped && (!clipped || b.clip == clip);
         if (sameClip && (texture == nullptr || b.texture == nullptr || b.texture == texture)) {
             if (texture) {
+                showsPictures = showsPictures || texture->Source();
                 b.texture = texture;
                 b.textureId = texture->Id();
                 b.textureVersion = texture->Version();
@@ -130,6 +135,8 @@ void UiMesh::UseBatch(const UiTexture* texture) {
             return;
         }
     }
+    // A camera's picture changes from frame to frame with nothing else changing.
+    showsPictures = showsPictures || (texture && texture->Source());
     UiBatch b;
     b.texture = texture;
     if (texture) {

@@ -48,7 +48,8 @@ public:
 
     /// Forgets every triangle and batch.
     void Clear();
-    /// True when `other` draws exactly the same: the same triangles, batches and texture pixels.
+    /// True when `other` draws exactly the same: the same triangles, batches and texture pixels; never
+    /// when either shows a camera's picture, which changes on its own.
     bool SameAs(const UiMesh& other) const;
     const std::vector<UiVertex>& Vertices() const { return vertices; }
     const std::vector<std::uint32_t>& Indices() const { return indices; }
@@ -117,6 +118,7 @@ private:
     Affine2 transform;
     Rect clip;
     bool clipped = false;
+    bool showsPictures = false;
 };
 
 }

@@ -1,11 +1,13 @@
 #include "UiFixture.h"
 
+#include "engine/render/RenderTexture.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiMesh.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -127,6 +129,24 @@ TEST(UiMeshTest, BandLeavesTheMiddleEmptyUnlessTheOutlineIsNotConvex) {
     UiMesh star;
     star.AddPolygonBand(Star({250, 250}, 150, 60), Color(0, 0, 0, 0.5f), 1.0f, 10.0f);
     EXPECT_EQ(Cover(star, {255, 255}, true), 1) << "a star is filled whole";
+}
+
+TEST(UiMeshTest, SameAsComparesTrianglesAndTexturePixelsButNeverCameraPictures) {
+    UiTexture sheet(4, 4, UiTexture::Format::Rgba8);
+    auto picture = std::make_shared<UiTexture>(std::make_shared<const RenderTexture>(64, 64));
+    auto build = [&](const Color& color, const UiTexture* texture) {
+        UiMesh mesh;
+        mesh.AddRoundedRect(Rect{10, 10, 200, 100}, 20.0f, color);
+        mesh.AddQuad(Rect{20, 20, 50, 50}, Rect{0, 0, 1, 1}, Color(1, 1, 1, 1), texture);
+        return mesh;
+    };
+    const UiMesh first = build(Color(1, 0, 0, 1), &sheet);
+    EXPECT_TRUE(first.SameAs(build(Color(1, 0, 0, 1), &sheet)));
+    EXPECT_FALSE(first.SameAs(build(Color(1, 0, 0, 0.9f), &sheet))) << "a fading colour";
+    sheet.MarkChanged();
+    EXPECT_FALSE(first.SameAs(build(Color(1, 0, 0, 1), &sheet))) << "new pixels in the texture";
+    const UiMesh shown = build(Color(1, 0, 0, 1), picture.get());
+    EXPECT_FALSE(shown.SameAs(build(Color(1, 0, 0, 1), picture.get()))) << "a camera draws anew every frame";
 }
 
 class ImageOverdrawTest : public UiFixture {};
