@@ -17,6 +17,7 @@
 #include "support/OffscreenGlTest.h"
 #include "ui/PopupManager.h"
 #include "ui/ShopWindow.h"
+#include "ui/SkinPortraits.h"
 #include "ui/SkinWindowDrawer.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +96,10 @@ TEST_F(ShopInGameTest, ThePreviewDrawsOnlyWhileTheShopIsOpenAndNeverInTheGamesVi
         engine.RunFrames(90);
         EXPECT_EQ(engine::ui::Canvas::FindElement(Ui::ShopWindow::PREVIEW_IMAGE), nullptr);
         EXPECT_EQ(passes.PassCount(), 0);
-        EXPECT_EQ(passes.TargetCount(), 0u);
+        // The preview's picture goes; the tiles' portraits stay for the next showing.
+        ASSERT_NE(Ui::SkinPortraits::Instance(), nullptr);
+        EXPECT_EQ(Ui::SkinPortraits::Instance()->ActiveCameras(), 0);
+        EXPECT_EQ(passes.TargetCount(), Ui::SkinPortraits::Instance()->Count());
     }
     services = previous;
 }
