@@ -319,6 +319,24 @@ TEST_F(ShopVisualTest, SkinIconsShowTheFiguresOfTheSkins) {
         }
     }
     EXPECT_EQ(skins, 1);
+    s.Run(6.0f);
+    for (int i = 0; i < Ui::GameKeyPopup::CHEST_COUNT; ++i) {
+        s.Click(Ui::GameKeyPopup::ChestName(i));
+        s.Run(0.7f);
+    }
+    s.Click(Ui::GameKeyPopup::NEXT_BUTTON);
+    s.Run(1.0f);
+
+    // A gift that always holds a skin reveals that skin's figure.
+    s.popups->ShowGiftPopup(nullptr);
+    auto* gift = engine::ui::Canvas::FindElement("PrizePopup")->GetComponent<Ui::PrizePopup>();
+    gift->humanPrizeChance = 1.0f;
+    s.Run(0.6f);
+    ASSERT_TRUE(s.Click(Ui::PrizePopup::REWARD_BUTTON));
+    s.Run(0.6f);
+    Shot("gift_portrait");
+    ASSERT_TRUE(gift->Reward().isHuman);
+    EXPECT_TRUE(Ui::SkinPortraits::Instance()->IsDrawn(gift->Reward().shopItem->SkinPrefab()));
 }
 
 }
