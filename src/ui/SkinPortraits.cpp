@@ -9,6 +9,7 @@
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/ui/UiTexture.h"
 #include "ui/SkinWindowDrawer.h"
@@ -100,6 +101,10 @@ SkinPortraits::Stand& SkinPortraits::MakeStand(std::size_t index) {
     camera.SetFieldOfView(VIEW_FIELD_OF_VIEW);
     camera.SetClipPlanes(1.0f, 10.0f);
     camera.SetCullingMask(1u << LAYER);
+    // A picture kept for the whole scene is lit the same whatever theme is on when it is taken.
+    engine::RenderSettings look;
+    look.fogEnabled = false;
+    camera.SetLook(look);
     camera.SetEnabled(false);
     SkinWindowDrawer::PutOnLayer(root, LAYER);
     stand.root = &root;

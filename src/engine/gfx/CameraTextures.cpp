@@ -103,7 +103,7 @@ void CameraTextures::Draw(Renderer& renderer, const RenderSettings& settings, fl
             continue;
         }
         drawList.Prepare(*camera);
-        RenderSettings look = settings;
+        RenderSettings look = camera->Look() ? *camera->Look() : settings;
         look.skyGradient = false;
         look.clearColor = camera->BackgroundColor();
         renderer.Render(drawList, look, width, height);

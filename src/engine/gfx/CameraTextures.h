@@ -17,7 +17,8 @@ namespace engine::gfx {
 class Renderer;
 
 /// The texture passes of a frame: every active, enabled camera with a target texture is drawn into
-/// that texture (clearing to the camera's background colour, no sky), ahead of the screen's view.
+/// that texture (clearing to the camera's background colour, no sky, under the camera's own look when
+/// it has one), ahead of the screen's view.
 /// Each live `RenderTexture` gets one framebuffer (a colour texture, linear filtered, and a depth
 /// buffer), made on its first pass and remade when its size changes; the framebuffer of a texture
 /// nobody refers to any more is released at the next `Draw`. With no such camera a frame costs one

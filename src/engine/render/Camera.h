@@ -4,9 +4,11 @@
 #include "engine/core/MathUtil.h"
 #include "engine/render/Color.h"
 #include "engine/render/Frustum.h"
+#include "engine/render/RenderSettings.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -54,6 +56,10 @@ public:
     /// transparent by default, so whatever shows the texture shows through around the objects.
     const Color& BackgroundColor() const { return backgroundColor; }
     void SetBackgroundColor(const Color& value) { backgroundColor = value; }
+    /// The light, ambient and fog a camera with a target texture draws under, in place of the scene's
+    /// current ones; none (the default) follows the scene. For pictures that must not change with it.
+    const std::optional<RenderSettings>& Look() const { return look; }
+    void SetLook(std::optional<RenderSettings> value) { look = std::move(value); }
     /// Bit n set: objects on layer n are drawn. Every layer by default.
     std::uint32_t CullingMask() const { return cullingMask; }
     void SetCullingMask(std::uint32_t value) { cullingMask = value; }
@@ -101,6 +107,7 @@ private:
     int pixelHeight = 0;
     std::shared_ptr<RenderTexture> targetTexture;
     Color backgroundColor{0.0f, 0.0f, 0.0f, 0.0f};
+    std::optional<RenderSettings> look;
     std::uint32_t cullingMask = ~0u;
     bool registered = false;
 

@@ -129,3 +129,20 @@ TEST_F(CameraTexturesTest, NothingIsDrawnWithoutAnEnabledCameraAndTheTextureGoes
 }
 
 }
+
+TEST_F(CameraTexturesTest, ACameraWithItsOwnLookIgnoresTheScenesLight) {
+    // The scene goes dark; the texture camera keeps the look it was given.
+    RenderSettings dark;
+    dark.lightIntensity = 0.0f;
+    dark.ambientSky = Color(0.05f, 0.05f, 0.05f, 1.0f);
+    dark.ambientGround = Color(0.05f, 0.05f, 0.05f, 1.0f);
+    RenderSettings::Current() = dark;
+    engine.RunFrames(1);
+    const Rgb unlit = PixelAt(gfx->CapturedFrame(), InImage(0.5f, 0.5f));
+    EXPECT_FALSE(Red(unlit)) << "the box follows the scene's darkness";
+    textureCamera->SetLook(RenderSettings{});
+    engine.RunFrames(1);
+    const Rgb lit = PixelAt(gfx->CapturedFrame(), InImage(0.5f, 0.5f));
+    EXPECT_TRUE(Red(lit));
+    RenderSettings::Current() = RenderSettings{};
+}
