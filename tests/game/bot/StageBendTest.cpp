@@ -60,7 +60,9 @@ TEST(StageBendTest, BowMeasuresTheSidewaysStrayOfTheCurve) {
 
 // Easy stages score with a plain kick; Medium and Hard ones must not: every nearly straight swipe
 // (a fine sweep of the drag, far finer than the solver's own search) is kept out by a defender, a
-// keeper, a wall, a car or a narrow gap, while the solver still finds a bent kick that scores.
+// keeper, a wall, a parked car or a narrow gap, while the solver still finds a bent kick that scores.
+// A moving obstacle does not count: it leaves the straight line open at some moment, so the straight
+// swipes are tried with every moving obstacle out of the way.
 TEST(StageBendTest, MediumAndHardStagesAreNotScoredByAStraightKick) {
     constexpr int COLUMNS = 81;
     constexpr int ROWS = 40;
@@ -89,7 +91,7 @@ TEST(StageBendTest, MediumAndHardStagesAreNotScoredByAStraightKick) {
                                            : kick.maxXOffset * (2.0f * c / (COLUMNS - 1) - 1.0f);
             for (int r = 1; r <= ROWS; ++r) {
                 const Vector2 d(x, kick.maxYOffset * static_cast<float>(r) / ROWS);
-                const SwipePrediction p = solver.Predict(*w.stage, ball, d);
+                const SwipePrediction p = solver.PredictWithoutMovingObstacles(*w.stage, ball, d);
                 if (!p.isShotAvailable || Bow(p.curve) >= STRAIGHT_BOW) {
                     continue;
                 }
