@@ -89,8 +89,9 @@ public:
     SwipeSolver(const BezieControll& input, const engine::Camera* camera);
 
     /// The safest scoring swipe for `ball` (waiting on `stage`) when the ball is kicked `leadSeconds`
-    /// from now, or, when none scores then, the first scoring one a wait of `wait` more seconds
-    /// lets through; when none scores at all, the straight swipe that comes closest, with
+    /// from now; when none gets past the moving obstacles with room to spare then, the best one
+    /// within the first gap they open, with the plan's `wait`; when none scores at all, the straight
+    /// swipe that comes closest, with
     /// `prediction.scores` false. Cells in `tried` (swipes that already failed here) rank below
     /// every other scoring swipe; they are chosen again only when no other swipe scores.
     SwipePlan Solve(const Stage& stage, const BallPhysics& ball, const std::vector<SwipeCell>& tried = {},
@@ -114,8 +115,10 @@ public:
 
     /// A moving obstacle of a stage as the planner reads it: its motion and its solid colliders.
     struct MovingBody {
+        /// The motion: a shuttle or a circling body (one of the two is set).
         const MovingObstacle* shuttle = nullptr;
         const CircularMovement* circling = nullptr;
+        /// The body that moves, and every solid collider it carries along.
         const engine::Rigidbody* body = nullptr;
         std::vector<const engine::Collider*> colliders;
     };

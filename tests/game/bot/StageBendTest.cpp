@@ -69,6 +69,8 @@ TEST(StageBendTest, MediumAndHardStagesAreNotScoredByAStraightKick) {
     const std::vector<std::string> stages = bot_test::ShippedStageTemplates();
     ASSERT_FALSE(stages.empty());
     int checked = 0;
+    int bendsLeft = 0;
+    int bendsRight = 0;
     for (const std::string& path : stages) {
         if (!AsksForABend(path)) {
             continue;
@@ -110,6 +112,10 @@ TEST(StageBendTest, MediumAndHardStagesAreNotScoredByAStraightKick) {
         const SwipePlan plan = solver.Solve(*w.stage, ball);
         EXPECT_TRUE(plan.prediction.scores) << "no swipe scores";
         EXPECT_GE(Bow(plan.prediction.curve), STRAIGHT_BOW) << "the solver's goal is a straight kick";
+        (plan.prediction.curve.offsetForSecond.x < 0.0f ? bendsLeft : bendsRight) += 1;
     }
     EXPECT_GT(checked, 0);
+    // The puzzles ask for bends to both sides, in similar numbers.
+    EXPECT_GE(3 * bendsLeft, checked) << bendsLeft << " of " << checked << " stages bend to the left";
+    EXPECT_GE(3 * bendsRight, checked) << bendsRight << " of " << checked << " stages bend to the right";
 }
