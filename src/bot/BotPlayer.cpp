@@ -3,6 +3,7 @@
 #include "ball/Ball.h"
 #include "ball/BallPhysics.h"
 #include "ball/BezieControll.h"
+#include "bot/KeyAim.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -150,11 +151,20 @@ void BotPlayer::StartSwipe() {
         return;
     }
     plannedStage = stage->GetGameObject().Name();
-    const SwipeSolver solver(*input, engine::Camera::Main());
     // The gesture's pace is known before its aim, so the plan knows when the ball will be kicked.
     SwipeGesture::Timing timing = SwipeGesture::Timing::Draw(skill);
     const float lead = static_cast<float>(timing.ReleaseFrame()) * FRAME_SECONDS + runUpSeconds;
-    lastPlan = solver.Solve(*stage, *ball->BallPhysics(), skill, tried[plannedStage], lead);
+    std::optional<SwipePlan> forKey;
+    if (seekKeys) {
+        forKey = KeyAim(*input, engine::Camera::Main())
+                     .Solve(*stage, *ball->BallPhysics(), skill, tried[plannedStage], lead);
+    }
+    if (forKey) {
+        lastPlan = std::move(forKey);
+    } else {
+        const SwipeSolver solver(*input, engine::Camera::Main());
+        lastPlan = solver.Solve(*stage, *ball->BallPhysics(), skill, tried[plannedStage], lead);
+    }
     // Waiting for a gap is a longer look before the finger goes down.
     timing.reactionFrames += static_cast<int>(std::lround(lastPlan->wait / FRAME_SECONDS));
     OnSwipePlanned.Raise(*lastPlan);
@@ -217,9 +227,15 @@ void BotPlayer::Apply(const BotAction& action) {
         state = State::WaitingToKick;
         break;
     case BotAction::Kind::Press:
+    case BotAction::Kind::Drag:
         state = State::Pressing;
         pressTarget = action.target;
         pressDown = false;
+        dragBy.reset();
+        if (action.kind == BotAction::Kind::Drag) {
+            dragBy = action.offset;
+        }
+        dragFrame = 0;
         waited = 0.0f;
         break;
     case BotAction::Kind::Stop:
@@ -232,12 +248,27 @@ void BotPlayer::RunPress() {
     engine::ui::EventSystem* events = engine::ui::EventSystem::Current();
     engine::GameObject* target = FindShown(pressTarget);
     // A tap while the event system is off would be lost, so the bot waits for it as for the button.
+    if (events && dragBy && pressDown) {
+        // The finger goes on from where it touched down even when the object moves with it.
+        ++dragFrame;
+        const engine::Vector2 at =
+            dragFrom + *dragBy * (static_cast<float>(std::min(dragFrame, DRAG_FRAMES)) / DRAG_FRAMES);
+        if (dragFrame <= DRAG_FRAMES) {
+            events->PointerMove(POINTER_ID, at);
+            return;
+        }
+        events->PointerUp(POINTER_ID, at);
+        dragBy.reset();
+        state = State::WaitingToKick;
+        return;
+    }
     if (events && target && (pressDown || CanTap(*target))) {
         // Down in one frame, up in the next, as a tap is.
         const engine::Vector2 at = engine::ui::EventSystem::CenterOf(*target);
         if (!pressDown) {
             events->PointerDown(POINTER_ID, at);
             pressDown = true;
+            dragFrom = at;
             return;
         }
         events->PointerUp(POINTER_ID, at);

@@ -38,9 +38,6 @@ constexpr float MAX_ROLL = 60.0f;
 constexpr float ROLL_SHARE = 0.7f;
 // A curve flight never takes more steps than this; guards against a curve that never ends.
 constexpr int MAX_CURVE_STEPS = 100000;
-// Room (metres) by which a ball passing a moving obstacle counts as clear of it: the obstacles move
-// at a few metres a second, so this forgives a slip of timing of about a tenth of a second.
-constexpr float SAFE_CLEARANCE = 0.5f;
 // Clearance above this ranks no better: far is far.
 constexpr float CLEARANCE_CAP = 2.0f;
 // How the planner waits for a gap: in steps of this many seconds, at most this long (longer than

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/gfx/CameraTextures.h"
 #include "engine/gfx/Image.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -16,6 +17,7 @@ namespace engine::gfx {
 GfxSystem::GfxSystem(std::unique_ptr<Surface> ownedWindow) : window(std::move(ownedWindow)) {
     if (window) {
         renderer = std::make_unique<Renderer>();
+        cameraTextures = std::make_unique<CameraTextures>();
     }
 }
 
@@ -27,6 +29,7 @@ GfxSystem::~GfxSystem() {
         glDeleteRenderbuffers(1, &depthBuffer);
     }
     DeleteSceneTargets();
+    cameraTextures.reset();
     renderer.reset();
     window.reset();
 }
@@ -195,6 +198,8 @@ void GfxSystem::OnRender() {
     lastFrameStart = start;
     const int w = window->DrawableWidth();
     const int h = window->DrawableHeight();
+    // Before the main view, so its textures are current when the overlays show them.
+    cameraTextures->Draw(*renderer, RenderSettings::Current(), quality->Scale());
     BindTarget(w, h);
     DrawScene(w, h);
     glDisable(GL_DEPTH_TEST);
