@@ -81,8 +81,8 @@ struct SwipePlan {
 class SwipeSolver {
 public:
     /// Room (metres) by which a ball passing a moving obstacle counts as clear of it: the obstacles
-    /// move at a few metres a second, so this forgives a slip of timing of about a tenth of a second.
-    static constexpr float SAFE_CLEARANCE = 0.5f;
+    /// move at a few metres a second, so this forgives a slip of timing of about a fifth of a second.
+    static constexpr float SAFE_CLEARANCE = 0.8f;
     /// Search steps across the drag's horizontal and vertical range.
     static constexpr int COLUMNS = 25;
     static constexpr int ROWS = 11;
