@@ -119,7 +119,6 @@ bool SkinPortraits::Begin(Stand& stand, const std::string& skinPrefab) {
     if (!loaded) {
         engine::Log::Error("Cant draw the portrait of skin " + skinPrefab + ": " +
                            (resources ? loaded.error : std::string("no resources")));
-        portrait.failed = true;
         portrait.done = true;
         return false;
     }
@@ -139,7 +138,6 @@ bool SkinPortraits::Begin(Stand& stand, const std::string& skinPrefab) {
     SkinWindowDrawer::PutOnLayer(figure, LAYER);
     stand.figure = &figure;
     stand.skinPrefab = skinPrefab;
-    stand.frames = 0;
     stand.camera->SetTargetTexture(portrait.drawn);
     stand.camera->SetEnabled(true);
     return true;
@@ -162,15 +160,10 @@ void SkinPortraits::Finish(Stand& stand) {
 }
 
 void SkinPortraits::LateUpdate() {
-    // A camera enabled in one frame has drawn by the next one's late update: the drawing comes after
-    // it in every frame.
+    // A camera enabled in one frame has drawn by the next one's late update when that frame was
+    // drawn (the drawing comes after it); otherwise the figure waits for a drawn frame.
     for (Stand& stand : stands) {
-        if (stand.skinPrefab.empty()) {
-            continue;
-        }
-        ++stand.frames;
-        const Entry& portrait = portraits[stand.skinPrefab];
-        if (portrait.drawn->DrawnFrames() > 0 || stand.frames >= WAIT_FRAMES) {
+        if (!stand.skinPrefab.empty() && portraits[stand.skinPrefab].drawn->DrawnFrames() > 0) {
             Finish(stand);
         }
     }

@@ -23,20 +23,18 @@ namespace Ui {
 /// The pictures the skin icons show: each skin's figure, dressed as the player's, standing and facing
 /// the viewer, drawn once from the hips up into a small texture with a transparent background. The
 /// figure is built far from the game on the preview layer (which the game's camera leaves out) with a
-/// camera of its own; once its picture is drawn the camera goes off and the figure goes, and the
-/// picture stays, shared by every icon of that skin, until the service's scene goes. Pictures are made
-/// when first asked for, at most `PER_FRAME` a frame, so no frame stalls. Headless nothing is drawn:
-/// a figure is let go after `WAIT_FRAMES` frames and its picture stays empty (an image showing it
-/// draws nothing).
+/// camera of its own; once the drawing layer has drawn its picture the camera goes off and the figure
+/// goes, and the picture stays, shared by every icon of that skin, until the service's scene goes.
+/// Pictures are made when first asked for, at most `PER_FRAME` at a time, so no frame stalls. A frame
+/// that is not drawn only delays them; headless, where nothing is drawn, the figures being drawn wait
+/// (off every view) until the scene goes.
 class SkinPortraits : public engine::Component {
 public:
     /// Size of one picture in pixels.
     static constexpr int WIDTH = 160;
     static constexpr int HEIGHT = 200;
-    /// Figures built and drawn in one frame at most.
+    /// Figures built and waiting for their drawing at once, at most.
     static constexpr int PER_FRAME = 2;
-    /// Frames a figure waits for its drawing before it is let go undrawn.
-    static constexpr int WAIT_FRAMES = 3;
     /// Where the figures stand: far from the game and from the shop's preview.
     static constexpr float POSITION = 4000.0f;
 
@@ -67,7 +65,6 @@ private:
     struct Entry {
         std::shared_ptr<engine::RenderTexture> drawn;
         std::shared_ptr<engine::ui::UiTexture> shown;
-        bool failed = false;
         bool done = false;
     };
     struct Stand {
@@ -75,7 +72,6 @@ private:
         engine::Ref<engine::Camera> camera;
         engine::Ref<engine::GameObject> figure;
         std::string skinPrefab;
-        int frames = 0;
     };
 
     void Finish(Stand& stand);

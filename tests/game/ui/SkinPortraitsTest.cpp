@@ -116,24 +116,31 @@ TEST(SkinPortraitsTest, PicturesAreMadeLazilyAFewAFrameOnceEachAndTheirCamerasGo
     }
 }
 
-TEST(SkinPortraitsTest, WithoutADrawingLayerAFigureIsLetGoAndABrokenTemplateDoesNotHoldTheQueue) {
+TEST(SkinPortraitsTest, AFigureWaitsForADrawnFrameAndABrokenTemplateDoesNotHoldTheQueue) {
     PortraitScene s;
     test_support::LogCapture log;
     SkinPortraits& portraits = SkinPortraits::For(*s.holder);
     const auto broken = portraits.Portrait("Skins/NoSuchSkin");
     const auto fine = portraits.Portrait("Skins/Human");
     ASSERT_NE(broken, nullptr);
+    ASSERT_NE(fine, nullptr);
     s.scene.engine.RunFrames(1);
     // The broken one is logged and skipped in the same frame; the next one takes its place.
     EXPECT_EQ(portraits.ActiveCameras(), 1);
     const std::size_t errors = log.errors.size();
     ASSERT_GE(errors, 1u);
     EXPECT_NE(log.errors.back().find("Cant draw the portrait of skin Skins/NoSuchSkin"), std::string::npos);
-    s.scene.engine.RunFrames(SkinPortraits::WAIT_FRAMES);
+    // Frames that are not drawn (headless, or skipped) leave the figure waiting for its picture.
+    s.scene.engine.RunFrames(10);
+    EXPECT_EQ(portraits.PendingCount(), 1u);
+    EXPECT_EQ(portraits.ActiveCameras(), 1);
+    EXPECT_EQ(PortraitScene::FiguresUnder(portraits), 1);
+    EXPECT_FALSE(portraits.IsDrawn("Skins/Human"));
+    EXPECT_EQ(PortraitScene::DrawPortraitCameras(), 1);
+    s.scene.engine.RunFrames(1);
+    EXPECT_TRUE(portraits.IsDrawn("Skins/Human"));
     EXPECT_EQ(portraits.PendingCount(), 0u);
     EXPECT_EQ(portraits.ActiveCameras(), 0);
-    EXPECT_EQ(PortraitScene::FiguresUnder(portraits), 0);
-    EXPECT_FALSE(portraits.IsDrawn("Skins/Human")) << "nothing draws headless";
     EXPECT_FALSE(portraits.IsDrawn("Skins/NoSuchSkin"));
     // Asking again neither rebuilds nor logs again.
     EXPECT_EQ(portraits.Portrait("Skins/NoSuchSkin"), broken);
