@@ -56,6 +56,8 @@ std::shared_ptr<engine::ui::UiTexture> SkinPortraits::Portrait(const std::string
     auto [it, added] = portraits.try_emplace(skinPrefab);
     if (added) {
         it->second.drawn = std::make_shared<engine::RenderTexture>(WIDTH, HEIGHT);
+        // Drawn once and kept: a quality lowered at that moment must not blur it for good.
+        it->second.drawn->SetFullResolution(true);
         it->second.shown = std::make_shared<engine::ui::UiTexture>(it->second.drawn);
         queue.push_back(skinPrefab);
     }

@@ -95,10 +95,11 @@ void CameraTextures::Draw(Renderer& renderer, const RenderSettings& settings, fl
         }
         Target& target = targets[texture->Id()];
         target.texture = texture;
+        const float textureScale = texture->FullResolution() ? 1.0f : s;
         const int width =
-            std::max(1, static_cast<int>(std::lround(static_cast<float>(texture->Width()) * s)));
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(texture->Width()) * textureScale)));
         const int height =
-            std::max(1, static_cast<int>(std::lround(static_cast<float>(texture->Height()) * s)));
+            std::max(1, static_cast<int>(std::lround(static_cast<float>(texture->Height()) * textureScale)));
         if (!Bind(target, width, height)) {
             continue;
         }

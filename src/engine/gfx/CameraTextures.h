@@ -31,7 +31,8 @@ public:
     CameraTextures& operator=(const CameraTextures&) = delete;
 
     /// Draws the cameras with `renderer` under `settings`, each texture at `scale` (0..1] of its
-    /// pixels (the 3D pass's render quality). Leaves framebuffer 0 bound.
+    /// pixels (the 3D pass's render quality) unless it asks for its full resolution. Leaves framebuffer 0
+    /// bound.
     void Draw(Renderer& renderer, const RenderSettings& settings, float scale);
 
     /// Cameras drawn by the last `Draw`.

@@ -30,6 +30,11 @@ public:
         height = std::max(1, h);
     }
 
+    /// True: drawn at its full size whatever the render quality (for small pictures drawn once, which
+    /// a lowered quality would leave blurred for good). False by default.
+    bool FullResolution() const { return fullResolution; }
+    void SetFullResolution(bool value) { fullResolution = value; }
+
     /// The drawing layer's name for the texture that holds the pixels (a GL texture); 0 while
     /// nothing has been drawn into it. Set by the drawing layer only.
     unsigned NativeHandle() const { return nativeHandle; }
@@ -44,6 +49,7 @@ private:
     int height = 1;
     unsigned nativeHandle = 0;
     std::uint64_t drawnFrames = 0;
+    bool fullResolution = false;
     static inline std::uint64_t nextId = 0;
 };
 

@@ -1,4 +1,7 @@
 #include "engine/gfx/CameraTextures.h"
+
+#include <epoxy/gl.h>
+
 #include "engine/core/GameObject.h"
 #include "engine/gfx/Image.h"
 #include "engine/gfx/UiOverlay.h"
@@ -145,4 +148,20 @@ TEST_F(CameraTexturesTest, ACameraWithItsOwnLookIgnoresTheScenesLight) {
     const Rgb lit = PixelAt(gfx->CapturedFrame(), InImage(0.5f, 0.5f));
     EXPECT_TRUE(Red(lit));
     RenderSettings::Current() = RenderSettings{};
+}
+
+TEST_F(CameraTexturesTest, ALoweredQualityShrinksTheTexturesPassUnlessItAsksForItsFullResolution) {
+    gfx->SetQualityOverrides(0, 0.65f);
+    auto drawnWidth = [&] {
+        GLint width = 0;
+        glBindTexture(GL_TEXTURE_2D, texture->NativeHandle());
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        return width;
+    };
+    engine.RunFrames(1);
+    EXPECT_EQ(drawnWidth(), 130);
+    texture->SetFullResolution(true);
+    engine.RunFrames(1);
+    EXPECT_EQ(drawnWidth(), 200);
 }
