@@ -25,16 +25,16 @@ namespace Ui {
 /// figure is built far from the game on the preview layer (which the game's camera leaves out) with a
 /// camera of its own; once the drawing layer has drawn its picture the camera goes off and the figure
 /// goes, and the picture stays, shared by every icon of that skin, until the service's scene goes.
-/// Pictures are made when first asked for, at most `PER_FRAME` at a time, so no frame stalls. A frame
-/// that is not drawn only delays them; headless, where nothing is drawn, the figures being drawn wait
-/// (off every view) until the scene goes.
+/// Pictures are made when first asked for, at most `AT_ONCE` at a time (each takes a frame or two),
+/// so no frame stalls. A frame that is not drawn only delays them; headless, where nothing is drawn,
+/// the figures being drawn wait (off every view) until the scene goes.
 class SkinPortraits : public engine::Component {
 public:
     /// Size of one picture in pixels.
     static constexpr int WIDTH = 160;
     static constexpr int HEIGHT = 200;
     /// Figures built and waiting for their drawing at once, at most.
-    static constexpr int PER_FRAME = 2;
+    static constexpr int AT_ONCE = 2;
     /// Where the figures stand: far from the game and from the shop's preview.
     static constexpr float POSITION = 4000.0f;
 
@@ -80,7 +80,7 @@ private:
 
     std::map<std::string, Entry> portraits;
     std::deque<std::string> queue;
-    std::array<Stand, PER_FRAME> stands;
+    std::array<Stand, AT_ONCE> stands;
 
     static inline SkinPortraits* instance = nullptr;
 };

@@ -93,8 +93,8 @@ TEST(SkinPortraitsTest, PicturesAreMadeLazilyAFewAFrameOnceEachAndTheirCamerasGo
     while (portraits.PendingCount() > 0 && frames < 20) {
         s.scene.engine.RunFrames(1);
         ++frames;
-        EXPECT_LE(portraits.ActiveCameras(), SkinPortraits::PER_FRAME);
-        EXPECT_LE(PortraitScene::FiguresUnder(portraits), SkinPortraits::PER_FRAME);
+        EXPECT_LE(portraits.ActiveCameras(), SkinPortraits::AT_ONCE);
+        EXPECT_LE(PortraitScene::FiguresUnder(portraits), SkinPortraits::AT_ONCE);
         for (engine::Camera* camera : engine::Camera::All()) {
             if (camera->TargetTexture()) {
                 EXPECT_EQ(camera->CullingMask(), 1u << Ui::SkinWindowDrawer::PREVIEW_LAYER);
@@ -104,7 +104,7 @@ TEST(SkinPortraitsTest, PicturesAreMadeLazilyAFewAFrameOnceEachAndTheirCamerasGo
         PortraitScene::DrawPortraitCameras();
     }
     // Two a frame, each finished in the frame after its drawing.
-    EXPECT_EQ(frames, static_cast<int>(SKINS.size() + 1) / SkinPortraits::PER_FRAME + 1);
+    EXPECT_EQ(frames, static_cast<int>(SKINS.size() + 1) / SkinPortraits::AT_ONCE + 1);
     for (const std::string& skin : SKINS) {
         EXPECT_TRUE(portraits.IsDrawn(skin)) << skin;
     }
