@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include "engine/gfx/MipChain.h"
 #include "engine/gfx/ShaderProgram.h"
 #include "engine/ui/UiMesh.h"
 
@@ -184,10 +185,19 @@ void UiRenderer::Render(const ui::UiMesh& mesh, int width, int height) {
             glBindTexture(GL_TEXTURE_2D, gpu.name);
             bool alpha = t->PixelFormat() == ui::UiTexture::Format::Alpha8;
             if (gpu.version != t->Version()) {
-                glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, t->Width(), t->Height(), 0,
-                             alpha ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, t->Pixels().data());
-                // Mipmaps keep glyphs baked large crisp when drawn small.
-                glGenerateMipmap(GL_TEXTURE_2D);
+                const GLint internal = alpha ? GL_R8 : GL_RGBA8;
+                const GLenum format = alpha ? GL_RED : GL_RGBA;
+                glTexImage2D(GL_TEXTURE_2D, 0, internal, t->Width(), t->Height(), 0, format, GL_UNSIGNED_BYTE,
+                             t->Pixels().data());
+                // Mipmaps keep glyphs baked large crisp when drawn small; they are filtered here
+                // rather than by glGenerateMipmap (see MipChain.h).
+                GLint level = 0;
+                for (const MipChain::Level& mip :
+                     MipChain::Build(t->Pixels(), t->Width(), t->Height(), t->BytesPerPixel())) {
+                    glTexImage2D(GL_TEXTURE_2D, ++level, internal, mip.width, mip.height, 0, format,
+                                 GL_UNSIGNED_BYTE, mip.pixels.data());
+                }
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
