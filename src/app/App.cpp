@@ -3,6 +3,7 @@
 #include "app/Autoplay.h"
 #include "app/ContentCheck.h"
 #include "app/DifficultyReport.h"
+#include "app/FrameClock.h"
 #include "app/FrameReport.h"
 #include "app/GameScene.h"
 #include "bot/BotSkill.h"
@@ -101,20 +102,6 @@ void PrintSettings(const engine::Settings& settings) {
                     shown.empty() ? "\"\"" : shown.c_str());
     }
 }
-
-// Real seconds between frames of a windowed run, clamped so a stall does not fling the game ahead.
-class FrameClock {
-public:
-    float Next() {
-        const auto now = std::chrono::steady_clock::now();
-        const float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
-        return std::clamp(dt, 0.0f, 0.1f);
-    }
-
-private:
-    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
-};
 
 // Points the content root at `--content-dir` for as long as it lives.
 struct ContentFolderScope {
@@ -311,7 +298,11 @@ int App::Run(const Options& options) {
     if (!window) {
         engine::Screen::SetSize(HEADLESS_WIDTH, HEADLESS_HEIGHT);
     }
-    const bool realTime = window && !offscreen;
+    // Frames that someone could watch keep real time; so does a run on SDL's off-screen driver, which
+    // stands in for a window where there is no display (and is how frame times are measured there).
+    // Only an off-screen screenshot steps a fixed time per frame, so the same frame always shows the
+    // same picture.
+    const bool realTime = window && (!offscreen || options.screenshotPath.empty());
     auto& gfx = engine.AddSystem<engine::gfx::GfxSystem>(std::move(window));
     gfx.SetQualityOverrides(settings.Int(engine::Settings::GRAPHICS_SAMPLES),
                             settings.Float(engine::Settings::GRAPHICS_RENDER_SCALE));
@@ -350,12 +341,14 @@ int App::Run(const Options& options) {
         gfx.RequestScreenshot(options.screenshotPath, frames - 1);
     }
     FrameReport report;
-    engine::Connection inputReady = Splashstrap::OnGameSceneLoad.Subscribe(
-        [&report]() { report.SetInputReady(FrameReport::SecondsSinceProcessStart()); });
+    FrameClock clock;
+    engine::Connection inputReady = Splashstrap::OnGameSceneLoad.Subscribe([&report, &clock]() {
+        report.SetInputReady(FrameReport::SecondsSinceProcessStart());
+        clock.LimitFrames();
+    });
     int status = 0;
     {
         using Steady = std::chrono::steady_clock;
-        FrameClock clock;
         const Steady::time_point started = Steady::now();
         const auto elapsed = [&] { return std::chrono::duration<double>(Steady::now() - started).count(); };
         Steady::time_point frameStart = Steady::now();
