@@ -182,6 +182,19 @@ std::vector<Canvas*> Canvas::All() {
     return list;
 }
 
+bool Canvas::ScreenCovered() {
+    for (const Canvas* c : Registry()) {
+        if (!c->coversScreen) {
+            continue;
+        }
+        const auto* group = c->GetGameObject().GetComponent<CanvasGroup>();
+        if (!group || !group->Enabled() || group->Alpha() >= 1.0f) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void Canvas::UpdateAll() {
     for (Canvas* c : All()) {
         c->UpdateLayout();

@@ -46,6 +46,13 @@ public:
 
     int SortOrder() const { return sortOrder; }
     void SetSortOrder(int value) { sortOrder = value; }
+    /// Declares that this canvas's graphics fill the whole screen opaquely while the canvas is at
+    /// full alpha (a loading screen). Off by default.
+    void SetCoversScreen(bool value) { coversScreen = value; }
+    bool CoversScreen() const { return coversScreen; }
+    /// True while an active canvas that covers the screen is at full alpha (its root's canvas group,
+    /// if any, at 1): nothing drawn beneath the canvases can be seen, so the 3D pass need not be shown.
+    static bool ScreenCovered();
     /// Screen pixels per canvas unit.
     float ScaleFactor() const;
 
@@ -92,6 +99,7 @@ private:
     static inline std::uint64_t nextSerial = 0;
 
     int sortOrder = 0;
+    bool coversScreen = false;
     std::uint64_t serial = 0;
     std::vector<Node> nodes;
 };

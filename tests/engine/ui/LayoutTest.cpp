@@ -169,3 +169,18 @@ TEST_F(LayoutTest, VerticalHorizontalAndGridGroupsPlaceChildrenInOrder) {
 }
 
 }
+
+TEST_F(LayoutTest, TheScreenIsCoveredOnlyWhileACoveringCanvasIsActiveAndOpaque) {
+    EXPECT_FALSE(engine::ui::Canvas::ScreenCovered()) << "an ordinary canvas covers nothing";
+    engine::ui::Canvas& loading = engine::ui::Canvas::Create("Loading", 100);
+    EXPECT_FALSE(engine::ui::Canvas::ScreenCovered());
+    loading.SetCoversScreen(true);
+    EXPECT_TRUE(engine::ui::Canvas::ScreenCovered()) << "no canvas group: full alpha";
+    auto& group = loading.GetGameObject().AddComponent<engine::ui::CanvasGroup>();
+    EXPECT_TRUE(engine::ui::Canvas::ScreenCovered());
+    group.SetAlpha(0.99f);
+    EXPECT_FALSE(engine::ui::Canvas::ScreenCovered()) << "fading: the scene beneath shows through";
+    group.SetAlpha(1.0f);
+    loading.GetGameObject().SetActive(false);
+    EXPECT_FALSE(engine::ui::Canvas::ScreenCovered()) << "a hidden canvas covers nothing";
+}
