@@ -1,5 +1,6 @@
 #include "app/DifficultyReport.h"
 
+#include "common/StageComplexityType.h"
 #include "engine/core/Log.h"
 
 #include <fmt/format.h>
@@ -36,20 +37,6 @@ std::string Escape(const std::string& text) {
         }
     }
     return out;
-}
-
-const char* ComplexityName(StageComplexityType complexity) {
-    switch (complexity) {
-    case StageComplexityType::Easy:
-        return "Easy";
-    case StageComplexityType::Medium:
-        return "Medium";
-    case StageComplexityType::Hard:
-        return "Hard";
-    case StageComplexityType::None:
-        break;
-    }
-    return "None";
 }
 
 struct Tally {
@@ -175,7 +162,7 @@ std::string DifficultyReport::Html(const AutoplayRecord& record) {
 
     std::vector<Bar> complexityBars;
     for (const auto& [complexity, t] : byComplexity) {
-        complexityBars.push_back({ComplexityName(complexity), t.Rate(),
+        complexityBars.push_back({StageComplexityTypeName(complexity), t.Rate(),
                                   fmt::format("{:.0f}% of {} stages", t.Rate() * 100.0, t.reached)});
     }
     std::vector<Bar> templateBars;
