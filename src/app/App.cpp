@@ -17,6 +17,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/gfx/GfxSystem.h"
+#include "engine/gfx/ProgramCache.h"
 #include "engine/gfx/UiOverlay.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Screen.h"
@@ -303,6 +304,8 @@ int App::Run(const Options& options) {
     // Only an off-screen screenshot steps a fixed time per frame, so the same frame always shows the
     // same picture.
     const bool realTime = window && (!offscreen || options.screenshotPath.empty());
+    // Shaders compiled once are loaded as driver binaries on later starts.
+    engine::gfx::ProgramCache::SetFolder(engine::Paths::CacheFolder() + "/shaders");
     auto& gfx = engine.AddSystem<engine::gfx::GfxSystem>(std::move(window));
     gfx.SetQualityOverrides(settings.Int(engine::Settings::GRAPHICS_SAMPLES),
                             settings.Float(engine::Settings::GRAPHICS_RENDER_SCALE));
