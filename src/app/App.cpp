@@ -270,9 +270,17 @@ int App::Run(const Options& options) {
     platform::SdlGamepadHaptics haptics;
     services.localNotifications = &localNotifications;
     services.haptics = &haptics;
-    // A headless run has nobody to listen; without a device the game is just as silent.
-    platform::SdlAudio audio(!options.headless);
-    services.audio = &audio;
+    // A headless run has nobody to listen; without a device the game is just as silent. With a
+    // window the device opens after the splash's first frame (the game scene, which plays sounds, is
+    // built in a later one): opening it cost that frame several milliseconds for nothing it shows.
+    std::unique_ptr<platform::SdlAudio> audio;
+    const auto openAudio = [&] {
+        audio = std::make_unique<platform::SdlAudio>(!options.headless);
+        services.audio = audio.get();
+    };
+    if (options.headless) {
+        openAudio();
+    }
     // Ads come from the local test network; with a window it draws them over the game, headless its
     // videos and interstitials close by themselves.
     platform::TestAdNetwork adNetwork(queue, platform::TestAdNetworkSettings{});
@@ -363,6 +371,9 @@ int App::Run(const Options& options) {
             const Steady::time_point frameEnd = Steady::now();
             if (frame == 0) {
                 report.SetFirstFrame(FrameReport::SecondsSinceProcessStart());
+                if (!audio) {
+                    openAudio();
+                }
             }
             // Every frame is kept for the percentiles, so only a run that prints them keeps them: an
             // endless run would otherwise grow by a record per frame.
