@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/gfx/CameraTextures.h"
 #include "engine/gfx/Image.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -16,7 +17,11 @@ namespace engine::gfx {
 
 // The renderer is made with the first frame that has a camera to draw: its shaders are not needed
 // for the splash, whose first frame should show as soon as it can.
-GfxSystem::GfxSystem(std::unique_ptr<Surface> ownedWindow) : window(std::move(ownedWindow)) {}
+GfxSystem::GfxSystem(std::unique_ptr<Surface> ownedWindow) : window(std::move(ownedWindow)) {
+    if (window) {
+        cameraTextures = std::make_unique<CameraTextures>();
+    }
+}
 
 GfxSystem::~GfxSystem() {
     // GL objects go while the context still exists.
@@ -26,6 +31,7 @@ GfxSystem::~GfxSystem() {
         glDeleteRenderbuffers(1, &depthBuffer);
     }
     DeleteSceneTargets();
+    cameraTextures.reset();
     renderer.reset();
     window.reset();
 }
@@ -221,6 +227,12 @@ void GfxSystem::OnRender() {
     lastFrameCovered = covered;
     const int w = window->DrawableWidth();
     const int h = window->DrawableHeight();
+    // Before the main view, so its textures are current when the overlays show them.
+    // (With no camera and no texture left to release there is nothing for them, and the splash's
+    // first frame makes no renderer for them.)
+    if (!Camera::All().empty() || cameraTextures->TargetCount() > 0) {
+        cameraTextures->Draw(*GetRenderer(), RenderSettings::Current(), quality->Scale());
+    }
     BindTarget(w, h);
     DrawScene(w, h, covered);
     glDisable(GL_DEPTH_TEST);

@@ -9,6 +9,7 @@
 namespace engine {
 
 class Camera;
+class GameObject;
 class MeshRenderer;
 
 /// Placement and colour of one drawn copy of a mesh.
@@ -47,9 +48,9 @@ struct BlobShadow {
     float strength = 0.4f;
 };
 
-/// Everything one camera draws this frame, prepared on the CPU: visible renderers culled to the
-/// frustum and gathered into instanced batches (opaque front to back, transparent back to front),
-/// particles as billboards sorted back to front, trails as one ribbon mesh, blob shadows.
+/// Everything one camera draws this frame, prepared on the CPU: visible renderers on the camera's
+/// layers culled to the frustum and gathered into instanced batches (opaque front to back, transparent back
+/// to front), particles as billboards sorted back to front, trails as one ribbon mesh, blob shadows.
 class DrawList {
 public:
     /// Rebuilds the list for `camera` from every registered renderer, particle system and trail.
@@ -91,6 +92,8 @@ private:
     void AddRenderers(const std::vector<MeshRenderer*>& renderers);
     void AddParticles();
     void AddTrails();
+    // True when the camera draws the layer of `object`.
+    bool OnCameraLayer(const GameObject& object) const;
 
     struct Item {
         const MeshRenderer* renderer;
@@ -117,6 +120,7 @@ private:
     Matrix4 projection{1.0f};
     Vector3 cameraPosition{0, 0, 0};
     Vector3 cameraForward{0, 0, 1};
+    std::uint32_t cullingMask = ~0u;
     int culled = 0;
 };
 

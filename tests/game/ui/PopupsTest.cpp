@@ -1,7 +1,9 @@
 #include "engine/core/Settings.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/ui/PopupScene.h"
+#include "game/ui/UiScene.h"
 #include "services/AnalyticsKeys.h"
 #include "shop/IShopItem.h"
 #include "ui/BuyHumanPopup.h"
@@ -10,8 +12,13 @@
 #include "ui/GameKeyRewardButton.h"
 #include "ui/PrizePopup.h"
 #include "ui/RateUsPopup.h"
+#include "ui/RestartScreen.h"
+#include "ui/UiManager.h"
+#include "ui/UiScreens.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <set>
 
@@ -91,6 +98,10 @@ TEST(BuyHumanPopupTest, OfTwoSkinsAtTheSamePriceTheFirstIsOfferedAndBuyingWearsI
     auto* popup = engine::ui::Canvas::FindElement("BuyHumanPopup")->GetComponent<Ui::BuyHumanPopup>();
     ASSERT_NE(popup->BouthItem(), nullptr);
     EXPECT_EQ(popup->BouthItem()->InventoryId(), "coin_a");
+    const engine::ui::Text* price = engine::ui::Canvas::FindElement(Ui::BuyHumanPopup::BUY_BUTTON)
+                                        ->GetComponentInChildren<engine::ui::Text>();
+    ASSERT_NE(price, nullptr);
+    EXPECT_EQ(price->GetText(), "300") << "the buy button shows the price";
     s.Click(Ui::BuyHumanPopup::NEXT_BUTTON);
     EXPECT_TRUE(popup->IsHideAvailable()) << "next waits for its delay";
     ASSERT_TRUE(s.Click(Ui::BuyHumanPopup::BUY_BUTTON));
@@ -126,12 +137,15 @@ Ui::GameKeyPopup& OpenChests(PopupScene& s, std::function<void()> closed) {
     return *popup;
 }
 
-// Opens the first chest still closed; false when none can be pressed.
-bool OpenAChest(PopupScene& s, Ui::GameKeyPopup& popup) {
+// Opens the first chest still closed, then lets a second pass unless `settle` is false; false when
+// none can be pressed.
+bool OpenAChest(PopupScene& s, Ui::GameKeyPopup& popup, bool settle = true) {
     for (int i = 0; i < Ui::GameKeyPopup::CHEST_COUNT; ++i) {
         if (popup.RewardButtons()[static_cast<std::size_t>(i)]->IsEnabled()) {
             const bool clicked = s.Click(Ui::GameKeyPopup::ChestName(i));
-            s.Run(1.0f);
+            if (settle) {
+                s.Run(1.0f);
+            }
             return clicked;
         }
     }
@@ -146,8 +160,19 @@ TEST(GameKeyPopupTest, TheFirstChestPopupGivesItsKeySkinByTheThirdKeyAndWearsIt)
     PopupScene s(testing_popups::DefaultGoods(), true, Chests(reward));
     Ui::GameKeyPopup& popup = OpenChests(s, nullptr);
     EXPECT_EQ(s.Model().GetWallet<Profile::KeyCurrency>()->Amount(), 0.0f) << "the keys are spent on opening";
+    auto skinLeft = [&popup] {
+        return std::any_of(popup.AllRewards().begin(), popup.AllRewards().end(),
+                           [](const Ui::RewardInfo& r) { return r.isHuman; });
+    };
     for (int key = 0; key < 3; ++key) {
-        ASSERT_TRUE(OpenAChest(s, popup));
+        const int commits = s.scene.store.Commits();
+        const bool hadSkin = skinLeft();
+        ASSERT_TRUE(OpenAChest(s, popup, false));
+        if (hadSkin && !skinLeft()) {
+            // Owned and worn in one commit; the last key also ends the first popup's rule.
+            EXPECT_EQ(s.scene.store.Commits() - commits, key == 2 ? 2 : 1) << "key " << key;
+        }
+        s.Run(1.0f);
     }
     EXPECT_EQ(s.Model().CurrentSkinId(), "key_a");
     EXPECT_FALSE(Ui::GameKeyPopup::IsFirstKeyReward());
@@ -280,7 +305,7 @@ TEST(GdprPopupTest, TheCountryListHoldsTheCodesOfPolandSwedenAndGreece) {
     EXPECT_FALSE(Ui::PopupManager::IsGdprCountry("us"));
 }
 
-TEST(PopupManagerTest, TheBackKeyClosesTheTopPopupAndTheConfirmKeyPressesItsMainButton) {
+TEST(PopupManagerTest, TheBackAndConfirmKeysGoToTheTopPopupNeverToTheScreenUnderIt) {
     struct Case {
         PopupType type;
         // The key popup's only closing choice appears once its keys are spent, and consent is never
@@ -294,7 +319,17 @@ TEST(PopupManagerTest, TheBackKeyClosesTheTopPopupAndTheConfirmKeyPressesItsMain
         for (const engine::Key key : {engine::Key::Back, engine::Key::Enter}) {
             SCOPED_TRACE(testing::Message()
                          << "popup " << static_cast<int>(c.type) << ", key " << static_cast<int>(key));
+            testing_ui::FakeLevelProgress progress;
             PopupScene s;
+            // The restart screen underneath answers both keys with its restart button.
+            Ui::UiManager& screens = Ui::UiScreens::CreateUi(0);
+            s.Run(PopupScene::DT);
+            screens.Level_OnLevelLosed();
+            s.Run(1.0f);
+            ASSERT_NE(dynamic_cast<Ui::RestartScreen*>(screens.CurrentScreen()), nullptr);
+            int restarted = 0;
+            engine::Connection restart = Ui::RestartScreen::OnRestartNew.Subscribe([&] { ++restarted; });
+
             int closed = 0;
             ASSERT_TRUE(s.popups->ShowPopup(c.type, [&] { ++closed; }));
             s.Run(3.0f);
@@ -315,6 +350,8 @@ TEST(PopupManagerTest, TheBackKeyClosesTheTopPopupAndTheConfirmKeyPressesItsMain
             } else {
                 EXPECT_EQ(pressed, c.confirmPresses ? 1 : 0);
             }
+            EXPECT_EQ(restarted, 0) << "the screen under the popup heard the key";
+            EXPECT_NE(dynamic_cast<Ui::RestartScreen*>(screens.CurrentScreen()), nullptr);
             counted.Disconnect();
         }
     }
