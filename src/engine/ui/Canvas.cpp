@@ -182,17 +182,17 @@ std::vector<Canvas*> Canvas::All() {
     return list;
 }
 
-bool Canvas::ScreenCovered() {
-    for (const Canvas* c : Registry()) {
-        if (!c->coversScreen) {
-            continue;
-        }
-        const auto* group = c->GetGameObject().GetComponent<CanvasGroup>();
-        if (!group || !group->Enabled() || group->Alpha() >= 1.0f) {
-            return true;
-        }
+bool Canvas::Opaque() const {
+    if (!coversScreen) {
+        return false;
     }
-    return false;
+    const auto* group = GetGameObject().GetComponent<CanvasGroup>();
+    return !group || !group->Enabled() || group->Alpha() >= 1.0f;
+}
+
+bool Canvas::ScreenCovered() {
+    const std::vector<Canvas*>& list = Registry();
+    return std::any_of(list.begin(), list.end(), [](const Canvas* c) { return c->Opaque(); });
 }
 
 void Canvas::UpdateAll() {
@@ -210,9 +210,21 @@ void Canvas::RaycastAll(const Vector2& screen, std::vector<GameObject*>& hits) {
 
 void Canvas::BuildAll(UiMesh& mesh) {
     mesh.Clear();
-    for (Canvas* c : All()) {
-        c->UpdateLayout();
-        c->BuildMesh(mesh);
+    const std::vector<Canvas*> list = All();
+    // Canvases beneath one that covers the screen are laid out but not drawn: nobody could see them,
+    // and a software renderer would shade every pixel they cover.
+    std::size_t first = 0;
+    for (std::size_t i = list.size(); i-- > 0;) {
+        if (list[i]->Opaque()) {
+            first = i;
+            break;
+        }
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        list[i]->UpdateLayout();
+        if (i >= first) {
+            list[i]->BuildMesh(mesh);
+        }
     }
 }
 

@@ -71,7 +71,8 @@ public:
     static void UpdateAll();
     /// Raycast over every canvas, topmost canvas first.
     static void RaycastAll(const Vector2& screen, std::vector<GameObject*>& hits);
-    /// Lays out and draws every canvas into `mesh` (cleared first).
+    /// Lays out every canvas and draws into `mesh` (cleared first) those not beneath a canvas that
+    /// covers the screen at full alpha.
     static void BuildAll(UiMesh& mesh);
     /// First active UI object named `name` in any canvas (canvases topmost first, depth first), or nullptr.
     static GameObject* FindElement(const std::string& name);
@@ -93,6 +94,8 @@ private:
         Vector2 offset;
     };
 
+    // Covers the screen and is at full alpha.
+    bool Opaque() const;
     void ApplyScreen(RectTransform& root);
     void Visit(RectTransform& rt, Inherited state);
 
