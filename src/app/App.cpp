@@ -22,6 +22,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Font.h"
 #include "platform/AdOverlayPresenter.h"
 #include "platform/CurlHttpClient.h"
 #include "platform/DesktopAnalytics.h"
@@ -54,6 +55,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace app {
@@ -215,16 +217,47 @@ int App::Run(const Options& options) {
                            saveFolder, folderLock.Failure());
     }
     const std::string storePath = saveFolder + "/" + platform::SqliteKeyValueStore::FILE_NAME;
-    platform::SqliteKeyValueStore store(storePath);
+    // Opening the store (a new one is written and synced to disk) and making the UI font's atlas are
+    // work of their own, done beside the opening of the window, whose driver takes most of the time
+    // before the first frame. Each is handed to this thread, the only one that uses it, when joined.
+    std::unique_ptr<platform::SqliteKeyValueStore> openedStore;
+    std::thread storeOpen([&openedStore, &storePath] {
+        openedStore = std::make_unique<platform::SqliteKeyValueStore>(storePath);
+    });
+    std::thread fontLoad([] { engine::ui::Font::Default(); });
 
     if (options.listNotifications) {
         // The desktop keeps scheduled reminders in the store; this prints them and ends.
-        platform::StoredLocalNotifications notifications(store);
+        storeOpen.join();
+        fontLoad.join();
+        platform::StoredLocalNotifications notifications(*openedStore);
         std::fputs(notifications.FormatList().c_str(), stdout);
         std::fflush(stdout);
         engine::Log::SetFile({});
         return 0;
     }
+
+    // A window where there is a display; without one, a screenshot (or a run told to use SDL's
+    // off-screen driver) still gets real off-screen frames.
+    const bool wantWindow = !options.headless && HasDisplay();
+    const bool offscreen =
+        !wantWindow && (!options.screenshotPath.empty() || (!options.headless && OffscreenDriverChosen()));
+    std::unique_ptr<platform::SdlWindow> window;
+    if (wantWindow || offscreen) {
+        platform::WindowOptions windowOptions;
+        windowOptions.hidden = offscreen;
+        windowOptions.allowOffscreen = offscreen;
+        window = platform::SdlWindow::Create(windowOptions);
+        if (!window) {
+            engine::Log::Info("No window could be opened; running headless");
+        }
+    }
+    if (!window) {
+        engine::Screen::SetSize(HEADLESS_WIDTH, HEADLESS_HEIGHT);
+    }
+    storeOpen.join();
+    fontLoad.join();
+    platform::SqliteKeyValueStore& store = *openedStore;
 
     const std::uint64_t seed =
         options.seed ? *options.seed : (std::uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
@@ -290,24 +323,6 @@ int App::Run(const Options& options) {
     engine::Connection pauseForward = platform::SdlWindow::OnApplicationPause.Subscribe(
         [](bool paused) { engine::Application::SetPaused(paused); });
 
-    // A window where there is a display; without one, a screenshot (or a run told to use SDL's
-    // off-screen driver) still gets real off-screen frames.
-    const bool wantWindow = !options.headless && HasDisplay();
-    const bool offscreen =
-        !wantWindow && (!options.screenshotPath.empty() || (!options.headless && OffscreenDriverChosen()));
-    std::unique_ptr<platform::SdlWindow> window;
-    if (wantWindow || offscreen) {
-        platform::WindowOptions windowOptions;
-        windowOptions.hidden = offscreen;
-        windowOptions.allowOffscreen = offscreen;
-        window = platform::SdlWindow::Create(windowOptions);
-        if (!window) {
-            engine::Log::Info("No window could be opened; running headless");
-        }
-    }
-    if (!window) {
-        engine::Screen::SetSize(HEADLESS_WIDTH, HEADLESS_HEIGHT);
-    }
     // Frames that someone could watch keep real time; so does a run on SDL's off-screen driver, which
     // stands in for a window where there is no display (and is how frame times are measured there).
     // Only an off-screen screenshot steps a fixed time per frame, so the same frame always shows the
