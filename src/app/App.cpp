@@ -3,6 +3,7 @@
 #include "app/Autoplay.h"
 #include "app/ContentCheck.h"
 #include "app/DifficultyReport.h"
+#include "app/FrameClock.h"
 #include "app/FrameReport.h"
 #include "app/GameScene.h"
 #include "bot/BotSkill.h"
@@ -16,10 +17,12 @@
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/gfx/GfxSystem.h"
+#include "engine/gfx/ProgramCache.h"
 #include "engine/gfx/UiOverlay.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Font.h"
 #include "platform/AdOverlayPresenter.h"
 #include "platform/CurlHttpClient.h"
 #include "platform/DesktopAnalytics.h"
@@ -52,6 +55,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <thread>
 #include <vector>
 
 namespace app {
@@ -101,20 +105,6 @@ void PrintSettings(const engine::Settings& settings) {
                     shown.empty() ? "\"\"" : shown.c_str());
     }
 }
-
-// Real seconds between frames of a windowed run, clamped so a stall does not fling the game ahead.
-class FrameClock {
-public:
-    float Next() {
-        const auto now = std::chrono::steady_clock::now();
-        const float dt = std::chrono::duration<float>(now - last).count();
-        last = now;
-        return std::clamp(dt, 0.0f, 0.1f);
-    }
-
-private:
-    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
-};
 
 // Points the content root at `--content-dir` for as long as it lives.
 struct ContentFolderScope {
@@ -227,16 +217,47 @@ int App::Run(const Options& options) {
                            saveFolder, folderLock.Failure());
     }
     const std::string storePath = saveFolder + "/" + platform::SqliteKeyValueStore::FILE_NAME;
-    platform::SqliteKeyValueStore store(storePath);
+    // Opening the store (a new one is written and synced to disk) and making the UI font's atlas are
+    // work of their own, done beside the opening of the window, whose driver takes most of the time
+    // before the first frame. Each is handed to this thread, the only one that uses it, when joined.
+    std::unique_ptr<platform::SqliteKeyValueStore> openedStore;
+    std::thread storeOpen([&openedStore, &storePath] {
+        openedStore = std::make_unique<platform::SqliteKeyValueStore>(storePath);
+    });
+    std::thread fontLoad([] { engine::ui::Font::Default(); });
 
     if (options.listNotifications) {
         // The desktop keeps scheduled reminders in the store; this prints them and ends.
-        platform::StoredLocalNotifications notifications(store);
+        storeOpen.join();
+        fontLoad.join();
+        platform::StoredLocalNotifications notifications(*openedStore);
         std::fputs(notifications.FormatList().c_str(), stdout);
         std::fflush(stdout);
         engine::Log::SetFile({});
         return 0;
     }
+
+    // A window where there is a display; without one, a screenshot (or a run told to use SDL's
+    // off-screen driver) still gets real off-screen frames.
+    const bool wantWindow = !options.headless && HasDisplay();
+    const bool offscreen =
+        !wantWindow && (!options.screenshotPath.empty() || (!options.headless && OffscreenDriverChosen()));
+    std::unique_ptr<platform::SdlWindow> window;
+    if (wantWindow || offscreen) {
+        platform::WindowOptions windowOptions;
+        windowOptions.hidden = offscreen;
+        windowOptions.allowOffscreen = offscreen;
+        window = platform::SdlWindow::Create(windowOptions);
+        if (!window) {
+            engine::Log::Info("No window could be opened; running headless");
+        }
+    }
+    if (!window) {
+        engine::Screen::SetSize(HEADLESS_WIDTH, HEADLESS_HEIGHT);
+    }
+    storeOpen.join();
+    fontLoad.join();
+    platform::SqliteKeyValueStore& store = *openedStore;
 
     const std::uint64_t seed =
         options.seed ? *options.seed : (std::uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
@@ -283,9 +304,17 @@ int App::Run(const Options& options) {
     platform::SdlGamepadHaptics haptics;
     services.localNotifications = &localNotifications;
     services.haptics = &haptics;
-    // A headless run has nobody to listen; without a device the game is just as silent.
-    platform::SdlAudio audio(!options.headless);
-    services.audio = &audio;
+    // A headless run has nobody to listen; without a device the game is just as silent. With a
+    // window the device opens after the splash's first frame (the game scene, which plays sounds, is
+    // built in a later one): opening it cost that frame several milliseconds for nothing it shows.
+    std::unique_ptr<platform::SdlAudio> audio;
+    const auto openAudio = [&] {
+        audio = std::make_unique<platform::SdlAudio>(!options.headless);
+        services.audio = audio.get();
+    };
+    if (options.headless) {
+        openAudio();
+    }
     // Ads come from the local test network; with a window it draws them over the game, headless its
     // videos and interstitials close by themselves.
     platform::TestAdNetwork adNetwork(queue, platform::TestAdNetworkSettings{});
@@ -294,25 +323,13 @@ int App::Run(const Options& options) {
     engine::Connection pauseForward = platform::SdlWindow::OnApplicationPause.Subscribe(
         [](bool paused) { engine::Application::SetPaused(paused); });
 
-    // A window where there is a display; without one, a screenshot (or a run told to use SDL's
-    // off-screen driver) still gets real off-screen frames.
-    const bool wantWindow = !options.headless && HasDisplay();
-    const bool offscreen =
-        !wantWindow && (!options.screenshotPath.empty() || (!options.headless && OffscreenDriverChosen()));
-    std::unique_ptr<platform::SdlWindow> window;
-    if (wantWindow || offscreen) {
-        platform::WindowOptions windowOptions;
-        windowOptions.hidden = offscreen;
-        windowOptions.allowOffscreen = offscreen;
-        window = platform::SdlWindow::Create(windowOptions);
-        if (!window) {
-            engine::Log::Info("No window could be opened; running headless");
-        }
-    }
-    if (!window) {
-        engine::Screen::SetSize(HEADLESS_WIDTH, HEADLESS_HEIGHT);
-    }
-    const bool realTime = window && !offscreen;
+    // Frames that someone could watch keep real time; so does a run on SDL's off-screen driver, which
+    // stands in for a window where there is no display (and is how frame times are measured there).
+    // Only an off-screen screenshot steps a fixed time per frame, so the same frame always shows the
+    // same picture.
+    const bool realTime = window && (!offscreen || options.screenshotPath.empty());
+    // Shaders compiled once are loaded as driver binaries on later starts.
+    engine::gfx::ProgramCache::SetFolder(engine::Paths::CacheFolder() + "/shaders");
     auto& gfx = engine.AddSystem<engine::gfx::GfxSystem>(std::move(window));
     gfx.SetQualityOverrides(settings.Int(engine::Settings::GRAPHICS_SAMPLES),
                             settings.Float(engine::Settings::GRAPHICS_RENDER_SCALE));
@@ -352,12 +369,14 @@ int App::Run(const Options& options) {
         gfx.RequestScreenshot(options.screenshotPath, frames - 1);
     }
     FrameReport report;
-    engine::Connection inputReady = Splashstrap::OnGameSceneLoad.Subscribe(
-        [&report]() { report.SetInputReady(FrameReport::SecondsSinceProcessStart()); });
+    FrameClock clock;
+    engine::Connection inputReady = Splashstrap::OnGameSceneLoad.Subscribe([&report, &clock]() {
+        report.SetInputReady(FrameReport::SecondsSinceProcessStart());
+        clock.LimitFrames();
+    });
     int status = 0;
     {
         using Steady = std::chrono::steady_clock;
-        FrameClock clock;
         const Steady::time_point started = Steady::now();
         const auto elapsed = [&] { return std::chrono::duration<double>(Steady::now() - started).count(); };
         Steady::time_point frameStart = Steady::now();
@@ -369,6 +388,9 @@ int App::Run(const Options& options) {
             const Steady::time_point frameEnd = Steady::now();
             if (frame == 0) {
                 report.SetFirstFrame(FrameReport::SecondsSinceProcessStart());
+                if (!audio) {
+                    openAudio();
+                }
             }
             // Every frame is kept for the percentiles, so only a run that prints them keeps them: an
             // endless run would otherwise grow by a record per frame.

@@ -76,6 +76,8 @@ engine::ui::Slider& ProgressBar(GameObject& parent) {
 
 Splashstrap& SplashScene::Build(const Options& options) {
     engine::ui::Canvas& canvas = engine::ui::Canvas::Create("SplashCanvas", SPLASH_SORT_ORDER);
+    // The backdrop below fills the screen, so until the fade nothing of the game scene shows.
+    canvas.SetCoversScreen(true);
     GameObject& root = canvas.GetGameObject();
     auto& group = root.AddComponent<engine::ui::CanvasGroup>();
 

@@ -69,6 +69,7 @@ void Splashstrap::StartLoading() {
         return;
     }
     loadingStarted = true;
+    barStartedAt = engine::Time::TimeSinceStart();
     StartRoutine(HideCanvas());
     StartRoutine(LoadScenes());
     engine::Tweens::To([this] { return progress; },
@@ -81,7 +82,17 @@ void Splashstrap::StartLoading() {
                        PROGRESS_END, PROGRESS_SECONDS)
         .SetEase(engine::Ease::Linear)
         .SetId(*this)
-        .OnComplete([this] { isEnded = true; });
+        .OnComplete([this] {
+            isEnded = true;
+            // With the game scene there already, the fade follows the bar without a frame's gap,
+            // timed from the moment the bar's seconds since the configuration answered were up
+            // (a tween counts the whole frame it was made in, so that moment may also lie a little
+            // ahead): the canvas is gone on the first frame at which the designed time has passed.
+            if (_scenesLoaded) {
+                const double fadeFrom = barStartedAt + PROGRESS_SECONDS;
+                BeginFade(static_cast<float>(engine::Time::TimeSinceStart() - fadeFrom));
+            }
+        });
 }
 
 engine::Routine Splashstrap::LoadScenes() {
@@ -95,13 +106,38 @@ engine::Routine Splashstrap::HideCanvas() {
     while (!(_scenesLoaded && isEnded)) {
         co_await engine::NextFrame();
     }
-    if (auto* group = _group.Get()) {
-        bool faded = false;
-        engine::ui::UiTweens::Fade(*group, 0.0f, FADE_SECONDS).SetId(*this).OnComplete([&faded] {
-            faded = true;
-        });
-        co_await engine::WaitUntil([&faded] { return faded; });
+    if (!fadeBegun) {
+        // Made before this frame's tween update, which advances it by the whole frame.
+        BeginFade(-engine::Time::DeltaTime());
     }
+}
+
+void Splashstrap::BeginFade(float alreadyPlayed) {
+    fadeBegun = true;
+    auto* group = _group.Get();
+    if (!group || alreadyPlayed >= FADE_SECONDS) {
+        if (group) {
+            group->SetAlpha(0.0f);
+        }
+        Reveal();
+        return;
+    }
+    // The canvas goes when the fade completes, in that frame's tween update, so the game takes
+    // input from the next frame on.
+    engine::Tween fade =
+        engine::ui::UiTweens::Fade(*group, 0.0f, FADE_SECONDS).SetId(*this).OnComplete([this] { Reveal(); });
+    if (alreadyPlayed > 0.0f) {
+        fade.Goto(alreadyPlayed, true);
+    } else if (alreadyPlayed < 0.0f) {
+        fade.SetDelay(-alreadyPlayed);
+    }
+}
+
+void Splashstrap::Reveal() {
+    if (revealed) {
+        return;
+    }
+    revealed = true;
     if (auto* canvas = _canvas.Get()) {
         canvas->GetGameObject().SetActive(false);
     }

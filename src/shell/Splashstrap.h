@@ -73,6 +73,9 @@ protected:
 
 private:
     void StartLoading();
+    // Starts the fade `alreadyPlayed` seconds into it (less than 0: that much later).
+    void BeginFade(float alreadyPlayed);
+    void Reveal();
     engine::Routine HideCanvas();
     engine::Routine LoadScenes();
     engine::Routine RemoteConfigTimeout();
@@ -85,6 +88,10 @@ private:
     bool _scenesLoaded = false;
     bool isEnded = false;
     bool loadingStarted = false;
+    bool fadeBegun = false;
+    bool revealed = false;
+    // Game time of the frame in which the configuration answered (or the wait for it ended).
+    double barStartedAt = 0.0;
     float progress = 0.0f;
     float remoteConfigTimeout = DEFAULT_REMOTE_CONFIG_TIMEOUT;
     std::function<engine::AsyncOperationPtr()> sceneLoader;

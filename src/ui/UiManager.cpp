@@ -36,6 +36,7 @@
 #include "ui/UiWallet.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace Ui {
 
@@ -501,6 +502,20 @@ engine::GameObject& UiManager::MakeCoin(const CoinTemplate& coinTemplate) {
     return coin.GetGameObject();
 }
 
+UiManager::PendingCoins::PendingCoins(int amount) : remaining(amount) {}
+
+UiManager::PendingCoins::~PendingCoins() {
+    if (remaining > 0) {
+        UiWallet::AddCoins(float(remaining));
+    }
+}
+
+void UiManager::PendingCoins::Land(int amount) {
+    const int credited = std::min(amount, remaining);
+    remaining -= credited;
+    UiWallet::AddCoins(float(credited));
+}
+
 engine::Routine UiManager::StartCoinAnimation(CoinAnimationInfo coinAnimationInfo, int reward,
                                               std::function<void()> callback,
                                               std::function<void(int)> onStartFly,
@@ -515,6 +530,10 @@ engine::Routine UiManager::CoinFlight(engine::Ref<UiManager> self, CoinAnimation
     // The reward is split by the coin count; a count below one would divide by zero, so one coin then
     // carries the whole reward.
     const int count = std::max(1, info.animationsCoinsCount);
+    // Coins are credited as they land. A flight cut short (its screen or popup hidden while coins are
+    // still on their way, or the routine stopped) would lose the rest of a reward the game has already
+    // announced, so whatever has not landed is credited when the last holder of the payout lets go.
+    auto payout = std::make_shared<PendingCoins>(reward);
     int step = reward / count;
     int arrived = 0;
     for (int i = 0; i < count; ++i) {
@@ -534,13 +553,13 @@ engine::Routine UiManager::CoinFlight(engine::Ref<UiManager> self, CoinAnimation
         if (onStartFly) {
             onStartFly(step);
         }
-        auto landed = [self, coinRef = engine::Ref<engine::GameObject>(&coin), step, last, callback,
+        auto landed = [self, coinRef = engine::Ref<engine::GameObject>(&coin), step, last, callback, payout,
                        after = info.delayAfterAnimation] {
             OnCoinEndFlying.Raise();
             if (self && self->coinBar) {
                 self->coinBar->CoinCollected();
             }
-            UiWallet::AddCoins(float(step));
+            payout->Land(step);
             if (last && self) {
                 self->Later(after, [callback] {
                     if (callback) {

@@ -138,6 +138,17 @@ private:
     void BuildLayout();
     void FitToScreen();
     void KeepScreensAboveBanner();
+    /// The part of one coin payout that has not landed yet; credited on destruction if a flight is cut.
+    struct PendingCoins {
+        explicit PendingCoins(int amount);
+        ~PendingCoins();
+        PendingCoins(const PendingCoins&) = delete;
+        PendingCoins& operator=(const PendingCoins&) = delete;
+        /// Credits one landed coin's share (never more than what is left).
+        void Land(int amount);
+        int remaining;
+    };
+
     static engine::Routine CoinFlight(engine::Ref<UiManager> self, CoinAnimationInfo info, int reward,
                                       std::function<void()> callback, std::function<void(int)> onStartFly,
                                       CoinTemplate coinTemplate);

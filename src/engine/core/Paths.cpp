@@ -48,6 +48,10 @@ std::string Paths::ConfigFolder() {
     return Resolve(configOverride, "XDG_CONFIG_HOME", "/.config");
 }
 
+std::string Paths::CacheFolder() {
+    return Resolve(cacheOverride, "XDG_CACHE_HOME", "/.cache");
+}
+
 std::string Paths::LogFile() {
     return StateFolder() + "/swerve.log";
 }

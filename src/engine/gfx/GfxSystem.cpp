@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/ui/Canvas.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,9 +15,10 @@
 
 namespace engine::gfx {
 
+// The renderer is made with the first frame that has a camera to draw: its shaders are not needed
+// for the splash, whose first frame should show as soon as it can.
 GfxSystem::GfxSystem(std::unique_ptr<Surface> ownedWindow) : window(std::move(ownedWindow)) {
     if (window) {
-        renderer = std::make_unique<Renderer>();
         cameraTextures = std::make_unique<CameraTextures>();
     }
 }
@@ -32,6 +34,13 @@ GfxSystem::~GfxSystem() {
     cameraTextures.reset();
     renderer.reset();
     window.reset();
+}
+
+Renderer* GfxSystem::GetRenderer() {
+    if (!renderer && window) {
+        renderer = std::make_unique<Renderer>();
+    }
+    return renderer.get();
 }
 
 void GfxSystem::OnInput() {
@@ -146,7 +155,7 @@ bool GfxSystem::BindSceneTarget(int width, int height, int samples) {
     return true;
 }
 
-void GfxSystem::DrawScene(int width, int height) {
+void GfxSystem::DrawScene(int width, int height, bool covered) {
     Camera* camera = Camera::Main();
     if (!camera) {
         const Color c = RenderSettings::Current().clearColor;
@@ -156,10 +165,27 @@ void GfxSystem::DrawScene(int width, int height) {
         return;
     }
     drawList.Prepare(*camera);
+    GetRenderer();
     const int samples = quality->Samples();
     const int sw = std::max(1, int(float(width) * quality->Scale() + 0.5f));
     const int sh = std::max(1, int(float(height) * quality->Scale() + 0.5f));
-    if ((samples == 0 && sw == width && sh == height) || !BindSceneTarget(sw, sh, samples)) {
+    const bool direct = samples == 0 && sw == width && sh == height;
+    if (covered) {
+        // Hidden under a loading canvas the pass still runs, into a single pixel of its usual
+        // target: the driver compiles its shaders and takes its meshes while nobody can see, and
+        // the frame that reveals the scene does not stall on them.
+        if (!direct) {
+            BindSceneTarget(sw, sh, samples);
+        }
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 1, 1);
+        renderer->Render(drawList, RenderSettings::Current(), direct ? width : sw, direct ? height : sh);
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer);
+        glViewport(0, 0, width, height);
+        return;
+    }
+    if (direct || !BindSceneTarget(sw, sh, samples)) {
         renderer->Render(drawList, RenderSettings::Current(), width, height);
         return;
     }
@@ -185,10 +211,12 @@ void GfxSystem::OnRender() {
     }
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
+    // A frame under a loading canvas says nothing about what the 3D pass costs.
+    const bool covered = ui::Canvas::ScreenCovered();
     if (!quality) {
         quality.emplace(window->RendererName(), pinnedSamples, pinnedScale);
         Log::Info("{}", quality->Describe());
-    } else if (lastFrameStart) {
+    } else if (lastFrameStart && !lastFrameCovered) {
         const int fps = Time::TargetFrameRate();
         const double budget = fps > 0 ? 1.0 / double(fps) : 1.0 / 60.0;
         if (quality->AddFrame(std::chrono::duration<double>(start - *lastFrameStart).count(), budget)) {
@@ -196,12 +224,17 @@ void GfxSystem::OnRender() {
         }
     }
     lastFrameStart = start;
+    lastFrameCovered = covered;
     const int w = window->DrawableWidth();
     const int h = window->DrawableHeight();
     // Before the main view, so its textures are current when the overlays show them.
-    cameraTextures->Draw(*renderer, RenderSettings::Current(), quality->Scale());
+    // (With no camera and no texture left to release there is nothing for them, and the splash's
+    // first frame makes no renderer for them.)
+    if (!Camera::All().empty() || cameraTextures->TargetCount() > 0) {
+        cameraTextures->Draw(*GetRenderer(), RenderSettings::Current(), quality->Scale());
+    }
     BindTarget(w, h);
-    DrawScene(w, h);
+    DrawScene(w, h, covered);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     overlays.Raise(w, h);

@@ -35,7 +35,9 @@ public:
     /// True when frames are drawn.
     bool HasWindow() const { return window != nullptr; }
     Surface* GetWindow() const { return window.get(); }
-    Renderer* GetRenderer() const { return renderer.get(); }
+    /// The 3D renderer, made on first use (the first frame with a camera, or this call) in the
+    /// window's GL context; nullptr without a window.
+    Renderer* GetRenderer();
     /// The texture passes; nullptr without a window.
     CameraTextures* GetCameraTextures() const { return cameraTextures.get(); }
     /// The draw list of the last frame.
@@ -73,7 +75,7 @@ public:
 
 private:
     void BindTarget(int width, int height);
-    void DrawScene(int width, int height);
+    void DrawScene(int width, int height, bool covered);
     bool BindSceneTarget(int width, int height, int samples);
     void DeleteSceneTargets();
 
@@ -113,6 +115,7 @@ private:
     float pinnedScale = 0.0f;
     std::optional<RenderQuality> quality;
     std::optional<std::chrono::steady_clock::time_point> lastFrameStart;
+    bool lastFrameCovered = false;
     double lastSubmitSeconds = 0.0;
     double lastPresentSeconds = 0.0;
 };

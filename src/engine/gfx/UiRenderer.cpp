@@ -2,6 +2,7 @@
 
 #include <epoxy/gl.h>
 
+#include "engine/gfx/MipChain.h"
 #include "engine/gfx/ShaderProgram.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/ui/Font.h"
@@ -421,8 +422,15 @@ void UiRenderer::DrawMesh(const ui::UiMesh& mesh, int width, int height) {
                                                                                : GL_RGBA;
                 glTexImage2D(GL_TEXTURE_2D, 0, internal, t->Width(), t->Height(), 0, layout, GL_UNSIGNED_BYTE,
                              t->Pixels().data());
-                // Mipmaps keep glyphs baked large crisp when drawn small.
-                glGenerateMipmap(GL_TEXTURE_2D);
+                // Mipmaps keep glyphs baked large crisp when drawn small; they are filtered here
+                // rather than by glGenerateMipmap (see MipChain.h).
+                GLint level = 0;
+                for (const MipChain::Level& mip :
+                     MipChain::Build(t->Pixels(), t->Width(), t->Height(), t->BytesPerPixel())) {
+                    glTexImage2D(GL_TEXTURE_2D, ++level, internal, mip.width, mip.height, 0, layout,
+                                 GL_UNSIGNED_BYTE, mip.pixels.data());
+                }
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -151,7 +151,13 @@ struct AllSweepHits : btCollisionWorld::ConvexResultCallback {
 }
 
 PhysicsWorld::PhysicsWorld() {
-    configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms, every slot
+    // written at start: 4 MB resident for a game whose busiest stage keeps a few hundred pairs. A
+    // full pool hands out ordinary allocations, so the smaller pools only cap what is kept ready.
+    btDefaultCollisionConstructionInfo construction;
+    construction.m_defaultMaxPersistentManifoldPoolSize = CONTACT_POOL_SIZE;
+    construction.m_defaultMaxCollisionAlgorithmPoolSize = CONTACT_POOL_SIZE;
+    configuration = std::make_unique<btDefaultCollisionConfiguration>(construction);
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();

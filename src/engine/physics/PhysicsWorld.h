@@ -41,6 +41,9 @@ class PhysicsWorld : public EngineSystem {
 public:
     /// Bodies at most this far apart count as touching (keeps a rolling sphere from flickering).
     static constexpr float CONTACT_SLOP = 0.01f;
+    /// Contact manifolds (and collision algorithms) kept ready; touching pairs beyond it are
+    /// allocated as they come.
+    static constexpr int CONTACT_POOL_SIZE = 1024;
 
     PhysicsWorld();
     ~PhysicsWorld() override;

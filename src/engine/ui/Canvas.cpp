@@ -182,6 +182,19 @@ std::vector<Canvas*> Canvas::All() {
     return list;
 }
 
+bool Canvas::Opaque() const {
+    if (!coversScreen) {
+        return false;
+    }
+    const auto* group = GetGameObject().GetComponent<CanvasGroup>();
+    return !group || !group->Enabled() || group->Alpha() >= 1.0f;
+}
+
+bool Canvas::ScreenCovered() {
+    const std::vector<Canvas*>& list = Registry();
+    return std::any_of(list.begin(), list.end(), [](const Canvas* c) { return c->Opaque(); });
+}
+
 void Canvas::UpdateAll() {
     for (Canvas* c : All()) {
         c->UpdateLayout();
@@ -197,9 +210,21 @@ void Canvas::RaycastAll(const Vector2& screen, std::vector<GameObject*>& hits) {
 
 void Canvas::BuildAll(UiMesh& mesh) {
     mesh.Clear();
-    for (Canvas* c : All()) {
-        c->UpdateLayout();
-        c->BuildMesh(mesh);
+    const std::vector<Canvas*> list = All();
+    // Canvases beneath one that covers the screen are laid out but not drawn: nobody could see them,
+    // and a software renderer would shade every pixel they cover.
+    std::size_t first = 0;
+    for (std::size_t i = list.size(); i-- > 0;) {
+        if (list[i]->Opaque()) {
+            first = i;
+            break;
+        }
+    }
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        list[i]->UpdateLayout();
+        if (i >= first) {
+            list[i]->BuildMesh(mesh);
+        }
     }
 }
 

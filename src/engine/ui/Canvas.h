@@ -46,6 +46,13 @@ public:
 
     int SortOrder() const { return sortOrder; }
     void SetSortOrder(int value) { sortOrder = value; }
+    /// Declares that this canvas's graphics fill the whole screen opaquely while the canvas is at
+    /// full alpha (a loading screen). Off by default.
+    void SetCoversScreen(bool value) { coversScreen = value; }
+    bool CoversScreen() const { return coversScreen; }
+    /// True while an active canvas that covers the screen is at full alpha (its root's canvas group,
+    /// if any, at 1): nothing drawn beneath the canvases can be seen, so the 3D pass need not be shown.
+    static bool ScreenCovered();
     /// Screen pixels per canvas unit.
     float ScaleFactor() const;
 
@@ -64,7 +71,8 @@ public:
     static void UpdateAll();
     /// Raycast over every canvas, topmost canvas first.
     static void RaycastAll(const Vector2& screen, std::vector<GameObject*>& hits);
-    /// Lays out and draws every canvas into `mesh` (cleared first).
+    /// Lays out every canvas and draws into `mesh` (cleared first) those not beneath a canvas that
+    /// covers the screen at full alpha.
     static void BuildAll(UiMesh& mesh);
     /// First active UI object named `name` in any canvas (canvases topmost first, depth first), or nullptr.
     static GameObject* FindElement(const std::string& name);
@@ -86,12 +94,15 @@ private:
         Vector2 offset;
     };
 
+    // Covers the screen and is at full alpha.
+    bool Opaque() const;
     void ApplyScreen(RectTransform& root);
     void Visit(RectTransform& rt, Inherited state);
 
     static inline std::uint64_t nextSerial = 0;
 
     int sortOrder = 0;
+    bool coversScreen = false;
     std::uint64_t serial = 0;
     std::vector<Node> nodes;
 };

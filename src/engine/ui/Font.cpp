@@ -151,20 +151,19 @@ std::string Font::FindDefaultPath() {
 }
 
 std::shared_ptr<Font> Font::Default() {
-    static std::shared_ptr<Font> font;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
+    // Made once by whichever thread asks first (the program starts it beside opening its window);
+    // a thread asking meanwhile waits for it.
+    static const std::shared_ptr<Font> font = [] {
         std::string path = FindDefaultPath();
         if (path.empty()) {
             Log::Error(
                 "UI font missing: no bold sans TTF found (install the Debian package fonts-dejavu-core "
                 "for {}, or set SWERVE_UI_FONT)",
                 FONT_CANDIDATES[0]);
-        } else {
-            font = Load(path);
+            return std::shared_ptr<Font>();
         }
-    }
+        return Load(path);
+    }();
     return font;
 }
 

@@ -33,7 +33,8 @@ public:
     /// bold sans found on the system); an empty string when none is installed.
     static std::string FindDefaultPath();
     /// The UI font, loaded on first use; nullptr when no font is installed (an error line names the
-    /// package to install, written once).
+    /// package to install, written once). Safe to call from any thread; the first call loads it and
+    /// any call meanwhile waits.
     static std::shared_ptr<Font> Default();
 
     /// Widest outline the atlas holds, in atlas texels (wider ones are drawn this wide).

@@ -2,6 +2,7 @@
 
 #include "engine/render/RenderTexture.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -56,7 +57,8 @@ private:
     std::uint64_t id;
     std::shared_ptr<const RenderTexture> source;
     std::uint64_t version = 1;
-    static inline std::uint64_t nextId = 0;
+    // The default font's atlas may be made on another thread than the rest.
+    static inline std::atomic<std::uint64_t> nextId = 0;
 };
 
 }

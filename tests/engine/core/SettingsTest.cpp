@@ -241,7 +241,7 @@ TEST_F(SettingsTest, DeclarationsAndReadsOfTheWrongTypeAreReported) {
 }
 
 TEST(Paths, FollowTheEnvironmentUnlessOverridden) {
-    const char* names[] = {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "HOME"};
+    const char* names[] = {"XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "HOME"};
     std::vector<std::pair<std::string, std::string>> saved;
     for (const char* n : names) {
         const char* v = std::getenv(n);
@@ -255,6 +255,10 @@ TEST(Paths, FollowTheEnvironmentUnlessOverridden) {
     EXPECT_EQ(Paths::StateFolder(), "/home/player/.local/state/swerve");
     EXPECT_EQ(Paths::LogFile(), "/home/player/.local/state/swerve/swerve.log");
     EXPECT_EQ(Paths::ConfigFolder(), "/home/player/.config/swerve");
+    unsetenv("XDG_CACHE_HOME");
+    EXPECT_EQ(Paths::CacheFolder(), "/home/player/.cache/swerve");
+    setenv("XDG_CACHE_HOME", "/var/cache/player", 1);
+    EXPECT_EQ(Paths::CacheFolder(), "/var/cache/player/swerve");
     Paths::SetDataFolder("/tmp/elsewhere");
     EXPECT_EQ(Paths::DataFolder(), "/tmp/elsewhere");
     Paths::SetDataFolder({});

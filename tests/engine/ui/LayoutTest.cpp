@@ -169,3 +169,39 @@ TEST_F(LayoutTest, VerticalHorizontalAndGridGroupsPlaceChildrenInOrder) {
 }
 
 }
+
+TEST_F(LayoutTest, TheScreenIsCoveredOnlyWhileACoveringCanvasIsActiveAndOpaque) {
+    EXPECT_FALSE(engine::ui::Canvas::ScreenCovered()) << "an ordinary canvas covers nothing";
+    engine::ui::Canvas& loading = engine::ui::Canvas::Create("Loading", 100);
+    EXPECT_FALSE(engine::ui::Canvas::ScreenCovered());
+    loading.SetCoversScreen(true);
+    EXPECT_TRUE(engine::ui::Canvas::ScreenCovered()) << "no canvas group: full alpha";
+    auto& group = loading.GetGameObject().AddComponent<engine::ui::CanvasGroup>();
+    EXPECT_TRUE(engine::ui::Canvas::ScreenCovered());
+    group.SetAlpha(0.99f);
+    EXPECT_FALSE(engine::ui::Canvas::ScreenCovered()) << "fading: the scene beneath shows through";
+    group.SetAlpha(1.0f);
+    loading.GetGameObject().SetActive(false);
+    EXPECT_FALSE(engine::ui::Canvas::ScreenCovered()) << "a hidden canvas covers nothing";
+}
+
+TEST_F(LayoutTest, CanvasesBeneathACoveringOneAreLaidOutButNotDrawn) {
+    Element("Menu", Vector2(200.0f, 100.0f));
+    engine::ui::Canvas& loading = engine::ui::Canvas::Create("Loading", 100);
+    Element("Backdrop", Vector2(1080.0f, 1920.0f), Vector2(0.0f), &loading.GetGameObject());
+    engine::ui::Canvas& popups = engine::ui::Canvas::Create("Popups", 200);
+    Element("Popup", Vector2(300.0f, 300.0f), Vector2(0.0f), &popups.GetGameObject());
+    engine::ui::UiMesh all;
+    engine::ui::Canvas::BuildAll(all);
+    loading.SetCoversScreen(true);
+    engine::ui::UiMesh covered;
+    engine::ui::Canvas::BuildAll(covered);
+    // Three quads, then two: the menu's is left out, the covering canvas's and the one above stay.
+    EXPECT_EQ(covered.Indices().size() * 3, all.Indices().size() * 2);
+    EXPECT_FALSE(canvas->Nodes().empty()) << "the canvas beneath is still laid out";
+    auto& group = loading.GetGameObject().AddComponent<engine::ui::CanvasGroup>();
+    group.SetAlpha(0.5f);
+    engine::ui::UiMesh fading;
+    engine::ui::Canvas::BuildAll(fading);
+    EXPECT_EQ(fading.Indices().size(), all.Indices().size()) << "fading, everything shows";
+}

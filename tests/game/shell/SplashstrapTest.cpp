@@ -112,6 +112,61 @@ TEST_F(SplashstrapTest, ASceneLoadedBeforeTheBarEndsIsRevealedAfterTheBarAndTheF
     EXPECT_EQ(revealed, 1);
 }
 
+namespace {
+
+// Frame times the splash is run with, and whether the game scene loads only after the bar ended.
+struct SplashFrames {
+    const char* name;
+    std::vector<float> frames;
+    bool lateScene;
+};
+
+void PrintTo(const SplashFrames& frames, std::ostream* out) {
+    *out << frames.name;
+}
+
+class SplashstrapTimingTest : public SplashstrapTest, public ::testing::WithParamInterface<SplashFrames> {};
+
+}
+
+// The canvas goes on the first frame at which the designed time has passed since the moment it is
+// counted from (the configuration's answer, or a late scene's load), whatever the frames last: no
+// frame of waiting is added to the bar and the fade.
+TEST_P(SplashstrapTimingTest, TheCanvasGoesOnTheFirstFrameAtWhichTheDesignedTimeHasPassed) {
+    const SplashFrames& c = GetParam();
+    ScriptedRemoteConfigClient client(queue);
+    Splashstrap& strap = Build(client);
+    const double designed =
+        c.lateScene ? Splashstrap::FADE_SECONDS : Splashstrap::PROGRESS_SECONDS + Splashstrap::FADE_SECONDS;
+    std::optional<double> from;
+    double before = 0.0;
+    for (std::size_t frame = 0; frame < 2000 && revealed == 0; ++frame) {
+        before = engine::Time::UnscaledTime();
+        if (load && !load->IsDone() && (!c.lateScene || strap.IsEnded())) {
+            load->Complete();
+        }
+        engine.Tick(c.frames[frame % c.frames.size()]);
+        if (!from && (c.lateScene ? strap.ScenesLoaded() : strap.LoadingStarted())) {
+            from = engine::Time::UnscaledTime();
+        }
+    }
+    ASSERT_TRUE(from.has_value());
+    ASSERT_EQ(revealed, 1);
+    // Within a hair of float rounding, where a frame ends right on the designed time.
+    EXPECT_GE(revealedAt - *from, designed - 1e-5) << "not before the designed time";
+    EXPECT_LT(before - *from, designed + 1e-5) << "the frame before had not reached it";
+    EXPECT_FALSE(engine::ui::Canvas::FindElement("SplashCanvas"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, SplashstrapTimingTest,
+    ::testing::Values(SplashFrames{"Even", {1.0f / 60.0f}, false}, SplashFrames{"Slow", {0.043f}, false},
+                      SplashFrames{"Uneven", {0.016f, 0.051f, 0.007f, 0.033f}, false},
+                      SplashFrames{"Stall", {0.016f, 0.016f, 0.31f, 0.016f, 0.016f}, false},
+                      SplashFrames{"LateSceneEven", {1.0f / 60.0f}, true},
+                      SplashFrames{"LateSceneUneven", {0.021f, 0.064f, 0.009f}, true}),
+    [](const ::testing::TestParamInfo<SplashFrames>& param) { return std::string(param.param.name); });
+
 TEST_F(SplashstrapTest, ALateSceneKeepsTheCanvasUpUntilItHasLoaded) {
     ScriptedRemoteConfigClient client(queue);
     Splashstrap& strap = Build(client);

@@ -199,6 +199,30 @@ TEST(UiManagerCases, CoinFlightSplitsTheRewardAndCreditsEachCoinAsItLands) {
     }
 }
 
+TEST(UiManagerCases, ACoinFlightCutShortStillCreditsTheWholeReward) {
+    // The payout runs on a popup or screen that may be hidden while coins are still in the air, or before
+    // the last coins have even left; the player keeps the whole reward either way, and only once.
+    for (const float cutAfter : {0.3f, 0.05f}) {
+        SCOPED_TRACE(cutAfter);
+        UiScene scene;
+        Ui::UiManager& manager = scene.Create();
+        const int before = UiScene::Coins();
+        engine::GameObject& owner = engine::GameObject::Create("PayoutOwner");
+        engine::ui::Canvas& holder = owner.AddComponent<engine::ui::Canvas>();
+        Ui::CoinAnimationInfo info;
+        info.animationsCoinsCount = 5;
+        info.moveAnimationInfo.duration = 0.25f;
+        info.delayBetweenCoins = 0.125f;
+        int done = 0;
+        holder.StartRoutine(manager.StartCoinAnimation(info, 50, [&] { ++done; }, {}));
+        scene.Run(cutAfter);
+        EXPECT_LT(UiScene::Coins(), before + 50);
+        engine::GameObject::Destroy(owner);
+        scene.Run(2.0f);
+        EXPECT_EQ(UiScene::Coins(), before + 50);
+    }
+}
+
 TEST_F(UiManagerTest, PopupPrizesFlyIntoTheCoinBarCoinByCoin) {
     Ui::UiManager& manager = ui.Create();
     const int before = UiScene::Coins();
