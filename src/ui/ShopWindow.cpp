@@ -156,6 +156,9 @@ void ShopWindow::Build() {
         UiFactory::Element(panelObject, "ShopPager", Vector2(PAGE_WIDTH, 700.0f));
     pagerObject.GetTransform().SetLocalPosition(Vector3(0.0f, PANEL_HEIGHT - 470.0f, 0.0f));
     UiFactory::Fill(pagerObject, "Surface", Color::Hex(0xffffff, 0.0f));
+    // The neighbouring pages stand beside this one: a wide screen would show them past the panel's
+    // edges, and their tiles would take taps there.
+    engine::ui::RectTransform::Of(pagerObject).SetClipsChildren(true);
     engine::GameObject& pages = UiFactory::Element(pagerObject, "ShopPages", Vector2(PAGE_WIDTH, 700.0f));
     for (int p = 0; p < PAGES; ++p) {
         engine::GameObject& page =
