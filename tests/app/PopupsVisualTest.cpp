@@ -350,6 +350,9 @@ public:
             ExpectTiles(page, frame);
             if (page == 0) {
                 camera.ExpectTappable({Ui::ShopWindow::BACK_BUTTON, Ui::ShopWindow::BUY_COINS_BUTTON});
+                // The way back sits in its top corner, level with the coin counter in the other.
+                const engine::ui::Rect back = ElementRect(Ui::ShopWindow::BACK_BUTTON);
+                EXPECT_NEAR(Centre(back).y, Centre(ElementRect("CoinIcon")).y, back.height * 0.5f);
             }
         }
         // The worn default skin: peach hands and face, nothing green, on the podium and on screen.
@@ -410,6 +413,11 @@ private:
             shown.push_back(r);
         }
         EXPECT_FALSE(shown.empty()) << "page " << page;
+        if (PopupScene::Shown(Ui::ShopWindow::CATEGORY_GUIDE) && shown.size() > 3) {
+            const float hint = Centre(ElementRect(Ui::ShopWindow::CATEGORY_GUIDE)).y;
+            EXPECT_LT(hint, shown[0].y) << "the swipe hint covers the upper row";
+            EXPECT_GT(hint, shown[3].y + shown[3].height) << "the swipe hint covers the lower row";
+        }
         // Nothing of the neighbouring pages shows beside the panel, inside the shop's portrait frame.
         const engine::ui::Rect frameRect = ElementRect("ShopWindow");
         const float row = shown.front().y;
