@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/ui/PopupScene.h"
 #include "game/ui/UiScene.h"
+#include "platform/IAdMediation.h"
 #include "platform/sdl/SdlWindow.h"
 #include "services/PlayerSettings.h"
 #include "shop/IShopItem.h"
@@ -116,13 +117,22 @@ public:
         engine.AddSystem<engine::gfx::UiOverlay>(*gfx);
     }
     bool Ready() const { return gfx != nullptr; }
-    /// Every named button is on screen and big enough to tap.
-    void ExpectTappable(std::initializer_list<std::string> names) const {
+    /// Every named button is on screen, big enough to tap and, unless `bannerHidden`, clear of the
+    /// banner's strip.
+    void ExpectTappable(std::initializer_list<std::string> names, bool bannerHidden = false) const {
         for (const std::string& name : names) {
             const engine::ui::Rect r = ElementRect(name);
             EXPECT_TRUE(Inside(r, ScreenRect())) << name << " is off the screen";
             EXPECT_GE(std::min(r.width, r.height), MinTap(aspect)) << name << " is too small to tap";
+            EXPECT_GE(r.y, bannerHidden ? 0.0f : BannerStrip()) << name << " is under the banner's strip";
         }
+    }
+    /// Height in pixels of the banner ad's strip along the bottom of a portrait window (the strip
+    /// follows the window's width). A landscape window is not checked: its strip is a quarter of it.
+    float BannerStrip() const {
+        const bool portrait = aspect.height > aspect.width;
+        return portrait ? platform::STANDARD_BANNER_HEIGHT * static_cast<float>(aspect.width) / 1080.0f
+                        : 0.0f;
     }
     engine::ui::Rect ScreenRect() const {
         return {0.0f, 0.0f, static_cast<float>(aspect.width), static_cast<float>(aspect.height)};
@@ -349,7 +359,8 @@ public:
             }
             ExpectTiles(page, frame);
             if (page == 0) {
-                camera.ExpectTappable({Ui::ShopWindow::BACK_BUTTON, Ui::ShopWindow::BUY_COINS_BUTTON});
+                // The banner hides while the shop is open.
+                camera.ExpectTappable({Ui::ShopWindow::BACK_BUTTON, Ui::ShopWindow::BUY_COINS_BUTTON}, true);
                 // The way back sits in its top corner, level with the coin counter in the other.
                 const engine::ui::Rect back = ElementRect(Ui::ShopWindow::BACK_BUTTON);
                 EXPECT_NEAR(Centre(back).y, Centre(ElementRect("CoinIcon")).y, back.height * 0.5f);
