@@ -405,3 +405,35 @@ TEST(PopupManagerTest, TheTallestPopupFitsEveryScreenAndFollowsAResizeWhileOpen)
                   0.75f);
     }
 }
+
+TEST(PopupManagerTest, EveryPopupsTextIsLegibleOnA360PixelWidePhone) {
+    PopupScene s;
+    s.Model().UpdateWallet<Profile::CoinCurrency>(300.0f);
+    s.Model().UpdateWallet<Profile::KeyCurrency>(3.0f);
+    engine::Screen::SetSize(360, 640);
+    // Twelve pixels is the smallest a label reads at arm's length.
+    constexpr float MIN_PIXELS = 12.0f;
+    for (const PopupType type :
+         {PopupType::GDPR, PopupType::RateUs, PopupType::BuyHuman, PopupType::GameKey, PopupType::Prize}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        ASSERT_TRUE(s.popups->ShowPopup(type, nullptr));
+        s.Run(0.5f);
+        engine::ui::Canvas::UpdateAll();
+        engine::GameObject* canvas = engine::ui::Canvas::FindElement("PopupCanvas");
+        ASSERT_NE(canvas, nullptr);
+        const float scale = canvas->GetComponent<engine::ui::Canvas>()->ScaleFactor();
+        int labels = 0;
+        for (engine::ui::Text* text : canvas->GetComponentsInChildren<engine::ui::Text>()) {
+            if (text->GetText().empty()) {
+                continue;
+            }
+            ++labels;
+            const engine::ui::Rect box = engine::ui::RectTransform::Of(text->GetGameObject()).LocalRect();
+            EXPECT_GE(text->FittedSize(box) * scale, MIN_PIXELS) << '"' << text->GetText() << '"';
+        }
+        EXPECT_GT(labels, 1);
+        // Each popup closes before the next opens, so only its own labels are counted.
+        engine::GameObject::DestroyImmediate(canvas->GetTransform().Children().back()->Owner());
+        s.Run(0.1f);
+    }
+}
