@@ -173,6 +173,8 @@ public:
         if (!camera.Ready()) {
             GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
         }
+        // The screens under the popups, with their counters: the chest pays into the coin bar.
+        Ui::UiScreens::CreateUi(0);
         // Consent first, over a dimmed screen.
         s.Run(0.6f);
         const engine::gfx::Image gdpr = Shot("gdpr");
@@ -229,7 +231,8 @@ public:
                 }
             }
         }
-        s.Run(0.5f);
+        // The last key's coins land in the coin bar before the way out shows.
+        s.Run(2.5f);
         const engine::gfx::Image opened = Shot("chest_opened");
         EXPECT_TRUE(Bluish(PixelAt(opened, FacePoint(Ui::GameKeyPopup::NEXT_BUTTON)))) << "next shows";
         EXPECT_TRUE(Purplish(PixelAt(opened, FacePoint(Ui::GameKeyPopup::MORE_KEYS_BUTTON))))
