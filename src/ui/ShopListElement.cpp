@@ -55,9 +55,10 @@ ShopListElement& ShopListElement::Create(engine::GameObject& parent, const std::
         UiFactory::Panel(lock, "Shade", Vector2(size, size), Color::Hex(0x1d2a3a, 0.45f));
     shade.SetCornerRadius(size * 0.14f);
     shade.SetShadow(Vector2(0.0f, 0.0f), 0.0f, Color(0, 0, 0, 0));
-    GameWidgets::IconElement(lock, "Lock", GameIconType::Lock, size * 0.34f)
+    // In the corner, so the skin's name on its badge stays readable.
+    GameWidgets::IconElement(lock, "Lock", GameIconType::Lock, size * 0.24f)
         .GetTransform()
-        .SetLocalPosition(Vector3(0.0f, size * 0.1f, 0.0f));
+        .SetLocalPosition(Vector3(-size * 0.36f, size * 0.36f, 0.0f));
     tile.LockState = &lock;
 
     engine::GameObject& price = UiFactory::Element(root, "PriceHolder", Vector2(size * 0.9f, size * 0.26f));
