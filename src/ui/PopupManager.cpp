@@ -7,6 +7,7 @@
 #include "engine/core/Tweens.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 #include "platform/IAppInfo.h"
 #include "platform/IKeyValueStore.h"
@@ -141,7 +142,21 @@ BasePopup* PopupManager::TopPopup() const {
     return nullptr;
 }
 
+void PopupManager::FitCanvas() {
+    if (!popupScaler) {
+        return;
+    }
+    // Popups are laid out in the portrait reference box. A screen taller than the box follows its
+    // width; a wider one (a tablet, a landscape window) follows its height, so a panel always fits
+    // whole and the dimmer still covers every pixel around it.
+    const engine::Vector2 screen = engine::ui::Canvas::ScreenSize();
+    const engine::Vector2 reference = popupScaler->ReferenceResolution();
+    popupScaler->SetMatchWidthOrHeight(screen.y * reference.x < screen.x * reference.y ? 1.0f : 0.0f);
+}
+
 void PopupManager::Update() {
+    // The window may change size while a popup is open.
+    FitCanvas();
     BasePopup* top = TopPopup();
     if (!top) {
         return;
@@ -163,7 +178,9 @@ bool PopupManager::ShowPopup(::PopupType type, std::function<void()> hidedCallba
     }
     if (!popupParent) {
         popupParent = &engine::ui::Canvas::Create("PopupCanvas", POPUP_CANVAS_ORDER).GetGameObject();
+        popupScaler = popupParent->GetComponent<engine::ui::CanvasScaler>();
     }
+    FitCanvas();
     BasePopup& popup = found->second(popupParent->GetTransform());
     popup.SetPopupType(type);
     popup.Show(std::move(hidedCallback));

@@ -18,6 +18,9 @@ namespace engine {
 class GameObject;
 class Transform;
 }
+namespace engine::ui {
+class CanvasScaler;
+}
 
 namespace Ui {
 
@@ -108,8 +111,12 @@ private:
     static inline PopupManager* instance = nullptr;
     static inline CoinPayout coinPayout;
 
+    void FitCanvas();
+
     std::vector<std::pair<::PopupType, PopupTemplate>> popupTemplates;
     engine::Ref<engine::GameObject> popupParent;
+    /// The scaler of the canvas the manager made for its popups (none when given a parent).
+    engine::Ref<engine::ui::CanvasScaler> popupScaler;
     engine::Connections connections;
     GdprConsent consent;
 };

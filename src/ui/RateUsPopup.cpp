@@ -32,7 +32,7 @@ std::string RateUsPopup::StarButtonName(int index) {
 }
 
 RateUsPopup& RateUsPopup::Create(engine::Transform& parent) {
-    PopupStyle::Parts parts = PopupStyle::Frame(parent, "RateUsPopup", "RATE US", Vector2(900.0f, 900.0f));
+    PopupStyle::Parts parts = PopupStyle::Frame(parent, "RateUsPopup", "RATE US", Vector2(900.0f, 960.0f));
     engine::GameObject& panel = *parts.panel;
     RateUsPopup& popup = parts.root->AddComponent<RateUsPopup>();
     PopupStyle::AddAnimations(popup, parts);

@@ -31,7 +31,7 @@ public:
     /// Builds the panel as a child of `parent` (a canvas or an element of one), its switches showing
     /// the stored choices, laid out for the stored hand.
     static SettingsPanel& Build(engine::GameObject& parent);
-    /// Lays the panel out for a left- or right-handed player: the panel hangs under the gear's corner
+    /// Lays the panel out for a left- or right-handed player: the panel stands on the gear's side
     /// and each switch sits on the thumb's side of its caption.
     void Layout(bool leftHanded);
     /// True when laid out for a left-handed player.

@@ -51,6 +51,8 @@ namespace {
 constexpr float PAGE_WIDTH = 1080.0f;
 constexpr float TILE_SIZE = 280.0f;
 constexpr float PANEL_HEIGHT = 1150.0f;
+// The pager clips its pages: tall enough for the tiles' shadows below the lower row.
+constexpr float PAGER_HEIGHT = 780.0f;
 const Vector2 PREVIEW_SIZE(640.0f, 660.0f);
 // The preview's camera sees the figure's feet this far above the bottom of its picture.
 constexpr float PREVIEW_FEET = 96.0f;
@@ -126,7 +128,10 @@ void ShopWindow::Build() {
 
     engine::ui::Button& back = GameWidgets::IconButton(root, BACK_BUTTON, GameIconType::Arrow,
                                                        GameWidgets::ButtonStyle::Secondary, 130.0f);
-    PopupLikePlace(back.GetGameObject(), Vector2(-420.0f, 840.0f));
+    // In the top corner, level with the coin counter in the other one, whatever the screen's height.
+    engine::ui::RectTransform& backRect = engine::ui::RectTransform::Of(back.GetGameObject());
+    backRect.SetAnchors(Vector2(0.0f, 1.0f), Vector2(0.0f, 1.0f));
+    backRect.SetAnchoredPosition(Vector2(120.0f, -120.0f));
     backButton = &back;
     // The arrow points back, to the menu.
     if (auto* arrow = back.GetGameObject().GetComponentInChildren<GameIcon>()) {
@@ -153,9 +158,12 @@ void ShopWindow::Build() {
 
     // The pager covers the tiles: a drag anywhere on it, or on a tile, turns the page.
     engine::GameObject& pagerObject =
-        UiFactory::Element(panelObject, "ShopPager", Vector2(PAGE_WIDTH, 700.0f));
+        UiFactory::Element(panelObject, "ShopPager", Vector2(PAGE_WIDTH, PAGER_HEIGHT));
     pagerObject.GetTransform().SetLocalPosition(Vector3(0.0f, PANEL_HEIGHT - 470.0f, 0.0f));
     UiFactory::Fill(pagerObject, "Surface", Color::Hex(0xffffff, 0.0f));
+    // The neighbouring pages stand beside this one: a wide screen would show them past the panel's
+    // edges, and their tiles would take taps there.
+    engine::ui::RectTransform::Of(pagerObject).SetClipsChildren(true);
     engine::GameObject& pages = UiFactory::Element(pagerObject, "ShopPages", Vector2(PAGE_WIDTH, 700.0f));
     for (int p = 0; p < PAGES; ++p) {
         engine::GameObject& page =
@@ -201,9 +209,10 @@ void ShopWindow::Build() {
     connections += CoinsUnlockSkin->OnClick.Subscribe([this] { OnUnlockClicked(); });
     connections += AdUnlockSkin->OnClick.Subscribe([this] { OnUnlockRandom(); });
 
-    engine::GameObject& guide = UiFactory::Element(root, CATEGORY_GUIDE, Vector2(600.0f, 120.0f));
-    // In the gap between the two rows of tiles, clear of the prices.
-    guide.GetTransform().SetLocalPosition(Vector3(0.0f, -268.0f, 0.0f));
+    engine::GameObject& guide = UiFactory::Element(panelObject, CATEGORY_GUIDE, Vector2(600.0f, 120.0f));
+    // In the gap between the two rows of tiles, clear of the prices; on the panel, so it stays there on
+    // a screen of any height and slides with the tiles.
+    guide.GetTransform().SetLocalPosition(Vector3(0.0f, PANEL_HEIGHT - 470.0f, 0.0f));
     // The hint lies over the tiles on a pill of its own, so neither hides the other's text.
     engine::ui::Image& pill =
         UiFactory::Panel(guide, "Pill", Vector2(560.0f, 84.0f), Color::Hex(0x14203a, 0.88f));
@@ -224,12 +233,6 @@ void ShopWindow::Build() {
             OnPageChanged(page);
         }
     });
-}
-
-void ShopWindow::PopupLikePlace(engine::GameObject& object, const Vector2& position) {
-    engine::ui::RectTransform& rect = engine::ui::RectTransform::Of(object);
-    rect.SetAnchors(Vector2(0.5f, 0.5f), Vector2(0.5f, 0.5f));
-    rect.SetAnchoredPosition(position);
 }
 
 void ShopWindow::Show(std::any screenInfo) {

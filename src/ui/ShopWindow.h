@@ -90,7 +90,6 @@ protected:
 
 private:
     void Build();
-    static void PopupLikePlace(engine::GameObject& object, const engine::Vector2& position);
     void SortGoods();
     void FillPages();
     void FillPage(const std::vector<engine::Ref<ShopListElement>>& tiles,

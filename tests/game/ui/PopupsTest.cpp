@@ -1,6 +1,9 @@
 #include "engine/core/Settings.h"
 #include "engine/input/Input.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/ui/PopupScene.h"
 #include "game/ui/UiScene.h"
@@ -354,5 +357,83 @@ TEST(PopupManagerTest, TheBackAndConfirmKeysGoToTheTopPopupNeverToTheScreenUnder
             EXPECT_NE(dynamic_cast<Ui::RestartScreen*>(screens.CurrentScreen()), nullptr);
             counted.Disconnect();
         }
+    }
+}
+
+namespace {
+
+// The screen rectangle of the panel (with its title ribbon on top) of the open popup named `popup`.
+engine::ui::Rect PanelOnScreen(const std::string& popup) {
+    engine::GameObject* root = engine::ui::Canvas::FindElement(popup);
+    engine::Transform* panel = root ? root->GetTransform().Find("Panel") : nullptr;
+    engine::Transform* ribbon = panel ? panel->Find("Ribbon") : nullptr;
+    if (!panel || !ribbon) {
+        return {};
+    }
+    const engine::ui::Rect body = engine::ui::RectTransform::Of(panel->Owner()).ScreenRect();
+    const engine::ui::Rect title = engine::ui::RectTransform::Of(ribbon->Owner()).ScreenRect();
+    return {body.x, body.y, body.width, title.y + title.height - body.y};
+}
+
+}
+
+TEST(PopupManagerTest, TheTallestPopupFitsEveryScreenAndFollowsAResizeWhileOpen) {
+    PopupScene s;
+    s.Model().UpdateWallet<Profile::KeyCurrency>(3.0f);
+    s.popups->ShowKeyPopup(nullptr);
+    struct Size {
+        int width;
+        int height;
+    };
+    // A phone, a tall phone, a tablet, a landscape window, and a nearly square one.
+    for (const Size size :
+         {Size{1080, 1920}, Size{1080, 2340}, Size{1536, 2048}, Size{1920, 1080}, Size{1000, 1000}}) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        engine::Screen::SetSize(size.width, size.height);
+        s.Run(0.5f);
+        // The layout pass the drawing runs every frame.
+        engine::ui::Canvas::UpdateAll();
+        const engine::ui::Rect panel = PanelOnScreen("GameKeyPopup");
+        ASSERT_GT(panel.width, 0.0f);
+        EXPECT_GE(panel.y, 0.0f);
+        EXPECT_GE(panel.x, 0.0f);
+        EXPECT_LE(panel.y + panel.height, static_cast<float>(size.height));
+        EXPECT_LE(panel.x + panel.width, static_cast<float>(size.width));
+        // Not shrunk past need: the panel takes most of the limiting side.
+        EXPECT_GT(std::max(panel.height / static_cast<float>(size.height),
+                           panel.width / static_cast<float>(size.width)),
+                  0.75f);
+    }
+}
+
+TEST(PopupManagerTest, EveryPopupsTextIsLegibleOnA360PixelWidePhone) {
+    PopupScene s;
+    s.Model().UpdateWallet<Profile::CoinCurrency>(300.0f);
+    s.Model().UpdateWallet<Profile::KeyCurrency>(3.0f);
+    engine::Screen::SetSize(360, 640);
+    // Twelve pixels is the smallest a label reads at arm's length.
+    constexpr float MIN_PIXELS = 12.0f;
+    for (const PopupType type :
+         {PopupType::GDPR, PopupType::RateUs, PopupType::BuyHuman, PopupType::GameKey, PopupType::Prize}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        ASSERT_TRUE(s.popups->ShowPopup(type, nullptr));
+        s.Run(0.5f);
+        engine::ui::Canvas::UpdateAll();
+        engine::GameObject* canvas = engine::ui::Canvas::FindElement("PopupCanvas");
+        ASSERT_NE(canvas, nullptr);
+        const float scale = canvas->GetComponent<engine::ui::Canvas>()->ScaleFactor();
+        int labels = 0;
+        for (engine::ui::Text* text : canvas->GetComponentsInChildren<engine::ui::Text>()) {
+            if (text->GetText().empty()) {
+                continue;
+            }
+            ++labels;
+            const engine::ui::Rect box = engine::ui::RectTransform::Of(text->GetGameObject()).LocalRect();
+            EXPECT_GE(text->FittedSize(box) * scale, MIN_PIXELS) << '"' << text->GetText() << '"';
+        }
+        EXPECT_GT(labels, 1);
+        // Each popup closes before the next opens, so only its own labels are counted.
+        engine::GameObject::DestroyImmediate(canvas->GetTransform().Children().back()->Owner());
+        s.Run(0.1f);
     }
 }
