@@ -40,7 +40,7 @@ constexpr float CAPTION_GAP = 0.03f;
 }
 
 float SkinIcon::CaptionHeight(float size) {
-    return size * 0.28f;
+    return size * 0.3f;
 }
 
 SkinIcon& SkinIcon::Create(engine::GameObject& parent, const std::string& name, float size) {
@@ -63,7 +63,7 @@ SkinIcon& SkinIcon::Create(engine::GameObject& parent, const std::string& name, 
 
     const float captionHeight = CaptionHeight(size);
     engine::ui::Text& label =
-        UiFactory::Label(root, "Caption", "", captionHeight * 0.82f, Vector2(size * 1.5f, captionHeight));
+        UiFactory::Label(root, "Caption", "", captionHeight * 0.84f, Vector2(size * 1.5f, captionHeight));
     label.SetAutoSize(true, captionHeight * 0.4f);
     label.SetWrap(false);
     label.GetTransform().SetLocalPosition(
