@@ -1,13 +1,16 @@
 #include "app/App.h"
 
+#include "ads/GdprConsent.h"
 #include "app/Autoplay.h"
 #include "app/ContentCheck.h"
 #include "app/DifficultyReport.h"
 #include "app/FrameReport.h"
 #include "app/GameScene.h"
 #include "bot/BotSkill.h"
+#include "characters/Enemy.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
@@ -20,6 +23,8 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"
+#include "levels/LevelManager.h"
+#include "levels/Stage.h"
 #include "platform/AdOverlayPresenter.h"
 #include "platform/CurlHttpClient.h"
 #include "platform/DesktopAnalytics.h"
@@ -228,6 +233,14 @@ int App::Run(const Options& options) {
     }
     platform::SqliteKeyValueStore store(saveFolder + "/" + platform::SqliteKeyValueStore::FILE_NAME);
 
+    // Pre-answered before anything reads them, as a returning player's save would hold them.
+    if (options.startLevel) {
+        store.SetInt(LevelManager::LAST_COMPLETED_LEVEL, *options.startLevel - 1);
+    }
+    if (options.consentGiven) {
+        store.SetInt(Ui::GdprConsent::GDPR_ACCEPT, 1);
+    }
+
     if (options.listNotifications) {
         // The desktop keeps scheduled reminders in the store; this prints them and ends.
         platform::StoredLocalNotifications notifications(store);
@@ -349,6 +362,20 @@ int App::Run(const Options& options) {
     if (!options.screenshotPath.empty() && frames > 0) {
         gfx.RequestScreenshot(options.screenshotPath, frames - 1);
     }
+    // Says which level a run (a measured one above all) played: its stages and the people on them.
+    engine::Connection levelLine = LevelManager::OnLevelCreated.Subscribe(
+        [](const std::vector<engine::Ref<Stage>>& stages, int levelNumber, bool isBonus) {
+            std::string names;
+            std::size_t defenders = 0;
+            for (const engine::Ref<Stage>& stage : stages) {
+                if (const Stage* s = stage.Get()) {
+                    names += (names.empty() ? "" : ", ") + s->GetGameObject().Name();
+                    defenders += s->GetGameObject().GetComponentsInChildren<Enemy>(true).size();
+                }
+            }
+            engine::Log::Info("Level {}{}: {} stages ({}), {} defenders", levelNumber,
+                              isBonus ? " (bonus)" : "", stages.size(), names, defenders);
+        });
     FrameReport report;
     engine::Connection inputReady = Splashstrap::OnGameSceneLoad.Subscribe(
         [&report]() { report.SetInputReady(FrameReport::SecondsSinceProcessStart()); });

@@ -27,6 +27,9 @@ GfxSystem::~GfxSystem() {
         glDeleteRenderbuffers(1, &depthBuffer);
     }
     DeleteSceneTargets();
+    if (frameFence) {
+        glDeleteSync(static_cast<GLsync>(frameFence));
+    }
     renderer.reset();
     window.reset();
 }
@@ -176,6 +179,21 @@ void GfxSystem::DrawScene(int width, int height) {
     glViewport(0, 0, width, height);
 }
 
+void GfxSystem::PaceOffscreen() {
+    // Nothing paces an off-screen surface: left alone, the driver queues frame after frame (a
+    // software renderer keeps each one's commands and buffers) and memory grows without bound.
+    // Waiting for the frame before this one keeps at most two in flight, and lets the driver finish
+    // one frame while the next is being built.
+    GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    if (frameFence) {
+        auto* previous = static_cast<GLsync>(frameFence);
+        glClientWaitSync(previous, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(10) * 1000 * 1000 * 1000);
+        glDeleteSync(previous);
+    }
+    frameFence = fence;
+}
+
 void GfxSystem::OnRender() {
     if (!window) {
         return;
@@ -188,7 +206,9 @@ void GfxSystem::OnRender() {
     } else if (lastFrameStart) {
         const int fps = Time::TargetFrameRate();
         const double budget = fps > 0 ? 1.0 / double(fps) : 1.0 / 60.0;
-        if (quality->AddFrame(std::chrono::duration<double>(start - *lastFrameStart).count(), budget)) {
+        const double busy =
+            std::chrono::duration<double>(start - *lastFrameStart).count() - window->LastWaitSeconds();
+        if (quality->AddFrame(std::max(busy, 0.0), budget)) {
             Log::Info("{}", quality->Describe());
         }
     }
@@ -222,9 +242,7 @@ void GfxSystem::OnRender() {
     const Clock::time_point submitted = Clock::now();
     window->SwapBuffers();
     if (window->Hidden() || window->Offscreen()) {
-        // Nothing paces an off-screen surface, so without this the driver queues frame after frame
-        // (a software renderer keeps each one's commands and buffers) and memory grows without bound.
-        glFinish();
+        PaceOffscreen();
     }
     const Clock::time_point shown = Clock::now();
     lastSubmitSeconds = std::chrono::duration<double>(submitted - start).count();

@@ -71,6 +71,7 @@ private:
     void DrawScene(int width, int height);
     bool BindSceneTarget(int width, int height, int samples);
     void DeleteSceneTargets();
+    void PaceOffscreen();
 
     std::unique_ptr<Surface> window;
     std::unique_ptr<Renderer> renderer;
@@ -109,6 +110,8 @@ private:
     std::optional<std::chrono::steady_clock::time_point> lastFrameStart;
     double lastSubmitSeconds = 0.0;
     double lastPresentSeconds = 0.0;
+    // The fence of the last shown off-screen frame (a GLsync), waited for after the next one.
+    void* frameFence = nullptr;
 };
 
 }

@@ -11,6 +11,7 @@ RenderQuality::RenderQuality(const std::string& rendererName, int pinnedSamples,
     : renderer(rendererName), software(IsSoftwareRenderer(rendererName)) {
     samplesPinned = pinnedSamples >= 0;
     samples = samplesPinned ? pinnedSamples : (software ? 0 : GPU_SAMPLES);
+    startSamples = samples;
     scalePinned = pinnedScale > 0.0f;
     scale = scalePinned ? std::clamp(pinnedScale, SCALE_STEPS.back(), 1.0f) : SCALE_STEPS.front();
     window.reserve(WINDOW_FRAMES);
@@ -42,19 +43,50 @@ bool RenderQuality::AddFrame(double frameSeconds, double budgetSeconds) {
     std::nth_element(window.begin(), window.begin() + tailIndex, window.end());
     const double tail = window[std::size_t(tailIndex)];
     window.clear();
-    if (median <= budgetSeconds * (1.0 + OVER_BUDGET) && tail <= budgetSeconds * TAIL_BUDGETS) {
+    if (median > budgetSeconds * (1.0 + OVER_BUDGET) || tail > budgetSeconds * TAIL_BUDGETS) {
+        fastWindows = 0;
+        return Lower();
+    }
+    if (median > budgetSeconds * CLIMB_BELOW || tail > budgetSeconds) {
+        fastWindows = 0;
         return false;
     }
+    if (++fastWindows < climbWindows) {
+        return false;
+    }
+    fastWindows = 0;
+    return Raise();
+}
+
+bool RenderQuality::Lower() {
+    bool changed = false;
     // Multisampling costs the most per pixel on every kind of device, so it goes first.
     if (!samplesPinned && samples > 0) {
         samples = 0;
-        return true;
-    }
-    if (!scalePinned && scaleStep + 1 < SCALE_STEPS.size()) {
+        changed = true;
+    } else if (!scalePinned && scaleStep + 1 < SCALE_STEPS.size()) {
         scale = SCALE_STEPS[++scaleStep];
-        return true;
+        changed = true;
     }
-    return false;
+    if (changed && lastChangeClimbed) {
+        // The step just climbed was too much for this machine: the next try waits longer.
+        climbWindows = std::min(climbWindows * 2, MAX_CLIMB_WINDOWS);
+    }
+    lastChangeClimbed = false;
+    return changed;
+}
+
+bool RenderQuality::Raise() {
+    // The reverse of the way down: the scale comes back first, the samples last.
+    if (!scalePinned && scaleStep > 0) {
+        scale = SCALE_STEPS[--scaleStep];
+    } else if (!samplesPinned && samples < startSamples) {
+        samples = startSamples;
+    } else {
+        return false;
+    }
+    lastChangeClimbed = true;
+    return true;
 }
 
 std::string RenderQuality::Describe() const {

@@ -306,8 +306,18 @@ void Renderer::DrawBatches(const std::vector<DrawBatch>& batches) {
         PointInstances(b.firstInstance);
         glUniform1f(U(p, "uLit"), b.lit ? 1.0f : 0.0f);
         glUniform1f(U(p, "uFogOn"), b.fog ? 1.0f : 0.0f);
+        if (b.doubleSided) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+        }
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
+                                GLsizei(b.instanceCount));
+        ++draws;
+        triangles += std::size_t(gpu.indexCount / 3) * b.instanceCount;
         if (b.outlineWidth > 0.0f) {
-            // An inverted hull: the grown back faces peek out around the silhouette.
+            // An inverted hull: the grown back faces peek out around the silhouette. Drawn after the
+            // body, so the depth test drops the hull's hidden fragments before they are shaded.
             glEnable(GL_CULL_FACE);
             glCullFace(GL_FRONT);
             glUniform1f(U(p, "uOutline"), b.outlineWidth);
@@ -321,15 +331,6 @@ void Renderer::DrawBatches(const std::vector<DrawBatch>& batches) {
             glUniform1f(U(p, "uOutline"), 0.0f);
             glUniform1f(U(p, "uOutlineOn"), 0.0f);
         }
-        if (b.doubleSided) {
-            glDisable(GL_CULL_FACE);
-        } else {
-            glEnable(GL_CULL_FACE);
-        }
-        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
-                                GLsizei(b.instanceCount));
-        ++draws;
-        triangles += std::size_t(gpu.indexCount / 3) * b.instanceCount;
     }
 }
 

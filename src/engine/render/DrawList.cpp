@@ -51,6 +51,7 @@ void DrawList::Prepare(const Camera& camera, const std::vector<MeshRenderer*>& r
     projection = camera.ProjectionMatrix();
     cameraPosition = camera.GetTransform().Position();
     cameraForward = camera.GetTransform().Forward();
+    pixelsPerMetre = projection[1][1] * 0.5f * float(camera.PixelHeight());
     AddRenderers(renderers);
 }
 
@@ -77,7 +78,10 @@ void DrawList::AddRenderers(const std::vector<MeshRenderer*>& renderers) {
         }
         const Material& m = *r->SharedMaterial();
         const float depth = glm::dot(wb.center - cameraPosition, cameraForward);
-        const float outline = settings.outlines ? m.OutlineWidth() : 0.0f;
+        float outline = settings.outlines ? m.OutlineWidth() : 0.0f;
+        if (outline > 0.0f && outline * pixelsPerMetre < MIN_OUTLINE_PIXELS * std::max(depth, 1e-3f)) {
+            outline = 0.0f;
+        }
         Item item{r, mesh, StateBits(m), outline, depth};
         (m.Transparent() ? transparentItems : opaqueItems).push_back(item);
     }

@@ -49,9 +49,14 @@ struct BlobShadow {
 
 /// Everything one camera draws this frame, prepared on the CPU: visible renderers culled to the
 /// frustum and gathered into instanced batches (opaque front to back, transparent back to front),
-/// particles as billboards sorted back to front, trails as one ribbon mesh, blob shadows.
+/// particles as billboards sorted back to front, trails as one ribbon mesh, blob shadows. A
+/// material's outline is left out where it would be thinner than `MIN_OUTLINE_PIXELS` on screen.
 class DrawList {
 public:
+    /// Narrowest outline drawn, in pixels of the camera's image; a thinner one breaks up into
+    /// scattered dots rather than a line, so it is not drawn at all.
+    static constexpr float MIN_OUTLINE_PIXELS = 0.5f;
+
     /// Rebuilds the list for `camera` from every registered renderer, particle system and trail.
     void Prepare(const Camera& camera);
     /// Rebuilds the list from the given renderers only (tests and benchmarks).
@@ -117,6 +122,8 @@ private:
     Matrix4 projection{1.0f};
     Vector3 cameraPosition{0, 0, 0};
     Vector3 cameraForward{0, 0, 1};
+    // Pixels one metre spans at one metre in front of the camera.
+    float pixelsPerMetre = 0.0f;
     int culled = 0;
 };
 

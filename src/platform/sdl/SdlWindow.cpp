@@ -223,6 +223,7 @@ bool SdlWindow::PollEvents() {
 
 void SdlWindow::SwapBuffers() {
     SDL_GL_SwapWindow(window);
+    lastWaitSeconds = 0.0;
     const int fps = engine::Time::TargetFrameRate();
     if (vsyncActive || fps <= 0 || offscreen) {
         return;
@@ -237,6 +238,7 @@ void SdlWindow::SwapBuffers() {
     const double wait = nextFrameTime - now;
     if (wait > 0.0) {
         SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+        lastWaitSeconds = double(SDL_GetPerformanceCounter()) / freq - now;
     }
 }
 

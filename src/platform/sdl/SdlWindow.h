@@ -61,6 +61,7 @@ public:
     bool PollEvents() override;
     /// Shows the drawn frame; without vsync, sleeps to hold the target frame rate.
     void SwapBuffers() override;
+    double LastWaitSeconds() const override { return lastWaitSeconds; }
 
     /// Drawable size in pixels (larger than the window's points on high-DPI displays).
     int DrawableWidth() const override { return drawableWidth; }
@@ -95,6 +96,7 @@ private:
     bool paused = false;
     std::string rendererName;
     double nextFrameTime = 0.0;
+    double lastWaitSeconds = 0.0;
 };
 
 }

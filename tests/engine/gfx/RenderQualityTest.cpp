@@ -20,6 +20,15 @@ int Feed(RenderQuality& q, double seconds, int windows) {
     return changes;
 }
 
+// Feeds `windows` full windows of frames of `seconds` after the warm-up is over.
+int FeedWindows(RenderQuality& q, double seconds, int windows) {
+    int changes = 0;
+    for (int i = 0; i < windows * RenderQuality::WINDOW_FRAMES; ++i) {
+        changes += q.AddFrame(seconds, BUDGET) ? 1 : 0;
+    }
+    return changes;
+}
+
 TEST(RenderQuality, StartsFromTheKindOfRenderer) {
     struct Case {
         const char* renderer;
@@ -84,6 +93,58 @@ TEST(RenderQuality, FrequentHitchesLowerTheQualityEvenWithAGoodMedian) {
     }
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(q.Samples(), 0);
+}
+
+TEST(RenderQuality, FastFramesClimbBackOneStepAtATimeScaleFirstSamplesLast) {
+    RenderQuality q("Some GPU", -1, 0.0f);
+    EXPECT_EQ(Feed(q, BUDGET * 2.0, int(RenderQuality::SCALE_STEPS.size())),
+              int(RenderQuality::SCALE_STEPS.size()));
+    ASSERT_FLOAT_EQ(q.Scale(), RenderQuality::SCALE_STEPS.back());
+    ASSERT_EQ(q.Samples(), 0);
+    // Frames on time but not well inside the budget hold the level.
+    EXPECT_EQ(FeedWindows(q, BUDGET * 0.9, RenderQuality::CLIMB_WINDOWS * 2), 0);
+    auto climb = [&] {
+        for (int w = 1; w < RenderQuality::CLIMB_WINDOWS; ++w) {
+            for (int i = 0; i < RenderQuality::WINDOW_FRAMES; ++i) {
+                EXPECT_FALSE(q.AddFrame(BUDGET * 0.5, BUDGET));
+            }
+        }
+        for (int i = 0; i < RenderQuality::WINDOW_FRAMES - 1; ++i) {
+            EXPECT_FALSE(q.AddFrame(BUDGET * 0.5, BUDGET));
+        }
+        EXPECT_TRUE(q.AddFrame(BUDGET * 0.5, BUDGET));
+    };
+    for (std::size_t step = RenderQuality::SCALE_STEPS.size() - 1; step > 0; --step) {
+        SCOPED_TRACE(step);
+        climb();
+        EXPECT_FLOAT_EQ(q.Scale(), RenderQuality::SCALE_STEPS[step - 1]);
+        EXPECT_EQ(q.Samples(), 0);
+    }
+    climb();
+    EXPECT_EQ(q.Samples(), RenderQuality::GPU_SAMPLES);
+    // Back at the start nothing is left to climb to.
+    EXPECT_EQ(FeedWindows(q, BUDGET * 0.5, RenderQuality::CLIMB_WINDOWS * 3), 0);
+}
+
+TEST(RenderQuality, AMachineOnTheEdgeSettlesInsteadOfPumping) {
+    // Full resolution misses the budget, the next step down is well inside it.
+    RenderQuality q("llvmpipe", -1, 0.0f);
+    const auto frame = [&] { return BUDGET * (q.Scale() >= 1.0f ? 1.3 : 0.6); };
+    int changes = 0;
+    int windowsOverBudget = 0;
+    const int windows = 400;
+    for (int i = 0; i < RenderQuality::WARM_UP_FRAMES + windows * RenderQuality::WINDOW_FRAMES; ++i) {
+        if (i >= RenderQuality::WARM_UP_FRAMES &&
+            (i - RenderQuality::WARM_UP_FRAMES) % RenderQuality::WINDOW_FRAMES == 0) {
+            windowsOverBudget += q.Scale() >= 1.0f ? 1 : 0;
+        }
+        changes += q.AddFrame(frame(), BUDGET) ? 1 : 0;
+    }
+    // Each failed climb doubles the wait for the next: 5, 10, 20, 40, 80, then every 80 windows.
+    EXPECT_EQ(q.ClimbWindows(), RenderQuality::MAX_CLIMB_WINDOWS);
+    EXPECT_LE(changes, 15);
+    EXPECT_LE(windowsOverBudget, windows / 40);
+    EXPECT_FLOAT_EQ(q.Scale(), RenderQuality::SCALE_STEPS[1]);
 }
 
 TEST(RenderQuality, PinnedValuesStayWhateverTheFrameTime) {
