@@ -6,12 +6,20 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Screen.h"
 
 #include <algorithm>
 #include <chrono>
 #include <epoxy/gl.h>
 
 namespace engine::gfx {
+
+namespace {
+
+// The bars beside a portrait view on a landscape screen.
+const Color BAR_COLOR(0.05f, 0.06f, 0.08f, 1.0f);
+
+}
 
 GfxSystem::GfxSystem(std::unique_ptr<Surface> ownedWindow) : window(std::move(ownedWindow)) {
     if (window) {
@@ -147,20 +155,36 @@ bool GfxSystem::BindSceneTarget(int width, int height, int samples) {
 }
 
 void GfxSystem::DrawScene(int width, int height) {
+    // The 3D view fills the screen's view area: all of it, or the portrait column of a landscape
+    // screen, where the bars either side are cleared to a plain dark colour.
+    int vx = 0;
+    int vy = 0;
+    int vw = width;
+    int vh = height;
+    if (Screen::Width() == width && Screen::Height() == height) {
+        vx = Screen::ViewX();
+        vy = Screen::ViewY();
+        vw = Screen::ViewWidth();
+        vh = Screen::ViewHeight();
+    }
+    const bool part = vw < width || vh < height;
     Camera* camera = Camera::Main();
-    if (!camera) {
-        const Color c = RenderSettings::Current().clearColor;
+    if (!camera || part) {
+        const Color c = camera ? BAR_COLOR : RenderSettings::Current().clearColor;
         glViewport(0, 0, width, height);
         glClearColor(c.x, c.y, c.z, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        return;
+        if (!camera) {
+            return;
+        }
     }
     drawList.Prepare(*camera);
     const int samples = quality->Samples();
-    const int sw = std::max(1, int(float(width) * quality->Scale() + 0.5f));
-    const int sh = std::max(1, int(float(height) * quality->Scale() + 0.5f));
-    if ((samples == 0 && sw == width && sh == height) || !BindSceneTarget(sw, sh, samples)) {
-        renderer->Render(drawList, RenderSettings::Current(), width, height);
+    const int sw = std::max(1, int(float(vw) * quality->Scale() + 0.5f));
+    const int sh = std::max(1, int(float(vh) * quality->Scale() + 0.5f));
+    if ((samples == 0 && sw == vw && sh == vh) || !BindSceneTarget(sw, sh, samples)) {
+        renderer->Render(drawList, RenderSettings::Current(), vw, vh, vx, vy);
+        glViewport(0, 0, width, height);
         return;
     }
     renderer->Render(drawList, RenderSettings::Current(), sw, sh);
@@ -173,8 +197,8 @@ void GfxSystem::DrawScene(int width, int height) {
     // it copies pixel for pixel.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFramebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outputFramebuffer);
-    glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                      sw == width && sh == height ? GL_NEAREST : GL_LINEAR);
+    glBlitFramebuffer(0, 0, sw, sh, vx, vy, vx + vw, vy + vh, GL_COLOR_BUFFER_BIT,
+                      sw == vw && sh == vh ? GL_NEAREST : GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer);
     glViewport(0, 0, width, height);
 }

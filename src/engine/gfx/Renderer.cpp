@@ -445,16 +445,21 @@ void Renderer::EvictUnused() {
     }
 }
 
-void Renderer::Render(const DrawList& list, const RenderSettings& settings, int width, int height) {
+void Renderer::Render(const DrawList& list, const RenderSettings& settings, int width, int height, int x,
+                      int y) {
     ++frame;
     draws = 0;
     triangles = 0;
-    glViewport(0, 0, width, height);
+    glViewport(x, y, width, height);
+    // The clear obeys the scissor, not the viewport: the rest of the target keeps what it holds.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, width, height);
     const Color clear = settings.skyGradient ? settings.skyHorizon : settings.clearColor;
     glClearColor(clear.x, clear.y, clear.z, 1.0f);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!ready) {
+        glDisable(GL_SCISSOR_TEST);
         return;
     }
     glEnable(GL_DEPTH_TEST);
@@ -504,6 +509,7 @@ void Renderer::Render(const DrawList& list, const RenderSettings& settings, int 
 
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     if (frame % 60 == 0) {
         EvictUnused();

@@ -27,11 +27,11 @@ void Camera::SetClipPlanes(float nearDistance, float farDistance) {
 }
 
 int Camera::PixelWidth() const {
-    return pixelWidth > 0 ? pixelWidth : Screen::Width();
+    return pixelWidth > 0 ? pixelWidth : Screen::ViewWidth();
 }
 
 int Camera::PixelHeight() const {
-    return pixelHeight > 0 ? pixelHeight : Screen::Height();
+    return pixelHeight > 0 ? pixelHeight : Screen::ViewHeight();
 }
 
 void Camera::SetPixelSize(int width, int height) {
