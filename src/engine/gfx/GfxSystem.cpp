@@ -193,12 +193,11 @@ void GfxSystem::DrawScene(int width, int height) {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFramebuffer);
         glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    // A linear stretch keeps the low-poly shapes' edges soft rather than stair-stepped; at scale 1
-    // it copies pixel for pixel.
+    // A nearest stretch: a software renderer does it in about half the time of a filtered one, and
+    // the flat-coloured low-poly faces keep crisp edges rather than a blur.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFramebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outputFramebuffer);
-    glBlitFramebuffer(0, 0, sw, sh, vx, vy, vx + vw, vy + vh, GL_COLOR_BUFFER_BIT,
-                      sw == vw && sh == vh ? GL_NEAREST : GL_LINEAR);
+    glBlitFramebuffer(0, 0, sw, sh, vx, vy, vx + vw, vy + vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer);
     glViewport(0, 0, width, height);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 namespace engine::gfx {
 
@@ -43,9 +44,13 @@ bool RenderQuality::AddFrame(double frameSeconds, double budgetSeconds) {
     std::nth_element(window.begin(), window.begin() + tailIndex, window.end());
     const double tail = window[std::size_t(tailIndex)];
     window.clear();
+    if (TakeBackUselessStep(median)) {
+        fastWindows = 0;
+        return true;
+    }
     if (median > budgetSeconds * (1.0 + OVER_BUDGET) || tail > budgetSeconds * TAIL_BUDGETS) {
         fastWindows = 0;
-        return Lower();
+        return Lower(median);
     }
     if (median > budgetSeconds * CLIMB_BELOW || tail > budgetSeconds) {
         fastWindows = 0;
@@ -58,16 +63,38 @@ bool RenderQuality::AddFrame(double frameSeconds, double budgetSeconds) {
     return Raise();
 }
 
-bool RenderQuality::Lower() {
+bool RenderQuality::TakeBackUselessStep(double median) {
+    const Probe taken = probe;
+    probe = Probe::None;
+    if (taken == Probe::None || median < medianBeforeProbe * (1.0 - MIN_GAIN)) {
+        return false;
+    }
+    if (taken == Probe::Samples) {
+        samples = samplesBeforeProbe;
+        samplesFloor = true;
+    } else {
+        scale = SCALE_STEPS[--scaleStep];
+        scaleFloor = scaleStep;
+    }
+    lastChangeClimbed = false;
+    return true;
+}
+
+bool RenderQuality::Lower(double median) {
     bool changed = false;
+    samplesBeforeProbe = samples;
     // Multisampling costs the most per pixel on every kind of device, so it goes first.
-    if (!samplesPinned && samples > 0) {
+    if (!samplesPinned && !samplesFloor && samples > 0) {
         samples = 0;
+        probe = Probe::Samples;
         changed = true;
-    } else if (!scalePinned && scaleStep + 1 < SCALE_STEPS.size()) {
+    } else if (!scalePinned && scaleStep + 1 < SCALE_STEPS.size() &&
+               (scaleFloor == SIZE_MAX || scaleStep < scaleFloor)) {
         scale = SCALE_STEPS[++scaleStep];
+        probe = Probe::Scale;
         changed = true;
     }
+    medianBeforeProbe = median;
     if (changed && lastChangeClimbed) {
         // The step just climbed was too much for this machine: the next try waits longer.
         climbWindows = std::min(climbWindows * 2, MAX_CLIMB_WINDOWS);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,10 @@ namespace engine::gfx {
 /// A software rasteriser starts without multisampling, a GPU with 4 samples; then, unless a setting
 /// pins them, the measured frame time lowers the quality while frames miss their budget (the median,
 /// or the 90th percentile by far): first the samples go, then the scale steps down to
-/// `SCALE_STEPS.back()`. After `climbWindows` windows in a row well inside the budget it climbs back
+/// `SCALE_STEPS.back()`. A step down that does not make the next window's median frame at least
+/// `MIN_GAIN` faster (a renderer whose cost is not in the pixels, or whose upscale costs what the
+/// smaller picture saves) is taken back, and nothing below it is tried again.
+/// After `climbWindows` windows in a row well inside the budget it climbs back
 /// one step (the scale first, the samples last). A drop that undoes a climb doubles the windows the
 /// next climb waits for, so a machine on the edge settles instead of pumping between two levels.
 class RenderQuality {
@@ -30,6 +34,8 @@ public:
     /// A window whose median frame takes at most this share of the budget, and whose 90th
     /// percentile stays inside it, is fast enough to try one step more.
     static constexpr double CLIMB_BELOW = 0.7;
+    /// Share of the median frame a step down must save to be kept.
+    static constexpr double MIN_GAIN = 0.05;
     /// Fast windows in a row before the first climb.
     static constexpr int CLIMB_WINDOWS = 5;
     /// The most fast windows a climb ever waits for.
@@ -57,8 +63,9 @@ public:
     std::string Describe() const;
 
 private:
-    bool Lower();
+    bool Lower(double median);
     bool Raise();
+    bool TakeBackUselessStep(double median);
 
     std::string renderer;
     bool software = false;
@@ -70,6 +77,14 @@ private:
     int fastWindows = 0;
     int climbWindows = CLIMB_WINDOWS;
     bool lastChangeClimbed = false;
+    // The step just taken down, while the window after it tells whether it paid.
+    enum class Probe { None, Samples, Scale };
+    Probe probe = Probe::None;
+    double medianBeforeProbe = 0.0;
+    int samplesBeforeProbe = 0;
+    // No step down is tried below these (a step there was measured not to pay).
+    bool samplesFloor = false;
+    std::size_t scaleFloor = SIZE_MAX;
     std::size_t scaleStep = 0;
     int seen = 0;
     std::vector<double> window;

@@ -29,6 +29,22 @@ int FeedWindows(RenderQuality& q, double seconds, int windows) {
     return changes;
 }
 
+// A machine whose frame costs `full` seconds at full quality, a third less without multisampling and
+// in proportion to the pixels drawn: every step down pays.
+double PixelBound(const RenderQuality& q, double full) {
+    return full * (q.Samples() > 0 ? 1.0 : 0.7) * double(q.Scale()) * double(q.Scale());
+}
+
+// Feeds `windows` windows (after the warm-up) of the machine above; answers the changes.
+int FeedPixelBound(RenderQuality& q, double full, int windows, bool warmUp = true) {
+    int changes = 0;
+    const int frames = (warmUp ? RenderQuality::WARM_UP_FRAMES : 0) + windows * RenderQuality::WINDOW_FRAMES;
+    for (int i = 0; i < frames; ++i) {
+        changes += q.AddFrame(PixelBound(q, full), BUDGET) ? 1 : 0;
+    }
+    return changes;
+}
+
 TEST(RenderQuality, StartsFromTheKindOfRenderer) {
     struct Case {
         const char* renderer;
@@ -54,19 +70,43 @@ TEST(RenderQuality, StartsFromTheKindOfRenderer) {
 
 TEST(RenderQuality, SlowFramesDropTheSamplesFirstThenStepTheScaleDownToTheFloor) {
     RenderQuality q("Some GPU", -1, 0.0f);
-    EXPECT_EQ(Feed(q, BUDGET * 2.0, 1), 1);
+    const double full = BUDGET * 6.0;
+    EXPECT_EQ(FeedPixelBound(q, full, 1), 1);
     EXPECT_EQ(q.Samples(), 0);
     EXPECT_FLOAT_EQ(q.Scale(), 1.0f);
     for (std::size_t step = 1; step < RenderQuality::SCALE_STEPS.size(); ++step) {
         for (int i = 0; i < RenderQuality::WINDOW_FRAMES - 1; ++i) {
-            EXPECT_FALSE(q.AddFrame(BUDGET * 2.0, BUDGET));
+            EXPECT_FALSE(q.AddFrame(PixelBound(q, full), BUDGET));
         }
-        EXPECT_TRUE(q.AddFrame(BUDGET * 2.0, BUDGET));
+        EXPECT_TRUE(q.AddFrame(PixelBound(q, full), BUDGET));
         EXPECT_FLOAT_EQ(q.Scale(), RenderQuality::SCALE_STEPS[step]);
     }
     // At the floor nothing is left to give up.
-    EXPECT_EQ(Feed(q, BUDGET * 3.0, 3), 0);
+    EXPECT_EQ(FeedPixelBound(q, full, 3, false), 0);
     EXPECT_FLOAT_EQ(q.Scale(), RenderQuality::SCALE_STEPS.back());
+}
+
+TEST(RenderQuality, AStepDownThatSavesNothingIsTakenBackAndNotTriedAgain) {
+    // A software renderer whose frame is in its triangles, not its pixels: the smaller picture
+    // (plus its upscale) is no faster, so it goes back to full resolution and stays there.
+    RenderQuality q("llvmpipe", -1, 0.0f);
+    EXPECT_EQ(Feed(q, BUDGET * 2.0, 1), 1);
+    EXPECT_FLOAT_EQ(q.Scale(), RenderQuality::SCALE_STEPS[1]);
+    EXPECT_EQ(FeedWindows(q, BUDGET * 2.0, 1), 1);
+    EXPECT_FLOAT_EQ(q.Scale(), 1.0f);
+    EXPECT_EQ(FeedWindows(q, BUDGET * 2.0, 10), 0);
+    EXPECT_FLOAT_EQ(q.Scale(), 1.0f);
+
+    // On a GPU whose frame the samples do not slow, they are kept for their smooth edges, and the
+    // scale is tried next.
+    RenderQuality gpu("Some GPU", -1, 0.0f);
+    EXPECT_EQ(Feed(gpu, BUDGET * 2.0, 1), 1);
+    EXPECT_EQ(gpu.Samples(), 0);
+    EXPECT_EQ(FeedWindows(gpu, BUDGET * 2.0, 1), 1);
+    EXPECT_EQ(gpu.Samples(), RenderQuality::GPU_SAMPLES);
+    EXPECT_EQ(FeedWindows(gpu, BUDGET * 2.0, 1), 1);
+    EXPECT_EQ(gpu.Samples(), RenderQuality::GPU_SAMPLES);
+    EXPECT_FLOAT_EQ(gpu.Scale(), RenderQuality::SCALE_STEPS[1]);
 }
 
 TEST(RenderQuality, FramesWithinTheBudgetAndShortStallsKeepTheQuality) {
@@ -97,7 +137,7 @@ TEST(RenderQuality, FrequentHitchesLowerTheQualityEvenWithAGoodMedian) {
 
 TEST(RenderQuality, FastFramesClimbBackOneStepAtATimeScaleFirstSamplesLast) {
     RenderQuality q("Some GPU", -1, 0.0f);
-    EXPECT_EQ(Feed(q, BUDGET * 2.0, int(RenderQuality::SCALE_STEPS.size())),
+    EXPECT_EQ(FeedPixelBound(q, BUDGET * 6.0, int(RenderQuality::SCALE_STEPS.size())),
               int(RenderQuality::SCALE_STEPS.size()));
     ASSERT_FLOAT_EQ(q.Scale(), RenderQuality::SCALE_STEPS.back());
     ASSERT_EQ(q.Samples(), 0);
@@ -160,7 +200,7 @@ TEST(RenderQuality, PinnedValuesStayWhateverTheFrameTime) {
     EXPECT_FLOAT_EQ(samplesOnly.Scale(), RenderQuality::SCALE_STEPS[1]);
 
     RenderQuality scaleOnly("Some GPU", -1, 1.0f);
-    EXPECT_EQ(Feed(scaleOnly, 0.5, 3), 1);
+    EXPECT_EQ(FeedPixelBound(scaleOnly, 0.5, 3), 1);
     EXPECT_EQ(scaleOnly.Samples(), 0);
     EXPECT_FLOAT_EQ(scaleOnly.Scale(), 1.0f);
 
