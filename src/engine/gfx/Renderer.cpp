@@ -2,6 +2,7 @@
 
 #include "engine/gfx/ShaderProgram.h"
 
+#include <algorithm>
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
@@ -124,9 +125,10 @@ void main() {
 
 const char* const SKY_VS = R"(
 uniform mat4 uInvViewProj;
+uniform float uBottom;
 out vec3 vDir;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec2 p = vec2((gl_VertexID & 1) != 0 ? 1.0 : -1.0, (gl_VertexID & 2) != 0 ? 1.0 : uBottom);
     vec4 nearP = uInvViewProj * vec4(p, -1.0, 1.0);
     vec4 farP = uInvViewProj * vec4(p, 1.0, 1.0);
     vDir = farP.xyz / farP.w - nearP.xyz / nearP.w;
@@ -135,13 +137,14 @@ void main() {
 )";
 
 const char* const SKY_FS = R"(
+const float SKY_GRADIENT_START = -0.02;
 in vec3 vDir;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 layout(location = 0) out vec4 fragColor;
 void main() {
     float h = normalize(vDir).y;
-    fragColor = vec4(mix(uHorizon, uTop, smoothstep(-0.02, 0.55, h)), 1.0);
+    fragColor = vec4(mix(uHorizon, uTop, smoothstep(SKY_GRADIENT_START, 0.55, h)), 1.0);
 }
 )";
 
@@ -151,6 +154,29 @@ void SetVec3(int location, const Vector3& v) {
 
 void SetColor3(int location, const Color& c) {
     glUniform3f(location, c.x, c.y, c.z);
+}
+
+// Below this height of the view direction the sky is its horizon colour, which the clear already is.
+constexpr float SKY_GRADIENT_START = -0.02f;
+
+// The lowest height on screen (-1 at the bottom, 1 at the top) above which some view direction
+// rises past the sky gradient's start; 1 or more when none does. A horizontal line of the screen
+// is highest in the middle and lowest at its ends (or the other way round), so those three points
+// stand for it, whatever the camera's roll.
+float SkyBottom(const Matrix4& inverseViewProjection) {
+    constexpr int STEPS = 64;
+    for (int i = 0; i <= STEPS; ++i) {
+        const float y = -1.0f + 2.0f * float(i) / float(STEPS);
+        for (float x : {-1.0f, 0.0f, 1.0f}) {
+            const Vector4 n = inverseViewProjection * Vector4(x, y, -1.0f, 1.0f);
+            const Vector4 f = inverseViewProjection * Vector4(x, y, 1.0f, 1.0f);
+            const Vector3 dir = Vector3(f) / f.w - Vector3(n) / n.w;
+            if (glm::normalize(dir).y > SKY_GRADIENT_START) {
+                return std::max(-1.0f, y - 2.0f / float(STEPS));
+            }
+        }
+    }
+    return 1.0f;
 }
 
 struct SpriteInstance {
@@ -353,16 +379,24 @@ void Renderer::DrawSky(const DrawList& list, const RenderSettings& settings) {
     const GLuint p = programs->sky;
     glUseProgram(p);
     const Matrix4 inv = glm::inverse(list.Projection() * list.View());
+    // Only the part of the screen where the gradient shows is drawn: below it the clear colour is
+    // the same, and a software rasteriser pays for every covered pixel even where the depth test
+    // then hides the sky.
+    const float bottom = SkyBottom(inv);
+    if (bottom >= 1.0f) {
+        return;
+    }
     glUniformMatrix4fv(programs->Location(p, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform1f(programs->Location(p, "uBottom"), bottom);
     SetColor3(programs->Location(p, "uTop"), settings.skyTop);
     SetColor3(programs->Location(p, "uHorizon"), settings.skyHorizon);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     ++draws;
-    ++triangles;
+    triangles += 2;
     glDepthFunc(GL_LESS);
 }
 
