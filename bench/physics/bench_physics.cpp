@@ -12,6 +12,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "support/TestRagdoll.h"
 
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -29,35 +30,6 @@ namespace {
 constexpr int RAGDOLLS = 12;
 constexpr int STATIC_BOXES = 20;
 constexpr int WARM_UP_STEPS = 150;
-
-struct BonePart {
-    const char* name;
-    int parent;
-    Vector3 position;
-    CapsuleCollider::Direction direction;
-    float radius;
-    float height;
-    float mass;
-    Vector3 anchor;
-    float twist;
-    float swing;
-};
-
-using Dir = CapsuleCollider::Direction;
-
-const BonePart BONES[] = {
-    {"pelvis", -1, {0, 1.0f, 0}, Dir::X, 0.15f, 0.45f, 3.0f, {0, 0, 0}, 0, 0},
-    {"spine", 0, {0, 1.35f, 0}, Dir::Y, 0.15f, 0.5f, 3.0f, {0, -0.25f, 0}, 15, 30},
-    {"head", 1, {0, 1.8f, 0}, Dir::Y, 0.12f, 0.3f, 1.0f, {0, -0.15f, 0}, 40, 30},
-    {"leftArm", 1, {-0.4f, 1.5f, 0}, Dir::X, 0.07f, 0.4f, 1.0f, {0.2f, 0, 0}, 30, 60},
-    {"leftElbow", 3, {-0.8f, 1.5f, 0}, Dir::X, 0.06f, 0.4f, 0.8f, {0.2f, 0, 0}, 20, 45},
-    {"rightArm", 1, {0.4f, 1.5f, 0}, Dir::X, 0.07f, 0.4f, 1.0f, {-0.2f, 0, 0}, 30, 60},
-    {"rightElbow", 5, {0.8f, 1.5f, 0}, Dir::X, 0.06f, 0.4f, 0.8f, {-0.2f, 0, 0}, 20, 45},
-    {"leftHips", 0, {-0.12f, 0.6f, 0}, Dir::Y, 0.08f, 0.5f, 2.0f, {0, 0.25f, 0}, 20, 50},
-    {"leftKnee", 7, {-0.12f, 0.2f, 0}, Dir::Y, 0.07f, 0.4f, 1.5f, {0, 0.2f, 0}, 20, 45},
-    {"rightHips", 0, {0.12f, 0.6f, 0}, Dir::Y, 0.08f, 0.5f, 2.0f, {0, 0.25f, 0}, 20, 50},
-    {"rightKnee", 9, {0.12f, 0.2f, 0}, Dir::Y, 0.07f, 0.4f, 1.5f, {0, 0.2f, 0}, 20, 45},
-};
 
 /// The benchmark scene built from engine components.
 struct EngineScene {
@@ -97,36 +69,15 @@ struct EngineScene {
     }
 
     void BuildRagdoll(const Vector3& origin, int index) {
-        std::vector<Rigidbody*> bones;
-        for (const BonePart& part : BONES) {
-            GameObject& go = GameObject::Create(part.name);
-            if (part.parent >= 0) {
-                go.GetTransform().SetParent(&bones[static_cast<std::size_t>(part.parent)]->GetTransform());
+        const std::vector<test_support::RagdollBone> bones = test_support::BuildRagdoll(origin);
+        for (const test_support::RagdollBone& bone : bones) {
+            if (bone.joint) {
+                joints.push_back(bone.joint);
             }
-            go.GetTransform().SetPosition(origin + part.position);
-            auto& capsule = go.AddComponent<CapsuleCollider>();
-            capsule.SetDirection(part.direction);
-            capsule.SetRadius(part.radius);
-            capsule.SetHeight(part.height);
-            Rigidbody& body = go.AddComponent<Rigidbody>();
-            body.SetMass(part.mass);
-            if (part.parent >= 0) {
-                auto& joint = go.AddComponent<CharacterJoint>();
-                joint.SetAnchor(part.anchor);
-                Vector3 axis(0.0f);
-                axis[static_cast<int>(part.direction)] = 1.0f;
-                joint.SetAxis(axis);
-                joint.SetSwingAxis(part.direction == Dir::Y ? Vector3(0, 0, 1) : Vector3(0, 1, 0));
-                joint.SetTwistLimits(-part.twist, part.twist);
-                joint.SetSwingLimits(part.swing, part.swing);
-                joint.SetConnectedBody(bones[static_cast<std::size_t>(part.parent)]);
-                joints.push_back(&joint);
-            }
-            bones.push_back(&body);
-            bodies.push_back(&body);
+            bodies.push_back(bone.body);
         }
         // Each figure is pushed a little differently so they do not fall in lockstep.
-        bones[1]->AddForce(
+        bones[1].body->AddForce(
             Vector3(std::sin(static_cast<float>(index)), 0, std::cos(static_cast<float>(index))) * 1.5f,
             ForceMode::VelocityChange);
     }

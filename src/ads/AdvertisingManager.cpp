@@ -225,6 +225,7 @@ void AdvertisingManager::Update() {
 }
 
 void AdvertisingManager::ReportRewarded() {
+    const bool reported = rewardedState != RewardedState::None;
     switch (rewardedState) {
     case RewardedState::Failed:
         eventLog.Log(Keys::ParameterNames::REWARDED_FAILED,
@@ -243,6 +244,9 @@ void AdvertisingManager::ReportRewarded() {
         break;
     }
     rewardedState = RewardedState::None;
+    if (reported) {
+        OnRewardedReported.Raise(placement, isSuccesses);
+    }
     if (rewardedCallback) {
         // Cleared before the call: a callback that asks for the next video sets a fresh one.
         auto callback = std::move(rewardedCallback);

@@ -40,6 +40,10 @@ public:
     static inline engine::StaticEvent<AdvertisingManager> OnAdsShow;
     /// Raised with the new value when the service reports a change of rewarded-video availability.
     static inline engine::StaticEvent<AdvertisingManager, bool> OnRewardedAvailable;
+    /// Raised with every rewarded outcome the frame update reports (a shown video's, or the logged
+    /// first refusal of an offline request), before the requester's callback: the placement, and
+    /// whether the reward was earned.
+    static inline engine::StaticEvent<AdvertisingManager, const std::string&, bool> OnRewardedReported;
 
     /// Over `mediation` (not owned; it must outlive this component), started with `appKey` (a setting,
     /// 8 lower-case hexadecimal digits for a real service; may be empty for the test network).

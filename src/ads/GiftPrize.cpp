@@ -38,23 +38,26 @@ int GiftPrize::CoinSteps() const {
 }
 
 RewardInfo GiftPrize::Roll() const {
-    std::vector<const Shop::TamroShopGood*> candidates;
+    // A skin the player owns already would be a gift of nothing: only the locked ones are offered, as
+    // the chest offers only the key skins not yet won.
+    std::vector<std::shared_ptr<Shop::IShopItem>> candidates;
     for (const Shop::TamroShopGood& entry : catalogue.Goods) {
-        if (entry.Category == Shop::TamroShop::TamroShopCategory::BuyWithAds) {
-            candidates.push_back(&entry);
+        if (entry.Category != Shop::TamroShop::TamroShopCategory::BuyWithAds) {
+            continue;
+        }
+        for (const auto& item : shop.Goods()) {
+            if (item && item->InventoryId() == entry._inventoryId) {
+                if (item->IsLocked()) {
+                    candidates.push_back(item);
+                }
+                break;
+            }
         }
     }
     std::shared_ptr<Shop::IShopItem> skin;
     if (!candidates.empty()) {
-        const std::string& id = candidates[static_cast<std::size_t>(
-                                               engine::Random::Range(0, static_cast<int>(candidates.size())))]
-                                    ->_inventoryId;
-        for (const auto& item : shop.Goods()) {
-            if (item && item->InventoryId() == id) {
-                skin = item;
-                break;
-            }
-        }
+        skin = candidates[static_cast<std::size_t>(
+            engine::Random::Range(0, static_cast<int>(candidates.size())))];
     }
     const float r = engine::Random::Value();
     if (r < settings.humanPrizeChance && skin) {

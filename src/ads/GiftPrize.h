@@ -12,11 +12,11 @@ class TamroShopGoods;
 
 namespace Ui {
 
-/// What the gift popup's roll decides, without drawing it: a skin of the video group (with the tuned
-/// chance, when there is one) or coins from `firstCoinValue` to `secondsCoinValue` in steps of
-/// `coinStep`. The popup then buys the skin (through the shop's video unlock) or asks for the gift
-/// video before it pays the coins. The shop (opened by the popup) and the catalogue must outlive it.
-/// Main thread only.
+/// What the gift popup's roll decides, without drawing it: a skin of the video group the player does
+/// not own yet (with the tuned chance, when there is one) or coins from `firstCoinValue` to
+/// `secondsCoinValue` in steps of `coinStep`. The popup then buys the skin (through the shop's video unlock)
+/// or asks for the gift video before it pays the coins. The shop (opened by the popup) and the catalogue must
+/// outlive it. Main thread only.
 class GiftPrize {
 public:
     /// The popup's tuned values.

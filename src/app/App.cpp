@@ -231,7 +231,8 @@ int App::Run(const Options& options) {
         engine::Log::Error("Save folder {}: {}; a second copy of the game would not be kept off it",
                            saveFolder, folderLock.Failure());
     }
-    platform::SqliteKeyValueStore store(saveFolder + "/" + platform::SqliteKeyValueStore::FILE_NAME);
+    const std::string storePath = saveFolder + "/" + platform::SqliteKeyValueStore::FILE_NAME;
+    platform::SqliteKeyValueStore store(storePath);
 
     // Pre-answered before anything reads them, as a returning player's save would hold them.
     if (options.startLevel) {
@@ -354,6 +355,7 @@ int App::Run(const Options& options) {
     if (options.autoplayLevels) {
         autoplay = std::make_unique<Autoplay>(game, *options.autoplayLevels,
                                               ParseBotSkill(options.skill).value_or(BotSkill::Exact));
+        autoplay->SetOffers(ParseOfferPolicy(options.offers).value_or(OfferPolicy::Decline));
         // A drawn ad is closed by its button once a rewarded video's countdown has run out.
         autoplay->SetAdClosable(
             [&adNetwork] { return adNetwork.IsShowing() && adNetwork.RemainingSeconds() <= 0.0; });
@@ -432,6 +434,20 @@ int App::Run(const Options& options) {
         if (autoplay) {
             std::printf("%s\n", autoplay->Summary().c_str());
             if (!autoplay->Failure().empty()) {
+                status = 1;
+            }
+            std::printf("%s\n", autoplay->Ledger().Summary().c_str());
+            // The ledger is held against the saved data as a next start of the game would read it.
+            const platform::SqliteKeyValueStore reopened(storePath);
+            const std::vector<std::string> differences = autoplay->Ledger().Compare(reopened);
+            if (!differences.empty()) {
+                std::string line;
+                for (const std::string& difference : differences) {
+                    line += (line.empty() ? "" : "; ") + difference;
+                }
+                std::printf("autoplay: the saved economy does not match what the game gave: %s\n",
+                            line.c_str());
+                engine::Log::Error("Autoplay: the saved economy does not match what the game gave: {}", line);
                 status = 1;
             }
             if (!options.reportPath.empty() &&

@@ -1,5 +1,6 @@
 #include "app/Autoplay.h"
 
+#include "ads/AdvertisingManager.h"
 #include "app/GameScene.h"
 #include "ball/Ball.h"
 #include "ball/BallPhysics.h"
@@ -17,10 +18,12 @@
 #include "levels/LevelManager.h"
 #include "levels/Stage.h"
 #include "platform/AdOverlayPresenter.h"
+#include "platform/PlatformServices.h"
 #include "profile/CoinCurrency.h"
 #include "profile/IUserProfileModel.h"
 #include "profile/KeyCurrency.h"
 #include "profile/StatisticsManager.h"
+#include "services/AnalyticsKeys.h"
 #include "ui/BuyHumanPopup.h"
 #include "ui/GDPRPopup.h"
 #include "ui/GameKeyPopup.h"
@@ -46,7 +49,7 @@ std::string Clock(double seconds) {
 
 Autoplay::Autoplay(GameScene& game, int levels, BotSkill botSkill, int continues)
     : scene(game), levelsWanted(std::max(levels, 1)), skill(botSkill),
-      continuesPerLevel(std::max(continues, 0)) {
+      continuesPerLevel(std::max(continues, 0)), ledger(game) {
     record.skill = std::string(BotSkillName(skill));
 }
 
@@ -62,8 +65,13 @@ bool Autoplay::Update() {
             return false;
         }
         Subscribe();
+        if (const platform::IKeyValueStore* store = platform::PlatformServices::Current().store) {
+            ledger.Begin(*store);
+        }
         BotPlayer& player = engine::GameObject::Create("Bot").AddComponent<BotPlayer>();
         player.SetSkill(skill);
+        // A player after the chests goes for the keys too.
+        player.SetSeekKeys(offerPolicy == OfferPolicy::Take);
         Level* level = scene.GetLevel();
         player.SetGame({[this] { return scene.KickInput(); },
                         [this]() -> Stage* {
@@ -81,10 +89,13 @@ bool Autoplay::Update() {
                             const Level* session = scene.GetLevel();
                             const Ball* ball = session ? session->CurrentBall() : nullptr;
                             const engine::ui::EventSystem* events = engine::ui::EventSystem::Current();
+                            // Not under a rewarded video (the touches are kept on for its close
+                            // button) and not in the shop, which lies over the kick surface.
                             return ball && session->IsShotAvailable() && !session->IsStageCompleted() &&
                                    ball->BallPhysics() &&
                                    ball->BallPhysics()->CurrentBallState() == BallState::PrepareShot &&
-                                   events && events->Enabled();
+                                   events && events->Enabled() && engine::Time::TimeScale() > 0.0f &&
+                                   !offers.InShop();
                         }});
         player.SetIdleStep([this] { return IdleStep(); });
         connections += player.OnSwipePlanned.Subscribe([this](const SwipePlan& plan) {
@@ -102,6 +113,7 @@ bool Autoplay::Update() {
         }
         return true;
     }
+    ledger.Update();
     if (IsDone()) {
         return true;
     }
@@ -166,6 +178,11 @@ void Autoplay::Subscribe() {
             ++record.levels.back().continues;
         }
     });
+    connections += Managers::AdvertisingManager::OnRewardedReported.Subscribe(
+        [this](const std::string& placement, bool earned) {
+            sinceLevelEvent = 0.0f;
+            skipNow = skipNow || (earned && placement == Integration::AnalyticsKeys::Message::PLACEMENT_SKIP);
+        });
     connections += Level::OnLevelComplete.Subscribe([this](bool, int) {
         sinceLevelEvent = 0.0f;
         if (!record.levels.empty() && !record.levels.back().won) {
@@ -212,11 +229,16 @@ void Autoplay::EndAttempt() {
         return;
     }
     last.closed = true;
-    // A level built again while its attempt was not won is the restart after a loss.
-    if (!last.won) {
+    offers.LevelClosed();
+    // A level built again while its attempt was not won is the restart after a loss, or the skip.
+    if (skipNow && !last.won) {
+        last.skipped = true;
+        ++record.skips;
+    } else if (!last.won) {
         last.restarted = true;
         ++record.restarts;
     }
+    skipNow = false;
     ReadWallets();
     levelEnded = true;
 }
@@ -252,10 +274,21 @@ std::optional<BotAction> Autoplay::IdleStep() {
     if (adClosable && adClosable()) {
         engine::GameObject* close = BotPlayer::FindShown(platform::AdOverlayPresenter::CLOSE_BUTTON);
         if (close && BotPlayer::CanTap(*close)) {
+            ++adsClosed;
             return BotAction::Press(platform::AdOverlayPresenter::CLOSE_BUTTON);
         }
     }
-    // A popup is answered first, as a player who takes no offer: consent given, the rating later,
+    // Nothing of the game can be pressed while a rewarded video holds it, though a screen shows
+    // beneath a headless one.
+    if (engine::Time::TimeScale() == 0.0f) {
+        return std::nullopt;
+    }
+    if (offerPolicy == OfferPolicy::Take) {
+        if (std::optional<BotAction> take = offers.Step(engine::Time::UnscaledDeltaTime())) {
+            return take;
+        }
+    }
+    // A popup is answered as a player who takes no offer: consent given, the rating later,
     // the chests picked with the keys held, then each popup's way on.
     // The consent's OK takes taps only once the accept box is ticked, and a second tap would untick it.
     std::vector<std::string> wanted{Ui::GDPRPopup::OK_BUTTON, Ui::GDPRPopup::ACCEPT_BUTTON,
@@ -323,11 +356,11 @@ std::string Autoplay::ProgressLine(double elapsedSeconds) const {
 
 std::string Autoplay::Summary() const {
     return fmt::format(
-        "autoplay ({}): {} levels played, {} won, {} lost, {} continues, {} restarts, coins {}, "
-        "keys {}, {:.2f} kicks per stage{}",
-        record.skill, record.LevelsDone(), record.wins, record.losses, record.continues, record.restarts,
-        record.coins, record.keys, record.KicksPerStage(),
-        failure.empty() ? std::string() : "; stopped early: " + failure);
+        "autoplay ({}, offers {}): {} levels played, {} won, {} lost, {} continues, {} restarts, {} skips, "
+        "{} shop visits, coins {}, keys {}, {:.2f} kicks per stage{}",
+        record.skill, OfferPolicyName(offerPolicy), record.LevelsDone(), record.wins, record.losses,
+        record.continues, record.restarts, record.skips, offers.ShopVisits(), record.coins, record.keys,
+        record.KicksPerStage(), failure.empty() ? std::string() : "; stopped early: " + failure);
 }
 
 }

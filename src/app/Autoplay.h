@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/AutoplayLedger.h"
+#include "app/AutoplayOffers.h"
 #include "app/AutoplayRecord.h"
 #include "bot/BotSkill.h"
 #include "engine/core/Event.h"
@@ -17,11 +19,13 @@ namespace app {
 class GameScene;
 
 /// The bot playing the game scene for a number of levels: it kicks whenever the level allows it and
-/// answers the popups (consent accepted, offers declined, the key chests picked) and a level's end the
-/// way a player would, pressing the buttons by name where they are shown ("NextLevelButton",
-/// "ContinueButton", "RestartButton"; a scene without screens goes on by itself). After a loss it continues
-/// the level a set number of times (a continue whose video is refused is tried once), then restarts it.
-/// Records every level attempt for the summary and the difficulty report. Main thread only.
+/// answers the popups and a level's end the way a player would, pressing the buttons by name where they
+/// are shown ("NextLevelButton", "ContinueButton", "RestartButton"; a scene without screens goes on by
+/// itself). By default it takes no offer (consent accepted, offers declined, the key chests picked);
+/// told to take them, it takes every one (`AutoplayOffers`). After a loss it continues the level a set
+/// number of times (a continue whose video is refused is tried once), then restarts it. Nothing is
+/// pressed while a rewarded video holds the game. Records every level attempt for the summary and the
+/// difficulty report, and keeps the ledger of the economy from the moment it starts. Main thread only.
 class Autoplay {
 public:
     /// Buttons pressed by name.
@@ -41,6 +45,9 @@ public:
     /// Says when a full-screen ad shows and may be closed without losing its reward; the bot then taps
     /// the ad's close button. Without one the bot never closes an ad (a headless ad closes itself).
     void SetAdClosable(std::function<bool()> value) { adClosable = std::move(value); }
+    /// Whether the bot takes the game's offers; set before the first `Update`.
+    void SetOffers(OfferPolicy value) { offerPolicy = value; }
+    OfferPolicy Offers() const { return offerPolicy; }
     /// Puts the bot into the scene once its level cycle exists; call once a frame. True once started.
     bool Update();
     /// True when the levels are played, or the run cannot go on (`Failure` says why).
@@ -57,6 +64,12 @@ public:
     bool TakeLevelEnded();
 
     const AutoplayRecord& Record() const { return record; }
+    /// What the game gave and took since the bot started.
+    const AutoplayLedger& Ledger() const { return ledger; }
+    /// Full-screen ads the bot closed with their close button.
+    int AdsClosed() const { return adsClosed; }
+    /// The offer-taking answers (their shop visits).
+    const AutoplayOffers& OfferTaker() const { return offers; }
     int LevelsWanted() const { return levelsWanted; }
 
 private:
@@ -81,6 +94,12 @@ private:
     float sinceLevelEvent = 0.0f;
     std::string failure;
     std::function<bool()> adClosable;
+    OfferPolicy offerPolicy = OfferPolicy::Decline;
+    AutoplayOffers offers;
+    AutoplayLedger ledger;
+    // The skip video was watched: the level being replaced was skipped, not restarted.
+    bool skipNow = false;
+    int adsClosed = 0;
     engine::Connections connections;
 };
 

@@ -34,6 +34,8 @@ struct AutoplayLevel {
     std::vector<AutoplayStage> stages;
     bool won = false;
     bool restarted = false;
+    /// Given up by the skip video (after a restart) and counted as passed.
+    bool skipped = false;
     /// True once the next level was built: the attempt's payouts are in the wallets below.
     bool closed = false;
     int continues = 0;
@@ -50,13 +52,14 @@ struct AutoplayRecord {
     int losses = 0;
     int continues = 0;
     int restarts = 0;
+    int skips = 0;
     int kicks = 0;
     int stagesPassed = 0;
     int coins = 0;
     int keys = 0;
 
-    /// Levels over: won, or given up by a restart.
-    int LevelsDone() const { return wins + restarts; }
+    /// Levels over: won, given up by a restart, or skipped.
+    int LevelsDone() const { return wins + restarts + skips; }
     /// Kicks per stage passed (0 before the first).
     double KicksPerStage() const { return stagesPassed > 0 ? double(kicks) / stagesPassed : 0.0; }
 };

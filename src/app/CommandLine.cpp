@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/AutoplayOffers.h"
 #include "bot/BotSkill.h"
 
 #include <charconv>
@@ -117,6 +118,14 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
                     result.error = "--skill wants exact, good, average or poor, not \"" + text + "\"";
                 }
             }
+        } else if (flag == "--offers") {
+            if (value(text)) {
+                if (ParseOfferPolicy(text)) {
+                    o.offers = text;
+                } else {
+                    result.error = "--offers wants take or decline, not \"" + text + "\"";
+                }
+            }
         } else if (flag == "--report") {
             value(o.reportPath);
         } else if (flag == "--save-dir") {
@@ -145,6 +154,9 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
     if (result.Ok() && !o.reportPath.empty() && !o.autoplayLevels) {
         result.error = "--report needs --autoplay";
     }
+    if (result.Ok() && o.offers != "decline" && !o.autoplayLevels) {
+        result.error = "--offers needs --autoplay";
+    }
     return result;
 }
 
@@ -161,6 +173,9 @@ std::string CommandLine::Usage() {
            "  --autoplay N          let the bot play N levels, then exit (headless unless a display\n"
            "                        is there and --headless is not given)\n"
            "  --skill S             the bot's skill: exact (default), good, average or poor\n"
+           "  --offers take|decline with --autoplay: take every offer (videos, chests, the gift, skins,\n"
+           "                        shop visits) or none (default); either way the run ends with the\n"
+           "                        economy's ledger and fails when the saved data does not match it\n"
            "  --report FILE.html    with --autoplay: write a difficulty report of the run to FILE.html\n"
            "  --level N             start at level N (as shown to the player; stored before the game "
            "starts)\n"

@@ -40,6 +40,9 @@ struct Options {
     std::optional<int> autoplayLevels;
     /// The bot's skill: "exact", "good", "average" or "poor" (checked when parsed).
     std::string skill = "exact";
+    /// With `autoplayLevels`: "decline" (default) or "take", whether the bot takes the game's offers
+    /// (checked when parsed).
+    std::string offers = "decline";
     /// With `autoplayLevels`: where the difficulty report of the run is written as HTML.
     std::string reportPath;
     /// Level to start at, as shown to the player (from 1): stored as the level number before the

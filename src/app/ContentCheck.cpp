@@ -8,6 +8,7 @@
 #include "characters/HumanContent.h"
 #include "characters/PlayerAnimationSettings.h"
 #include "characters/RagdollSettings.h"
+#include "common/StageComplexityType.h"
 #include "engine/core/DataReader.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -37,20 +38,6 @@ namespace app {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ComplexityName(StageComplexityType type) {
-    switch (type) {
-    case StageComplexityType::Easy:
-        return "Easy";
-    case StageComplexityType::Medium:
-        return "Medium";
-    case StageComplexityType::Hard:
-        return "Hard";
-    case StageComplexityType::None:
-        break;
-    }
-    return "None";
-}
 
 // What the root of a stage template says about itself.
 struct StageFacts {
@@ -243,8 +230,8 @@ private:
                            StageTypeName(groups[g].type));
                 }
                 if (complexity && facts->complexity != *complexity) {
-                    Breach(at + "is of complexity " + ComplexityName(facts->complexity) + " in the " +
-                           ComplexityName(*complexity) + " list");
+                    Breach(at + "is of complexity " + StageComplexityTypeName(facts->complexity) +
+                           " in the " + StageComplexityTypeName(*complexity) + " list");
                 }
                 if (bonus && !facts->isBonus) {
                     Breach(at + "holds a Stage, not a BonusStage");

@@ -1,5 +1,6 @@
 #include "app/DifficultyReport.h"
 
+#include "common/StageComplexityType.h"
 #include "engine/core/Log.h"
 
 #include <fmt/format.h>
@@ -36,20 +37,6 @@ std::string Escape(const std::string& text) {
         }
     }
     return out;
-}
-
-const char* ComplexityName(StageComplexityType complexity) {
-    switch (complexity) {
-    case StageComplexityType::Easy:
-        return "Easy";
-    case StageComplexityType::Medium:
-        return "Medium";
-    case StageComplexityType::Hard:
-        return "Hard";
-    case StageComplexityType::None:
-        break;
-    }
-    return "None";
 }
 
 struct Tally {
@@ -175,7 +162,7 @@ std::string DifficultyReport::Html(const AutoplayRecord& record) {
 
     std::vector<Bar> complexityBars;
     for (const auto& [complexity, t] : byComplexity) {
-        complexityBars.push_back({ComplexityName(complexity), t.Rate(),
+        complexityBars.push_back({StageComplexityTypeName(complexity), t.Rate(),
                                   fmt::format("{:.0f}% of {} stages", t.Rate() * 100.0, t.reached)});
     }
     std::vector<Bar> templateBars;
@@ -203,10 +190,11 @@ std::string DifficultyReport::Html(const AutoplayRecord& record) {
         "<style>body{font-family:sans-serif;margin:24px;color:#222}h2{margin-top:32px}"
         "td,th{padding:2px 12px;text-align:left}</style></head><body>\n";
     html += "<h1>Difficulty report</h1>\n";
-    html += fmt::format("<p>Skill <b>{}</b>: {} levels played, {} won, {} lost, {} continues, {} restarts, "
-                        "{:.2f} kicks per stage passed; wallets at the end: {} coins, {} keys.</p>\n",
-                        Escape(record.skill), record.LevelsDone(), record.wins, record.losses,
-                        record.continues, record.restarts, record.KicksPerStage(), record.coins, record.keys);
+    html +=
+        fmt::format("<p>Skill <b>{}</b>: {} levels played, {} won, {} lost, {} continues, {} restarts, "
+                    "{} skips, {:.2f} kicks per stage passed; wallets at the end: {} coins, {} keys.</p>\n",
+                    Escape(record.skill), record.LevelsDone(), record.wins, record.losses, record.continues,
+                    record.restarts, record.skips, record.KicksPerStage(), record.coins, record.keys);
     html += "<h2>Win rate per complexity (stages of regular levels reached)</h2>\n" +
             BarChart(complexityBars, 1.0, "#3a9d4a") + "\n";
     html += "<h2>Win rate per stage template</h2>\n" + BarChart(templateBars, 1.0, "#3a9d4a") + "\n";

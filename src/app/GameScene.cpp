@@ -47,6 +47,7 @@
 #include "ui/MenuScreen.h"
 #include "ui/PopupManager.h"
 #include "ui/ShopWindow.h"
+#include "ui/SkinWindowDrawer.h"
 #include "ui/UiLevelBridge.h"
 #include "ui/UiManager.h"
 #include "ui/UiScreens.h"
@@ -73,6 +74,8 @@ CameraFollower& BuildCamera() {
     engine::Camera& camera = object.AddComponent<engine::Camera>();
     camera.SetFieldOfView(CAMERA_FIELD_OF_VIEW);
     camera.SetClipPlanes(0.1f, 300.0f);
+    // The shop's preview figure is drawn by its own camera only.
+    camera.SetCullingMask(~(1u << Ui::SkinWindowDrawer::PREVIEW_LAYER));
     object.GetTransform().SetEulerAngles({CAMERA_PITCH_DEGREES, 0.0f, 0.0f});
     CameraFollower& follower = object.AddComponent<CameraFollower>();
     LevelListeners::Connect(follower);

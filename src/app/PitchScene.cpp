@@ -6,12 +6,12 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderSettings.h"
+#include "levels/Tribune.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
 #include <memory>
-#include <random>
 
 namespace app {
 namespace {
@@ -31,8 +31,8 @@ constexpr float LINE_WIDTH = 0.12f;
 constexpr float LINE_HEIGHT = 0.02f;
 constexpr float POST_RADIUS = 0.07f;
 constexpr float NET_DEPTH = 1.4f;
-constexpr int CROWD_ROWS = 4;
-constexpr float STAND_INNER_X = 11.5f;
+constexpr float STANDS_START_Z = -4.0f;
+constexpr float STANDS_INNER_X = 11.0f;
 
 const Color GRASS_LIGHT = ColorFromHex(0x6cc24a);
 const Color GRASS_DARK = ColorFromHex(0x58ad3c);
@@ -193,52 +193,21 @@ void BuildGoal(GameObject& root) {
     roof.GetTransform().SetLocalScale({w, 0.01f, roofLength});
 }
 
-// Stepped stands along both sides with a crowd of coloured blocks: one mesh for every spectator,
-// so the whole crowd is a single instanced draw.
+// Stands along both sides from behind the ball to past the goal, and one behind the goal, so the
+// crowd shows above it in the portrait view.
 void BuildStands(GameObject& root) {
     GameObject& stands = GameObject::Create("Stands");
     stands.GetTransform().SetParent(&root.GetTransform(), false);
-    auto step = std::make_shared<Mesh>(Primitives::Box({1, 1, 1}));
-    auto concrete = std::make_shared<Material>(ColorFromHex(0x9aa3b5));
-    auto concreteDark = std::make_shared<Material>(ColorFromHex(0x7d869a));
-    auto person = std::make_shared<Mesh>(Primitives::RoundedBox({0.42f, 0.6f, 0.36f}, 0.1f, 1));
-    auto head = std::make_shared<Mesh>(Primitives::Sphere(0.14f, 8, 6));
-    auto skin = std::make_shared<Material>(ColorFromHex(0xf1c27d));
-    const Color shirts[] = {ColorFromHex(0xe53935), ColorFromHex(0x1e88e5), ColorFromHex(0xfdd835),
-                            ColorFromHex(0xffffff), ColorFromHex(0xff7043), ColorFromHex(0x43a047),
-                            ColorFromHex(0x8e24aa), ColorFromHex(0x26c6da)};
-    std::mt19937 rng(11);
-    // One stand: rows of steps rising away from the pitch, `outward` the horizontal way up the rows,
-    // `along` the way the rows run, from `start` for `length` metres.
-    auto stand = [&](const Vector3& start, const Vector3& along, const Vector3& outward, float length) {
-        for (int row = 0; row < CROWD_ROWS; ++row) {
-            const Vector3 base = start + outward * float(row);
-            const float top = 0.5f + 0.55f * float(row);
-            const Vector3 centre = base + along * (length * 0.5f) + Vector3(0, top * 0.5f, 0);
-            auto& s = Part(stands, "Step", step, row % 2 == 0 ? concrete : concreteDark, centre);
-            s.GetTransform().SetLocalScale(glm::abs(along) * length + glm::abs(outward) + Vector3(0, top, 0));
-            for (float d = 0.4f; d < length - 0.3f; d += 0.62f) {
-                if (std::uniform_real_distribution<float>(0, 1)(rng) < 0.18f) {
-                    continue;
-                }
-                auto shirt = std::make_shared<Material>(shirts[rng() % std::size(shirts)]);
-                const float jitter = std::uniform_real_distribution<float>(-0.08f, 0.08f)(rng);
-                const Vector3 p = base + along * (d + jitter);
-                auto& fan = Part(stands, "Fan", person, shirt, p + Vector3(0, top + 0.3f, 0));
-                auto& face = Part(stands, "FanHead", head, skin, p + Vector3(0, top + 0.72f, 0));
-                if (std::abs(along.x) > 0.5f) {
-                    fan.GetTransform().SetLocalEulerAngles({0, 90, 0});
-                    face.GetTransform().SetLocalEulerAngles({0, 90, 0});
-                }
-            }
-        }
-    };
-    const float length = PitchScene::STAGE_LENGTH + 8.0f;
-    stand({-STAND_INNER_X, 0, -4.0f}, {0, 0, 1}, {-1, 0, 0}, length);
-    stand({STAND_INNER_X, 0, -4.0f}, {0, 0, 1}, {1, 0, 0}, length);
-    // Behind the goal, so the crowd shows above it in the portrait view.
-    const float backZ = PitchScene::GOAL_LINE_Z + 6.0f;
-    stand({-STAND_INNER_X + 0.5f, 0, backZ}, {1, 0, 0}, {0, 0, 1}, 2.0f * STAND_INNER_X - 1.0f);
+    stands.GetTransform().SetLocalPosition({0, 0, STANDS_START_Z});
+    auto tribune = std::make_unique<Tribune>();
+    tribune->length = PitchScene::STAGE_LENGTH - 2.0f * STANDS_START_Z;
+    tribune->innerHalfWidth = STANDS_INNER_X;
+    tribune->rows = 4;
+    tribune->backStand = true;
+    // The side stands end six metres behind the goal line; the back stand closes them there.
+    tribune->backOffset = 0.0f;
+    stands.AddComponentDeferred(std::move(tribune));
+    stands.Wake();
 }
 
 std::shared_ptr<Mesh> BallMesh() {

@@ -17,15 +17,8 @@
 
 #include <algorithm>
 
-void BallPhysics::SetSettings(const BallSettings& settings) {
-    speed = settings.speed;
-    speedCoefficient = settings.speedCoefficient;
-    movingAnimationCurve = settings.movingAnimationCurve;
-    bezieLayer = settings.bezieLayer;
-    yOffsetCurve = settings.yOffsetCurve;
-    yRotationCoefficient = settings.yRotationCoefficient;
-    minXRotationCoefficient = settings.minXRotationCoefficient;
-    maxXRotationCoefficient = settings.maxXRotationCoefficient;
+void BallPhysics::SetSettings(const BallSettings& value) {
+    flight = value;
 }
 
 void BallPhysics::SetMainRigidbody(engine::Rigidbody* value) {
@@ -110,7 +103,7 @@ void BallPhysics::StartBezieMove(const BezieCurveInfo& info) {
 float BallPhysics::FlightTimeFor(const BezieCurveInfo& info) const {
     return BezieCurve::HorizontalLength(info.firstPoint, info.secondPoint, info.thirdPoint,
                                         engine::Time::FixedDeltaTime()) /
-           speed;
+           flight.speed;
 }
 
 void BallPhysics::SetBallOnNewStage(const engine::Vector3& ballPosition) {
@@ -139,16 +132,17 @@ void BallPhysics::BezieStep() {
     }
     const CurveStep next =
         StepCurve(currentBezieCurveInfo, startBezieBallPosition, body->Position(), currentTime, neededTime);
-    currentSpeed = next.step * speedCoefficient;
+    currentSpeed = next.step * flight.speedCoefficient;
     if (next.blocked) {
         SetCurrentBallState(BallState::EnginePhysics);
         return;
     }
     body->MovePosition(next.target);
     const engine::Vector3 euler = engine::ToEulerDegrees(body->Rotation());
-    const float forwardSpin = engine::Random::Range(minXRotationCoefficient, maxXRotationCoefficient);
+    const float forwardSpin =
+        engine::Random::Range(flight.minXRotationCoefficient, flight.maxXRotationCoefficient);
     body->MoveRotation(engine::EulerDegrees(euler.x + next.step.z * forwardSpin,
-                                            euler.y + next.step.x * yRotationCoefficient, euler.z));
+                                            euler.y + next.step.x * flight.yRotationCoefficient, euler.z));
     if (next.last) {
         SetCurrentBallState(BallState::EnginePhysics);
     }
@@ -160,19 +154,21 @@ BallPhysics::CurveStep BallPhysics::StepCurve(const BezieCurveInfo& info,
                                               float needed) const {
     CurveStep result;
     const float u = needed > 0.0f ? std::clamp(time / needed, 0.0f, 1.0f) : 0.0f;
-    const float s = movingAnimationCurve.Evaluate(u);
+    const float s = flight.movingAnimationCurve.Evaluate(u);
     const engine::Vector3 q = BezieCurve::Evaluate(info.firstPoint, info.secondPoint, info.thirdPoint, s);
-    result.target = engine::Vector3(q.x, startPosition.y + info.yOffset * yOffsetCurve.Evaluate(s), q.z);
+    result.target =
+        engine::Vector3(q.x, startPosition.y + info.yOffset * flight.yOffsetCurve.Evaluate(s), q.z);
     result.step = result.target - position;
 
     const engine::SphereCollider* own = sphereCollider.Get();
     // Triggers, the bezie layer (the ground) and the ball itself never stop the flight, so the sweep
     // leaves them out at once.
-    const std::uint32_t layers = engine::Physics::DEFAULT_RAYCAST_LAYERS & ~(1u << bezieLayer);
+    const std::uint32_t layers = engine::Physics::DEFAULT_RAYCAST_LAYERS & ~(1u << flight.bezieLayer);
     const std::vector<engine::RaycastHit> hits = engine::Physics::SphereCastAll(
         position, SweepRadius(), result.step, glm::length(result.step), layers, false, own);
     for (const engine::RaycastHit& hit : hits) {
-        if (hit.collider != own && !hit.isTrigger && hit.collider->GetGameObject().Layer() != bezieLayer) {
+        if (hit.collider != own && !hit.isTrigger &&
+            hit.collider->GetGameObject().Layer() != flight.bezieLayer) {
             result.blocked = true;
             return result;
         }

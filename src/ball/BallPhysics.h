@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ball/BallSettings.h"
 #include "ball/BezieCurve.h"
 #include "common/BallState.h"
-#include "engine/core/AnimationCurve.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/MathUtil.h"
@@ -14,8 +14,6 @@ class Collider;
 class Rigidbody;
 class SphereCollider;
 }
-
-struct BallSettings;
 
 /// Flies the ball. After a kick the body is moved kinematically along the shot's quadratic Bezier
 /// curve at a set ground speed, one move per physics step, looking one step ahead with a sphere sweep;
@@ -93,11 +91,11 @@ public:
     /// Radius of the look-ahead sweep: the collider's radius times the ball's local x scale.
     float SweepRadius() const;
     /// Ground speed along the curve, world units per second.
-    float Speed() const { return speed; }
+    float Speed() const { return flight.speed; }
     /// Factor from a step vector to the reported velocity and the hand-over impulse.
-    float SpeedCoefficient() const { return speedCoefficient; }
+    float SpeedCoefficient() const { return flight.speedCoefficient; }
     /// Physics layer whose colliders never interrupt the curve flight.
-    int BezieLayer() const { return bezieLayer; }
+    int BezieLayer() const { return flight.bezieLayer; }
     /// Where the body is (the object's position without a body).
     engine::Vector3 BodyPosition() const;
 
@@ -125,14 +123,8 @@ private:
 
     engine::Ref<engine::Rigidbody> mainRigidbody;
     engine::Ref<engine::SphereCollider> sphereCollider;
-    float speed = 10.0f;
-    float speedCoefficient = 50.0f;
-    engine::AnimationCurve movingAnimationCurve = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
-    int bezieLayer = 0;
-    engine::AnimationCurve yOffsetCurve = engine::AnimationCurve::Constant(0.0f, 1.0f, 0.0f);
-    float yRotationCoefficient = 0.0f;
-    float minXRotationCoefficient = 0.0f;
-    float maxXRotationCoefficient = 0.0f;
+    // Only the curve flight's values are read here; the ball puts the rest on its body and collider.
+    BallSettings flight;
 
     float currentTime = 0.0f;
     float neededTime = 0.0f;

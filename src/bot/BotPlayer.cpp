@@ -3,6 +3,7 @@
 #include "ball/Ball.h"
 #include "ball/BallPhysics.h"
 #include "ball/BezieControll.h"
+#include "bot/KeyAim.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -147,8 +148,17 @@ void BotPlayer::StartSwipe() {
         return;
     }
     plannedStage = stage->GetGameObject().Name();
-    const SwipeSolver solver(*input, engine::Camera::Main());
-    lastPlan = solver.Solve(*stage, *ball->BallPhysics(), skill, tried[plannedStage]);
+    std::optional<SwipePlan> forKey;
+    if (seekKeys) {
+        forKey = KeyAim(*input, engine::Camera::Main())
+                     .Solve(*stage, *ball->BallPhysics(), skill, tried[plannedStage]);
+    }
+    if (forKey) {
+        lastPlan = std::move(forKey);
+    } else {
+        const SwipeSolver solver(*input, engine::Camera::Main());
+        lastPlan = solver.Solve(*stage, *ball->BallPhysics(), skill, tried[plannedStage]);
+    }
     OnSwipePlanned.Raise(*lastPlan);
     gesture = SwipeGesture::Build(lastPlan->swipe, skill, events->DragThreshold());
     gestureFrame = 0;
@@ -209,9 +219,15 @@ void BotPlayer::Apply(const BotAction& action) {
         state = State::WaitingToKick;
         break;
     case BotAction::Kind::Press:
+    case BotAction::Kind::Drag:
         state = State::Pressing;
         pressTarget = action.target;
         pressDown = false;
+        dragBy.reset();
+        if (action.kind == BotAction::Kind::Drag) {
+            dragBy = action.offset;
+        }
+        dragFrame = 0;
         waited = 0.0f;
         break;
     case BotAction::Kind::Stop:
@@ -224,12 +240,27 @@ void BotPlayer::RunPress() {
     engine::ui::EventSystem* events = engine::ui::EventSystem::Current();
     engine::GameObject* target = FindShown(pressTarget);
     // A tap while the event system is off would be lost, so the bot waits for it as for the button.
+    if (events && dragBy && pressDown) {
+        // The finger goes on from where it touched down even when the object moves with it.
+        ++dragFrame;
+        const engine::Vector2 at =
+            dragFrom + *dragBy * (static_cast<float>(std::min(dragFrame, DRAG_FRAMES)) / DRAG_FRAMES);
+        if (dragFrame <= DRAG_FRAMES) {
+            events->PointerMove(POINTER_ID, at);
+            return;
+        }
+        events->PointerUp(POINTER_ID, at);
+        dragBy.reset();
+        state = State::WaitingToKick;
+        return;
+    }
     if (events && target && (pressDown || CanTap(*target))) {
         // Down in one frame, up in the next, as a tap is.
         const engine::Vector2 at = engine::ui::EventSystem::CenterOf(*target);
         if (!pressDown) {
             events->PointerDown(POINTER_ID, at);
             pressDown = true;
+            dragFrom = at;
             return;
         }
         events->PointerUp(POINTER_ID, at);

@@ -5,6 +5,7 @@
 #include "bot/SwipeSolver.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/MathUtil.h"
 
 #include <functional>
 #include <map>
@@ -36,15 +37,20 @@ enum class BotOutcome {
 
 /// What the bot does after an outcome.
 struct BotAction {
-    enum class Kind { Kick, Press, Stop };
+    enum class Kind { Kick, Press, Drag, Stop };
     Kind kind = Kind::Kick;
-    /// For `Press`: the name of the object to tap (a button of a screen or popup).
+    /// For `Press` and `Drag`: the name of the object to tap or to drag from (a button, a list tile).
     std::string target;
+    /// For `Drag`: how far the finger moves from the object's centre, in screen pixels.
+    engine::Vector2 offset{0.0f, 0.0f};
 
     /// Kick again as soon as a kick is allowed.
     static BotAction Kick() { return {Kind::Kick, {}}; }
     /// Tap the object named `name` (waiting for it to appear), then kick when allowed.
     static BotAction Press(std::string name) { return {Kind::Press, std::move(name)}; }
+    /// Put a finger on the object named `name` (waiting for it as for a tap), move it by `by` screen
+    /// pixels over a few frames and lift it: the swipe that turns a page.
+    static BotAction Drag(std::string name, engine::Vector2 by) { return {Kind::Drag, std::move(name), by}; }
     /// Stop playing.
     static BotAction Stop() { return {Kind::Stop, {}}; }
 };
@@ -64,6 +70,8 @@ public:
     static constexpr float FLIGHT_TIMEOUT = 15.0f;
     /// Seconds the bot waits for an object it should tap to appear.
     static constexpr float PRESS_TIMEOUT = 10.0f;
+    /// Frames a drag takes from touching down to lifting the finger.
+    static constexpr int DRAG_FRAMES = 10;
 
     /// Where the bot finds the game. `input`, `stage` and `ball` answer nullptr while there is none;
     /// `canKick` (optional) says whether a kick is allowed now, otherwise a kick is allowed whenever
@@ -84,6 +92,9 @@ public:
 
     void SetGame(Game value) { game = std::move(value); }
     void SetSkill(BotSkill value) { skill = value; }
+    /// Whether the bot aims to take the key lying on a stage on its way to the goal (`KeyAim`), where
+    /// a scoring swipe passes through it; off by default.
+    void SetSeekKeys(bool value) { seekKeys = value; }
     BotSkill Skill() const { return skill; }
     /// Kicks again after every outcome when none is set.
     void SetNextStep(NextStep value) { next = std::move(value); }
@@ -124,6 +135,7 @@ private:
 
     Game game;
     BotSkill skill = BotSkill::Exact;
+    bool seekKeys = false;
     NextStep next;
     IdleStep idle;
     State state = State::WaitingToKick;
@@ -132,6 +144,10 @@ private:
     float waited = 0.0f;
     std::string pressTarget;
     bool pressDown = false;
+    // A drag in progress: how far it goes, where it started and the frames it has run.
+    std::optional<engine::Vector2> dragBy;
+    engine::Vector2 dragFrom{0.0f, 0.0f};
+    int dragFrame = 0;
     std::optional<SwipePlan> lastPlan;
     // Like a player, the bot remembers what missed on each stage, by the stage's name: a lost level
     // restarts from its first stage, and the memory of its later ones must outlive that, or a

@@ -39,7 +39,7 @@ std::optional<ThemeLooks> ThemeLooks::Parse(const nlohmann::json& root, const st
                             "lightColor", "lightIntensity", "ambientSky", "ambientGround"})) {
             continue;
         }
-        Entry& e = looks.entries[std::size_t(i)];
+        engine::RenderSettings& e = looks.themeLooks[std::size_t(i)];
         reader.Colour(*node, theme, "skyTop", e.skyTop, true);
         reader.Colour(*node, theme, "skyHorizon", e.skyHorizon, true);
         reader.Colour(*node, theme, "fogColor", e.fogColor, true);
@@ -53,6 +53,10 @@ std::optional<ThemeLooks> ThemeLooks::Parse(const nlohmann::json& root, const st
         reader.Number(*node, theme, "lightIntensity", e.lightIntensity, true, 0.0f);
         reader.Colour(*node, theme, "ambientSky", e.ambientSky, true);
         reader.Colour(*node, theme, "ambientGround", e.ambientGround, true);
+        // Every theme draws the sky gradient and fog; the clear colour follows its horizon.
+        e.skyGradient = true;
+        e.clearColor = e.skyHorizon;
+        e.fogEnabled = true;
         if (e.fogEnd <= e.fogStart && !reader.Failed()) {
             reader.Fail(engine::DataReader::Join(theme, "fogEnd"), (*node)["fogEnd"],
                         "must lie beyond fogStart");
@@ -65,22 +69,7 @@ std::optional<ThemeLooks> ThemeLooks::Parse(const nlohmann::json& root, const st
 }
 
 engine::RenderSettings ThemeLooks::Look(StageType type) const {
-    const Entry& e = entries[std::size_t(type)];
-    engine::RenderSettings look;
-    look.skyGradient = true;
-    look.skyTop = e.skyTop;
-    look.skyHorizon = e.skyHorizon;
-    look.clearColor = e.skyHorizon;
-    look.fogEnabled = true;
-    look.fogColor = e.fogColor;
-    look.fogStart = e.fogStart;
-    look.fogEnd = e.fogEnd;
-    look.lightDirection = e.lightDirection;
-    look.lightColor = e.lightColor;
-    look.lightIntensity = e.lightIntensity;
-    look.ambientSky = e.ambientSky;
-    look.ambientGround = e.ambientGround;
-    return look;
+    return themeLooks[std::size_t(type)];
 }
 
 void ThemeLooks::Apply(StageType type) {

@@ -37,17 +37,6 @@ public:
     static void Apply(StageType type);
 
 private:
-    struct Entry {
-        engine::Color skyTop;
-        engine::Color skyHorizon;
-        engine::Color fogColor;
-        float fogStart = 0.0f;
-        float fogEnd = 0.0f;
-        engine::Vector3 lightDirection{0.0f, -1.0f, 0.0f};
-        engine::Color lightColor;
-        float lightIntensity = 0.0f;
-        engine::Color ambientSky;
-        engine::Color ambientGround;
-    };
-    std::array<Entry, STAGE_TYPE_COUNT> entries{};
+    // The engine's defaults with the theme's values read over them, one a theme.
+    std::array<engine::RenderSettings, STAGE_TYPE_COUNT> themeLooks{};
 };

@@ -61,7 +61,7 @@ std::int32_t PlayerPrefsStorage::TruncateAmount(float amount) {
     return static_cast<std::int32_t>(truncated);
 }
 
-std::vector<std::string> PlayerPrefsStorage::SplitInventoryIds(const std::string& stored) {
+std::vector<std::string> PlayerPrefsStorage::SplitAtCommas(const std::string& stored) {
     std::vector<std::string> pieces;
     std::size_t start = 0;
     while (true) {
@@ -69,10 +69,14 @@ std::vector<std::string> PlayerPrefsStorage::SplitInventoryIds(const std::string
         pieces.push_back(
             stored.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
         if (comma == std::string::npos) {
-            break;
+            return pieces;
         }
         start = comma + 1;
     }
+}
+
+std::vector<std::string> PlayerPrefsStorage::SplitInventoryIds(const std::string& stored) {
+    std::vector<std::string> pieces = SplitAtCommas(stored);
     std::size_t firstId = 0;
     while (firstId < pieces.size() && pieces[firstId].empty()) {
         ++firstId;

@@ -34,6 +34,8 @@ public:
     /// negative count) is logged naming its key and read as the default; the entry is left as it is.
     std::shared_ptr<ReadOperation<std::shared_ptr<IUserProfile>>> Read() override;
 
+    /// Every comma-separated piece of `stored`, empty ones included ("" is one empty piece).
+    static std::vector<std::string> SplitAtCommas(const std::string& stored);
     /// The stored item list split into ids: empty pieces before the first id are dropped, later empty
     /// pieces are kept.
     static std::vector<std::string> SplitInventoryIds(const std::string& stored);

@@ -16,10 +16,10 @@ void UserProfileRepository::WhenDone(const engine::AsyncOperationPtr& operation,
     pending += operation->Completed.Subscribe(std::move(then));
 }
 
-void UserProfileRepository::LoadUserProfile() {
+void UserProfileRepository::WhenLoaded(std::function<void(std::shared_ptr<IUserProfile>)> then) {
     auto load = _storage.Load();
     std::weak_ptr<ReadOperation<std::shared_ptr<IUserProfile>>> weak = load;
-    WhenDone(load, [this, weak] {
+    WhenDone(load, [weak, then = std::move(then)] {
         auto done = weak.lock();
         if (!done) {
             return;
@@ -28,24 +28,18 @@ void UserProfileRepository::LoadUserProfile() {
             engine::Log::Error("Cant read profile data from disk {}", done->Error());
             return;
         }
-        onProfileUpdated.Raise(done->Result());
+        then(done->Result());
     });
 }
 
+void UserProfileRepository::LoadUserProfile() {
+    WhenLoaded([this](std::shared_ptr<IUserProfile> profile) { onProfileUpdated.Raise(std::move(profile)); });
+}
+
+// Without a fresh copy of what is stored there is nothing safe to write over, so a failed read
+// writes nothing.
 void UserProfileRepository::SaveOverStored(std::function<void(IUserProfile&)> replace) {
-    auto load = _storage.Load();
-    std::weak_ptr<ReadOperation<std::shared_ptr<IUserProfile>>> weak = load;
-    WhenDone(load, [this, weak, replace = std::move(replace)] {
-        auto done = weak.lock();
-        if (!done) {
-            return;
-        }
-        // Without a fresh copy of what is stored there is nothing safe to write over.
-        if (!done->Error().empty() || !done->Result()) {
-            engine::Log::Error("Cant read profile data from disk {}", done->Error());
-            return;
-        }
-        std::shared_ptr<IUserProfile> fresh = done->Result();
+    WhenLoaded([this, replace = std::move(replace)](std::shared_ptr<IUserProfile> fresh) {
         replace(*fresh);
         engine::AsyncOperationPtr save = _storage.Save(fresh);
         std::weak_ptr<engine::AsyncOperation> weakSave = save;

@@ -24,6 +24,8 @@ public:
 
 private:
     void SaveOverStored(std::function<void(IUserProfile&)> replace);
+    // Loads the stored profile and hands it to `then`; a failed read is logged and `then` not called.
+    void WhenLoaded(std::function<void(std::shared_ptr<IUserProfile>)> then);
     void WhenDone(const engine::AsyncOperationPtr& operation, std::function<void()> then);
 
     IUserProfileStorage& _storage;

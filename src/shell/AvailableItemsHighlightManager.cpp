@@ -5,6 +5,7 @@
 #include "platform/PlatformServices.h"
 #include "profile/CoinCurrency.h"
 #include "profile/IUserProfileModel.h"
+#include "profile/PlayerPrefsStorage.h"
 #include "shop/IShopItem.h"
 
 #include <algorithm>
@@ -23,17 +24,7 @@ std::vector<std::string> AvailableItemsHighlightManager::ReadViewed() const {
                            VIEWED_AVAILABLE_ITEMS_INVENTORY_IDS);
     }
     // Every piece counts, empty ones too, so the list of nothing stored is one empty entry.
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t comma = stored.find(',', start);
-        pieces.push_back(
-            stored.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos) {
-            return pieces;
-        }
-        start = comma + 1;
-    }
+    return Profile::Impl::PlayerPrefsStorage::SplitAtCommas(stored);
 }
 
 float AvailableItemsHighlightManager::Coins() const {
@@ -64,10 +55,7 @@ void AvailableItemsHighlightManager::CommitViewedItems(
             viewed.push_back(item->InventoryId());
         }
     }
-    std::string joined;
-    for (std::size_t i = 0; i < viewed.size(); ++i) {
-        joined += (i ? "," : "") + viewed[i];
-    }
+    const std::string joined = Profile::Impl::PlayerPrefsStorage::JoinInventoryIds(viewed);
     platform::IKeyValueStore* store = platform::PlatformServices::Current().store;
     if (!store) {
         engine::Log::Error("No key-value store to write \"{}\" to", VIEWED_AVAILABLE_ITEMS_INVENTORY_IDS);

@@ -87,11 +87,7 @@ void EndScreen::BuildLayout(const std::string& title) {
     levelText = &levelLabel;
     coinsRewardText = &reward;
     nextLevelButton = &next;
-    coinAnimationInfo.animationsCoinsCount = settings.animationsCoinsCount;
-    coinAnimationInfo.coinTransform = &coin.GetTransform();
-    coinAnimationInfo.moveAnimationInfo = settings.coinMoveAnimationInfo;
-    coinAnimationInfo.delayBetweenCoins = settings.delayBetweenCoins;
-    coinAnimationInfo.delayAfterAnimation = settings.delayAfterAnimation;
+    coinAnimationInfo = settings.CoinPayout(&coin.GetTransform());
 }
 
 void EndScreen::Show(std::any screenInfo) {

@@ -2,25 +2,22 @@
 
 #include "common/GameIcon.h"
 #include "common/GameWidgets.h"
+#include "common/ServiceLocator.h"
 #include "engine/anim/AnimationEventRelay.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
+#include "engine/core/Log.h"
 #include "engine/core/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiFactory.h"
 #include "platform/IKeyValueStore.h"
-#include "platform/KeyValueTransaction.h"
 #include "platform/PlatformServices.h"
 #include "profile/IUserProfileModel.h"
-#include "profile/KeyCurrency.h"
-#include "services/AnalyticsKeys.h"
-#include "services/AnalyticsManager.h"
 #include "shop/IRewardedVideoSource.h"
 #include "shop/IShop.h"
-#include "shop/IShopItem.h"
 #include "shop/RewardedRequester.h"
+#include "shop/TamroShopGoods.h"
 #include "ui/CardShuffle.h"
 #include "ui/GameKeyRewardButton.h"
 #include "ui/PopupManager.h"
@@ -34,21 +31,14 @@ namespace Ui {
 using engine::Vector2;
 using engine::ui::Color;
 using engine::ui::UiFactory;
-using Message = Integration::AnalyticsKeys::Message;
 
 namespace {
 
 constexpr float CHEST_SIZE = 250.0f;
 constexpr float SPACING_X = 285.0f;
 constexpr float SPACING_Y = 285.0f;
-// The first offer of keys is made while five or more chests are left.
-constexpr int FIRST_OFFER_CHESTS = 5;
 const Color KEY_FULL = Color::Hex(0xffffff);
 const Color KEY_EMPTY = Color::Hex(0x2b3a55, 0.35f);
-
-void Log(const char* name) {
-    Managers::AnalyticsManager::LogEvent(name, {}, false);
-}
 
 }
 
@@ -144,23 +134,30 @@ void GameKeyPopup::Init() {
     if (shop) {
         shop->Open();
     }
-    // The three keys are spent on opening the popup.
-    if (Profile::IUserProfileModel* model = ProfileModel()) {
-        model->ResetWallet<Profile::KeyCurrency>();
+    Profile::IUserProfileModel* model = ProfileModel();
+    ServiceLocator* locator = ServiceLocator::Instance();
+    const Shop::TamroShopGoods* catalogue = locator ? locator->Find<Shop::TamroShopGoods>() : nullptr;
+    if (shop && model && catalogue) {
+        chest = std::make_unique<GameKeyChest>(*shop, *model, *catalogue, gameKeyReward);
+        chest->Begin();
+    } else {
+        engine::Log::Error("Key chest popup: no shop, profile or catalogue; nothing to open");
     }
     if (UiManager* screens = UiManager::Instance()) {
         screens->NeedShowCoinBar();
     }
-    for (const engine::Ref<GameKeyRewardButton>& chest : rewardButtons) {
+    for (const engine::Ref<GameKeyRewardButton>& button : rewardButtons) {
         connections +=
-            chest->OnRewarded.Subscribe([this](GameKeyRewardButton& pressed) { OnChestRewarded(pressed); });
-        chest->SetEnabled(false);
-        chest->HideReward(false);
+            button->OnRewarded.Subscribe([this](GameKeyRewardButton& pressed) { OnChestRewarded(pressed); });
+        button->SetEnabled(false);
+        button->HideReward(false);
     }
-    nextButton->GetGameObject().SetActive(false);
+    // Without the model there is nothing to win: the player can only leave.
+    nextButton->GetGameObject().SetActive(!chest);
     moreKeysButton->GetGameObject().SetActive(false);
-    activeButtons = rewardButtons;
-    GenerateRewards();
+    if (!chest) {
+        return;
+    }
     Deal(true);
     engine::Tweens::Sequence()
         .AppendInterval(showRewardTime)
@@ -174,133 +171,90 @@ void GameKeyPopup::Init() {
         .SetId(*this);
 }
 
-void GameKeyPopup::GenerateRewards() {
-    allRewards.clear();
-    Profile::IUserProfileModel* model = ProfileModel();
-    std::vector<std::shared_ptr<Shop::IShopItem>> candidates;
-    if (shop) {
-        for (const std::shared_ptr<Shop::IShopItem>& item : shop->Goods()) {
-            if (item && item->CategoryId() == 2 && !(model && model->HasItem(*item))) {
-                candidates.push_back(item);
-            }
-        }
-    }
-    if (!candidates.empty()) {
-        std::shared_ptr<Shop::IShopItem> skin = candidates[static_cast<std::size_t>(
-            engine::Random::Range(0, static_cast<int>(candidates.size())))];
-        const float r = engine::Random::Value();
-        if (r < gameKeyReward.newHumanChance || IsFirstKeyReward()) {
-            allRewards.push_back(RewardInfo{true, skin, 0});
-        }
-    }
-    const GameKeyReward& g = gameKeyReward;
-    const int steps = g.step > 0.0f ? static_cast<int>((g.endCoinsValue - g.beginCoinsValue) / g.step) : 0;
-    while (allRewards.size() < static_cast<std::size_t>(CHEST_COUNT)) {
-        const int k = engine::Random::RangeInclusive(0, std::max(steps, 0));
-        allRewards.push_back(
-            RewardInfo{false, nullptr, static_cast<int>(g.beginCoinsValue + g.step * static_cast<float>(k))});
-    }
+const std::vector<RewardInfo>& GameKeyPopup::AllRewards() const {
+    static const std::vector<RewardInfo> none;
+    return chest ? chest->AllRewards() : none;
 }
 
 void GameKeyPopup::Deal(bool faceUp) {
-    std::vector<engine::Ref<GameKeyRewardButton>> left = rewardButtons;
-    for (std::size_t i = 0; i < allRewards.size() && !left.empty(); ++i) {
-        const std::size_t pick =
-            static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(left.size())));
-        engine::Ref<GameKeyRewardButton> chest = left[pick];
-        left.erase(left.begin() + static_cast<std::ptrdiff_t>(pick));
-        if (!chest) {
+    const std::vector<std::optional<RewardInfo>> shown = chest->Deal();
+    for (std::size_t i = 0; i < shown.size() && i < rewardButtons.size(); ++i) {
+        GameKeyRewardButton* button = rewardButtons[i].Get();
+        if (!button || !shown[i]) {
             continue;
         }
-        chest->SetReward(allRewards[i]);
+        button->SetReward(*shown[i]);
         if (faceUp) {
-            chest->ShowReward(false);
+            button->ShowReward(false);
         } else {
-            chest->HideReward(true);
+            button->HideReward(true);
+        }
+    }
+}
+
+void GameKeyPopup::SetActiveChestsEnabled(bool value) {
+    if (!chest) {
+        return;
+    }
+    for (const int index : chest->ActiveChests()) {
+        if (GameKeyRewardButton* button = rewardButtons[static_cast<std::size_t>(index)].Get()) {
+            button->SetEnabled(value);
         }
     }
 }
 
 void GameKeyPopup::OnMixAnimationEnded() {
-    for (const engine::Ref<GameKeyRewardButton>& chest : activeButtons) {
-        if (chest) {
-            chest->SetEnabled(true);
-        }
-    }
+    SetActiveChestsEnabled(true);
 }
 
-void GameKeyPopup::OnChestRewarded(GameKeyRewardButton& chest) {
-    const auto active =
-        std::find(activeButtons.begin(), activeButtons.end(), engine::Ref<GameKeyRewardButton>(&chest));
-    if (keysCount == 0 || allRewards.empty() || active == activeButtons.end()) {
+void GameKeyPopup::OnChestRewarded(GameKeyRewardButton& pressed) {
+    const auto found =
+        std::find(rewardButtons.begin(), rewardButtons.end(), engine::Ref<GameKeyRewardButton>(&pressed));
+    if (!chest || found == rewardButtons.end()) {
         return;
     }
-    std::size_t index =
-        static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(allRewards.size())));
-    if (keysCount == 1 && IsFirstKeyReward()) {
-        // The first chest popup always gives its skin by the last key of the first set.
-        for (std::size_t i = 0; i < allRewards.size(); ++i) {
-            if (allRewards[i].isHuman) {
-                index = i;
-            }
-        }
+    const bool lastKey = chest->KeysCount() == 1;
+    const std::optional<RewardInfo> prize = chest->Open(static_cast<int>(found - rewardButtons.begin()));
+    if (!prize) {
+        return;
     }
-    const RewardInfo prize = allRewards[index];
-    chest.SetReward(prize);
-    allRewards.erase(allRewards.begin() + static_cast<std::ptrdiff_t>(index));
-    if (prize.isHuman && prize.shopItem) {
-        // The won skin is owned and worn in one store commit.
-        platform::KeyValueTransaction win;
-        if (shop) {
-            shop->Purchase(prize.shopItem, nullptr);
-        }
-        LogCharacterBuy(prize.shopItem->Name(), Message::CURRENCY_TYPE_KEY, Message::PLACEMENT_CHEAST_SCREEN);
-        if (Profile::IUserProfileModel* model = ProfileModel()) {
-            model->SetCurrentSkinId(prize.shopItem->InventoryId());
-        }
-    } else {
+    pressed.SetReward(*prize);
+    if (!prize->isHuman) {
         std::function<void()> done;
-        if (keysCount == 1) {
+        if (lastKey) {
             done = [self = engine::Ref<GameKeyPopup>(this)] {
                 if (self) {
                     self->CheckOnAvailable();
                 }
             };
         }
-        PopupManager::PayCoins(*this, prize.coinsCount, chest.CoinTransform(), nullptr, std::move(done));
+        PopupManager::PayCoins(*this, prize->coinsCount, pressed.CoinTransform(), nullptr, std::move(done));
     }
-    chest.SetEnabled(false);
-    chest.ShowReward(true);
+    pressed.SetEnabled(false);
+    pressed.ShowReward(true);
     OnChestButton.Raise();
-    activeButtons.erase(
-        std::find(activeButtons.begin(), activeButtons.end(), engine::Ref<GameKeyRewardButton>(&chest)));
-    SetKeyImage(keysCount - 1, false);
-    --keysCount;
-    if (keysCount == 0 && prize.isHuman) {
+    SetKeyImage(chest->KeysCount(), false);
+    // A coin prize of the last key checks when its coins have landed.
+    if (lastKey && prize->isHuman) {
         CheckOnAvailable();
     }
 }
 
 void GameKeyPopup::CheckOnAvailable() {
-    if (keysCount == 0) {
-        for (const engine::Ref<GameKeyRewardButton>& chest : activeButtons) {
-            if (chest) {
-                chest->SetEnabled(false);
-            }
-        }
+    if (!chest) {
+        return;
+    }
+    if (chest->KeysCount() == 0) {
+        const GameKeyChest::Availability availability = chest->CheckOnAvailable();
+        SetActiveChestsEnabled(false);
         nextButton->GetGameObject().SetActive(true);
-        ShowMoreKeysOffer();
+        moreKeysButton->GetGameObject().SetActive(availability.showMoreKeys);
         for (const engine::Ref<GameIcon>& key : keysList) {
             key->GetGameObject().SetActive(false);
         }
         OnAllKeySpend.Raise();
-        SetIsFirstKeyReward(false);
-    } else if (keysCount == KEYS_PER_SET) {
-        for (const engine::Ref<GameKeyRewardButton>& chest : activeButtons) {
-            if (chest) {
-                chest->SetEnabled(true);
-            }
-        }
+    } else if (chest->KeysCount() == KEYS_PER_SET) {
+        SetActiveChestsEnabled(true);
         nextButton->GetGameObject().SetActive(false);
         moreKeysButton->GetGameObject().SetActive(false);
         for (int i = 0; i < KEYS_PER_SET; ++i) {
@@ -310,32 +264,20 @@ void GameKeyPopup::CheckOnAvailable() {
     }
 }
 
-void GameKeyPopup::ShowMoreKeysOffer() {
-    moreKeysButton->GetGameObject().SetActive(!allRewards.empty());
-    const int left = ChestsLeft();
-    if (left >= FIRST_OFFER_CHESTS) {
-        Log(Message::OFFER_EXTRA_3_KEYS_SHOW);
-    } else if (left >= 1) {
-        Log(Message::OFFER_EXTRA_SECOND_3_KEYS_SHOW);
-    }
-}
-
 void GameKeyPopup::OnMoreKeysClicked() {
     Shop::IRewardedVideoSource* videos = Shop::IRewardedVideoSource::Current();
-    if (!videos || keysCount != 0) {
+    if (!videos || !chest || chest->KeysCount() != 0) {
         return;
     }
-    const bool first = ChestsLeft() >= FIRST_OFFER_CHESTS;
-    const Shop::RewardedRequester who =
-        first ? Shop::RewardedRequester::Of(moreKeysButton.Get()) : Shop::RewardedRequester();
-    videos->ShowRewardedVideo(first ? Message::PLACEMENT_KEY : Message::PLACEMENT_KEY_SECOND, who,
+    const Shop::RewardedRequester who = chest->MoreKeysAskedByButton()
+                                            ? Shop::RewardedRequester::Of(moreKeysButton.Get())
+                                            : Shop::RewardedRequester();
+    videos->ShowRewardedVideo(chest->MoreKeysPlacement(), who,
                               [self = engine::Ref<GameKeyPopup>(this)](bool success) {
-                                  if (!success || !self || self->keysCount != 0) {
+                                  if (!success || !self || !self->chest || self->chest->KeysCount() != 0) {
                                       return;
                                   }
-                                  Log(self->ChestsLeft() > 4 ? Message::OFFER_EXTRA_3_KEYS_DONE
-                                                             : Message::OFFER_EXTRA_SECOND_3_KEYS_DONE);
-                                  self->keysCount = KEYS_PER_SET;
+                                  self->chest->MoreKeysGranted();
                                   self->CheckOnAvailable();
                               });
 }
@@ -344,11 +286,8 @@ void GameKeyPopup::OnNextClicked() {
     if (!IsHideAvailable()) {
         return;
     }
-    const int left = ChestsLeft();
-    if (left >= FIRST_OFFER_CHESTS) {
-        Log(Message::OFFER_EXTRA_3_KEYS_SKIP);
-    } else if (left >= 1) {
-        Log(Message::OFFER_EXTRA_SECOND_3_KEYS_SKIP);
+    if (chest) {
+        chest->Next();
     }
     Hide();
 }
@@ -369,6 +308,8 @@ bool GameKeyPopup::IsKeyFull(int index) const {
 
 void GameKeyPopup::OnDestroy() {
     BasePopup::OnDestroy();
+    // The model holds the shop, so it goes before the shop is closed.
+    chest.reset();
     CloseShop(shop);
 }
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "ads/GameKeyChest.h"
 #include "ads/GameKeyReward.h"
 #include "ads/RewardInfo.h"
 #include "engine/core/Object.h"
 #include "engine/core/StaticEvent.h"
 #include "ui/BasePopup.h"
 
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -24,17 +26,18 @@ class GameKeyRewardButton;
 /// The key chest: three keys open three of nine chests, each holding coins or, at most one of them,
 /// a key skin; two more sets of keys can be had for a rewarded video each. The prizes are shown face
 /// up, turned down, shuffled, and then the player picks. Opened by the level manager at three keys.
+/// What the chests hold and win is decided by its `GameKeyChest`; the popup draws it.
 class GameKeyPopup : public BasePopup {
 public:
     /// Store key: 1 until the first set of keys of the first chest popup is used up.
-    static constexpr const char* IS_FIRST_KEY_REWARD = "is_first_key_reward";
+    static constexpr const char* IS_FIRST_KEY_REWARD = GameKeyChest::IS_FIRST_KEY_REWARD;
     /// Trigger of the shuffle.
     static constexpr const char* MIX_CHEST_TRIGGER = "Mix";
     /// Names of the buttons; chest i is named by `ChestName(i)`.
     static constexpr const char* NEXT_BUTTON = "GameKeyNextButton";
     static constexpr const char* MORE_KEYS_BUTTON = "GameKeyMoreKeysButton";
-    static constexpr int CHEST_COUNT = 9;
-    static constexpr int KEYS_PER_SET = 3;
+    static constexpr int CHEST_COUNT = GameKeyChest::CHESTS;
+    static constexpr int KEYS_PER_SET = GameKeyChest::KEYS_PER_SET;
 
     /// Raised when a chest is opened.
     static inline engine::StaticEvent<GameKeyPopup> OnChestButton;
@@ -57,10 +60,10 @@ public:
     /// The more-keys button: a rewarded video buys three more keys.
     void OnMoreKeysClicked();
 
-    /// Keys left in the current set.
-    int KeysCount() const { return keysCount; }
+    /// Keys left in the current set (0 without the shop's services).
+    int KeysCount() const { return chest ? chest->KeysCount() : 0; }
     /// Prizes not yet won.
-    const std::vector<RewardInfo>& AllRewards() const { return allRewards; }
+    const std::vector<RewardInfo>& AllRewards() const;
     /// The chests.
     const std::vector<engine::Ref<GameKeyRewardButton>>& RewardButtons() const { return rewardButtons; }
     /// Whether key image `index` shows a full key.
@@ -78,25 +81,21 @@ protected:
 
 private:
     void Init();
-    void GenerateRewards();
     void Deal(bool faceUp);
-    void OnChestRewarded(GameKeyRewardButton& chest);
+    void OnChestRewarded(GameKeyRewardButton& pressed);
     void CheckOnAvailable();
-    void ShowMoreKeysOffer();
+    void SetActiveChestsEnabled(bool value);
     void SetKeyImage(int index, bool full);
-    int ChestsLeft() const { return static_cast<int>(activeButtons.size()); }
 
     GameKeyReward gameKeyReward;
     std::vector<engine::Ref<GameKeyRewardButton>> rewardButtons;
-    std::vector<engine::Ref<GameKeyRewardButton>> activeButtons;
     std::vector<engine::Ref<GameIcon>> keysList;
     std::vector<bool> keyFull;
     engine::Ref<engine::ui::Button> nextButton;
     engine::Ref<engine::ui::Button> moreKeysButton;
     engine::Ref<engine::Animator> animator;
-    std::vector<RewardInfo> allRewards;
     Shop::IShop* shop = nullptr;
-    int keysCount = KEYS_PER_SET;
+    std::unique_ptr<GameKeyChest> chest;
 };
 
 }

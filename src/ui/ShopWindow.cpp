@@ -51,6 +51,12 @@ namespace {
 constexpr float PAGE_WIDTH = 1080.0f;
 constexpr float TILE_SIZE = 280.0f;
 constexpr float PANEL_HEIGHT = 1150.0f;
+const Vector2 PREVIEW_SIZE(640.0f, 660.0f);
+// The preview's camera sees the figure's feet this far above the bottom of its picture.
+constexpr float PREVIEW_FEET = 96.0f;
+// Height of the podium's centre above the middle of the screen.
+constexpr float STAGE_Y = 360.0f;
+constexpr float BACKDROP_ALPHA = 0.72f;
 constexpr const char* CATEGORY_NAMES[] = {"COINS", "VIDEOS", "KEYS"};
 
 platform::IKeyValueStore* Store() {
@@ -84,11 +90,39 @@ void ShopWindow::Build() {
     CategoryColor = {Color::Hex(0xffb300), Color::Hex(0x8e5cf7), Color::Hex(0x29b6f6)};
     tamroShopSettings = Shop::TamroShopSettings::LoadFile(Shop::TamroShopSettings::DefaultPath());
 
-    // The preview's stage: a soft spotlight where the dancing skin is drawn.
+    // The shop dims the game behind it, so the lit stage and the figure on it read at a glance.
+    engine::ui::Image& backdrop = UiFactory::Fill(root, "ShopBackdrop", Color::Hex(0x14203a, BACKDROP_ALPHA));
+    backdrop.SetRaycastTarget(false);
+    ScreenStyle::FadeIn(*this, backdrop.GetGameObject(), AnimationDuarion, BACKDROP_ALPHA);
+    // The preview's stage: a soft spotlight on a round podium where the dancing skin is drawn.
+    engine::GameObject& glowObject = UiFactory::Element(root, "ShopSpotlight", Vector2(520.0f, 600.0f));
+    glowObject.GetTransform().SetLocalPosition(Vector3(0.0f, STAGE_Y + 230.0f, 0.0f));
+    engine::ui::Image& glow = glowObject.AddComponent<engine::ui::Image>();
+    glow.SetShape(engine::ui::Image::Shape::Circle);
+    glow.SetColor(Color::Hex(0xffffff, 0.0f));
+    glow.SetShadow(Vector2(0.0f), 320.0f, Color::Hex(0xb4d0ff, 0.7f));
+    glow.SetRaycastTarget(false);
     engine::ui::Image& stage =
-        UiFactory::Panel(root, "ShopPreviewStage", Vector2(620.0f, 160.0f), Color::Hex(0xffffff, 0.25f));
+        UiFactory::Panel(root, "ShopPreviewStage", Vector2(600.0f, 150.0f), Color::Hex(0xdfe9ff, 0.9f));
     stage.SetShape(engine::ui::Image::Shape::Circle);
-    stage.GetTransform().SetLocalPosition(Vector3(0.0f, 380.0f, 0.0f));
+    stage.SetBottomEdge(26.0f, Color::Hex(0x7f93c4));
+    stage.SetBorder(8.0f, Color::Hex(0xffffff));
+    stage.GetTransform().SetLocalPosition(Vector3(0.0f, STAGE_Y, 0.0f));
+    // A soft shadow at the figure's feet keeps it standing on the podium.
+    engine::GameObject& feetObject = UiFactory::Element(root, "ShopPreviewShadow", Vector2(190.0f, 40.0f));
+    feetObject.GetTransform().SetLocalPosition(Vector3(0.0f, STAGE_Y + 6.0f, 0.0f));
+    engine::ui::Image& feet = feetObject.AddComponent<engine::ui::Image>();
+    feet.SetShape(engine::ui::Image::Shape::Circle);
+    feet.SetColor(Color::Hex(0x14203a, 0.25f));
+    feet.SetRaycastTarget(false);
+    // The dancing figure, drawn by the preview's camera, stands on the stage.
+    engine::GameObject& previewObject = UiFactory::Element(root, PREVIEW_IMAGE, PREVIEW_SIZE);
+    // Pinned at the figure's feet, so a pop of its scale keeps it standing on the podium.
+    engine::ui::RectTransform::Of(previewObject).SetPivot(Vector2(0.5f, PREVIEW_FEET / PREVIEW_SIZE.y));
+    previewObject.GetTransform().SetLocalPosition(Vector3(0.0f, STAGE_Y, 0.0f));
+    engine::ui::Image& preview = previewObject.AddComponent<engine::ui::Image>();
+    preview.SetRaycastTarget(false);
+    preview.SetEnabled(false);
 
     engine::ui::Button& back = GameWidgets::IconButton(root, BACK_BUTTON, GameIconType::Arrow,
                                                        GameWidgets::ButtonStyle::Secondary, 130.0f);
@@ -168,12 +202,20 @@ void ShopWindow::Build() {
     connections += AdUnlockSkin->OnClick.Subscribe([this] { OnUnlockRandom(); });
 
     engine::GameObject& guide = UiFactory::Element(root, CATEGORY_GUIDE, Vector2(600.0f, 120.0f));
-    guide.GetTransform().SetLocalPosition(Vector3(0.0f, -180.0f, 0.0f));
-    UiFactory::Label(guide, "Text", "SWIPE FOR MORE", 60.0f, Vector2(600.0f, 110.0f));
+    // In the gap between the two rows of tiles, clear of the prices.
+    guide.GetTransform().SetLocalPosition(Vector3(0.0f, -268.0f, 0.0f));
+    // The hint lies over the tiles on a pill of its own, so neither hides the other's text.
+    engine::ui::Image& pill =
+        UiFactory::Panel(guide, "Pill", Vector2(560.0f, 84.0f), Color::Hex(0x14203a, 0.88f));
+    pill.SetCornerRadius(42.0f);
+    pill.SetBottomEdge(0.0f, Color::Hex(0x000000, 0.0f));
+    pill.SetRaycastTarget(false);
+    UiFactory::Label(guide, "Text", "SWIPE FOR MORE", 48.0f, Vector2(520.0f, 80.0f));
     guide.SetActive(false);
     CategoryGuide = &guide;
 
     _skinWindowDrawer = &SkinWindowDrawer::Create();
+    _skinWindowDrawer->ShowIn(preview);
     AdUnlockSkin->GetGameObject().SetActive(false);
     connections += _pager->OnPageChanged.Subscribe([this](int page) {
         _selectedCategory = page;

@@ -50,6 +50,8 @@ public:
     static constexpr const char* COINS_UNLOCK_BUTTON = "ShopCoinsUnlockButton";
     static constexpr const char* AD_UNLOCK_BUTTON = "ShopAdUnlockButton";
     static constexpr const char* CATEGORY_GUIDE = "ShopCategoryGuide";
+    /// The image showing the dancing preview.
+    static constexpr const char* PREVIEW_IMAGE = "ShopPreview";
     static constexpr int PAGES = 3;
     static constexpr int TILES_PER_PAGE = 6;
 

@@ -140,14 +140,8 @@ void UiManager::Awake() {
         if (!self) {
             return;
         }
-        CoinAnimationInfo info;
-        info.animationsCoinsCount = self->settings->animationsCoinsCount;
-        info.coinTransform = from;
-        info.moveAnimationInfo = self->settings->coinMoveAnimationInfo;
-        info.delayBetweenCoins = self->settings->delayBetweenCoins;
-        info.delayAfterAnimation = self->settings->delayAfterAnimation;
-        owner.StartRoutine(
-            self->StartCoinAnimation(std::move(info), amount, std::move(callback), std::move(onStartFly)));
+        owner.StartRoutine(self->StartCoinAnimation(self->settings->CoinPayout(from), amount,
+                                                    std::move(callback), std::move(onStartFly)));
     });
     if (!canvasScaler) {
         canvasScaler = GetGameObject().GetComponentInParent<engine::ui::CanvasScaler>();

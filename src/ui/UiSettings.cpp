@@ -241,6 +241,16 @@ UiSettings UiSettings::LoadOrDefault(const std::string& path) {
     return UiSettings{};
 }
 
+CoinAnimationInfo UiSettings::CoinPayout(engine::Transform* from) const {
+    CoinAnimationInfo info;
+    info.animationsCoinsCount = animationsCoinsCount;
+    info.coinTransform = from;
+    info.moveAnimationInfo = coinMoveAnimationInfo;
+    info.delayBetweenCoins = delayBetweenCoins;
+    info.delayAfterAnimation = delayAfterAnimation;
+    return info;
+}
+
 const char* UiSettings::ScreenTypeName(ScreenType type) {
     for (const auto& [t, name] : SCREEN_NAMES) {
         if (t == type) {

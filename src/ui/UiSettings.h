@@ -3,6 +3,7 @@
 #include "common/AnimationInfo.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Paths.h"
+#include "ui/CoinAnimationInfo.h"
 #include "ui/ScreenType.h"
 
 #include <nlohmann/json.hpp>
@@ -98,6 +99,10 @@ struct UiSettings {
     static std::optional<UiSettings> Load(const std::string& path = DefaultFile());
     /// `Load()`, or the defaults when the file cannot be used.
     static UiSettings LoadOrDefault(const std::string& path = DefaultFile());
+
+    /// The end screens' coin payout (count, flight, delays) with its coins starting at `from`; the
+    /// popups' prizes fly the same way.
+    CoinAnimationInfo CoinPayout(engine::Transform* from) const;
 
     /// Name of a screen type as the file writes it ("Menu", "BonusEnd", ...).
     static const char* ScreenTypeName(ScreenType type);

@@ -25,122 +25,101 @@
 #include <algorithm>
 #include <optional>
 
-// The game scene over a scripted ad mediation: its advertising manager answers the shop's video
-// unlock, holding game time while the video plays.
-TEST(AdsInGameTest, TheShopsVideoUnlockPlaysThroughTheScenesAdvertising) {
+namespace {
+
+// The engine systems the game scene needs and the platform services it reaches, over an in-memory
+// store and a scripted ad mediation; the services in place before are put back afterwards.
+class AdsInGameTest : public testing::Test {
+protected:
+    AdsInGameTest() {
+        engine.AddSystem<engine::ui::EventSystem>();
+        engine.AddSystem<engine::PhysicsWorld>();
+        engine.AddSystem<engine::Resources>();
+        services.store = &store;
+        services.appInfo = &appInfo;
+        services.adMediation = &mediation;
+    }
+    ~AdsInGameTest() override { services = previous; }
+
     engine::Engine engine;
     platform::MainThreadQueuePtr queue = engine.AddSystem<platform::ServicePump>().Queue();
-    engine.AddSystem<engine::ui::EventSystem>();
-    engine.AddSystem<engine::PhysicsWorld>();
-    engine.AddSystem<engine::Resources>();
     platform::MemoryKeyValueStore store;
-    platform::FakeAppInfo appInfo(queue);
-    platform::ScriptedAdMediation mediation(queue);
+    platform::FakeAppInfo appInfo{queue};
+    platform::ScriptedAdMediation mediation{queue};
     platform::PlatformServices& services = platform::PlatformServices::Current();
     const platform::PlatformServices previous = services;
-    services.store = &store;
-    services.appInfo = &appInfo;
-    services.adMediation = &mediation;
-    {
-        app::GameScene scene(store);
-        scene.Build();
-        engine.RunFrames(3);
-        ASSERT_NE(Managers::AdvertisingManager::Instance(), nullptr);
-        EXPECT_EQ(mediation.Calls().front(), "Init");
+};
 
-        mediation.SetRewardedAvailable(true);
-        engine.RunFrames(1);
-        Shop::IShop* shop = ServiceLocator::Instance()->Get<Shop::IShop>();
-        ASSERT_NE(shop, nullptr);
-        shop->Open();
-        const auto videoSkins =
-            shop->GetCategoryGoods(static_cast<int>(Shop::TamroShop::TamroShopCategory::BuyWithAds));
-        ASSERT_FALSE(videoSkins.empty());
-        bool unlocked = false;
-        shop->Purchase(videoSkins.front(), [&](bool ok) { unlocked = unlocked || ok; });
-        EXPECT_EQ(engine::Time::TimeScale(), 0.0f) << "game time stands still during the video";
-        engine.RunFrames(5);
-        EXPECT_TRUE(unlocked);
-        EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
-        EXPECT_NE(std::find(mediation.Calls().begin(), mediation.Calls().end(),
-                            "ShowRewardedVideo:shop_unlock_for_ads"),
-                  mediation.Calls().end());
-        shop->Close();
-    }
-    services = previous;
+}
+
+// The game scene over a scripted ad mediation: its advertising manager answers the shop's video
+// unlock, holding game time while the video plays.
+TEST_F(AdsInGameTest, TheShopsVideoUnlockPlaysThroughTheScenesAdvertising) {
+    app::GameScene scene(store);
+    scene.Build();
+    engine.RunFrames(3);
+    ASSERT_NE(Managers::AdvertisingManager::Instance(), nullptr);
+    EXPECT_EQ(mediation.Calls().front(), "Init");
+
+    mediation.SetRewardedAvailable(true);
+    engine.RunFrames(1);
+    Shop::IShop* shop = ServiceLocator::Instance()->Get<Shop::IShop>();
+    ASSERT_NE(shop, nullptr);
+    shop->Open();
+    const auto videoSkins =
+        shop->GetCategoryGoods(static_cast<int>(Shop::TamroShop::TamroShopCategory::BuyWithAds));
+    ASSERT_FALSE(videoSkins.empty());
+    bool unlocked = false;
+    shop->Purchase(videoSkins.front(), [&](bool ok) { unlocked = unlocked || ok; });
+    EXPECT_EQ(engine::Time::TimeScale(), 0.0f) << "game time stands still during the video";
+    engine.RunFrames(5);
+    EXPECT_TRUE(unlocked);
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+    EXPECT_NE(std::find(mediation.Calls().begin(), mediation.Calls().end(),
+                        "ShowRewardedVideo:shop_unlock_for_ads"),
+              mediation.Calls().end());
+    shop->Close();
 }
 
 // An interstitial does not stop game time, so the music goes quiet under it only because the scene
 // connects its sound manager to the platform's ad mediation.
-TEST(AdsInGameTest, TheMusicGoesQuietUnderAnInterstitialOfTheScenesMediation) {
-    engine::Engine engine;
-    platform::MainThreadQueuePtr queue = engine.AddSystem<platform::ServicePump>().Queue();
-    engine.AddSystem<engine::ui::EventSystem>();
-    engine.AddSystem<engine::PhysicsWorld>();
-    engine.AddSystem<engine::Resources>();
-    platform::MemoryKeyValueStore store;
-    platform::FakeAppInfo appInfo(queue);
-    platform::ScriptedAdMediation mediation(queue);
+TEST_F(AdsInGameTest, TheMusicGoesQuietUnderAnInterstitialOfTheScenesMediation) {
     platform::RecordingAudio audio;
-    platform::PlatformServices& services = platform::PlatformServices::Current();
-    const platform::PlatformServices previous = services;
-    services.store = &store;
-    services.appInfo = &appInfo;
-    services.adMediation = &mediation;
     services.audio = &audio;
     const std::optional<SoundManager::Settings> tuning = SoundManager::Settings::Load();
     ASSERT_TRUE(tuning);
-    {
-        app::GameScene scene(store);
-        scene.Build();
-        engine.RunFrames(60);
-        ASSERT_EQ(audio.Music(), "menu_tune");
-        EXPECT_NEAR(audio.MusicVolume(), tuning->musicVolume, 1e-4f);
+    app::GameScene scene(store);
+    scene.Build();
+    engine.RunFrames(60);
+    ASSERT_EQ(audio.Music(), "menu_tune");
+    EXPECT_NEAR(audio.MusicVolume(), tuning->musicVolume, 1e-4f);
 
-        mediation.InterstitialOpened.Raise();
-        engine.RunFrames(60);
-        EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
-        EXPECT_NEAR(audio.MusicVolume(), tuning->musicVolume * tuning->duckUnderAds, 1e-4f);
-        mediation.InterstitialClosed.Raise();
-        engine.RunFrames(60);
-        EXPECT_NEAR(audio.MusicVolume(), tuning->musicVolume, 1e-4f);
-    }
-    services = previous;
+    mediation.InterstitialOpened.Raise();
+    engine.RunFrames(60);
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+    EXPECT_NEAR(audio.MusicVolume(), tuning->musicVolume * tuning->duckUnderAds, 1e-4f);
+    mediation.InterstitialClosed.Raise();
+    engine.RunFrames(60);
+    EXPECT_NEAR(audio.MusicVolume(), tuning->musicVolume, 1e-4f);
 }
 
 // The banner's strip at the bottom of the screen is kept clear of the menu's buttons while it shows.
-TEST(AdsInGameTest, TheBannerNeverCoversTheMenusButtons) {
-    engine::Engine engine;
-    platform::MainThreadQueuePtr queue = engine.AddSystem<platform::ServicePump>().Queue();
-    engine.AddSystem<engine::ui::EventSystem>();
-    engine.AddSystem<engine::PhysicsWorld>();
-    engine.AddSystem<engine::Resources>();
-    platform::MemoryKeyValueStore store;
-    platform::FakeAppInfo appInfo(queue);
-    platform::ScriptedAdMediation mediation(queue);
-    platform::PlatformServices& services = platform::PlatformServices::Current();
-    const platform::PlatformServices previous = services;
-    services.store = &store;
-    services.appInfo = &appInfo;
-    services.adMediation = &mediation;
-    {
-        app::GameScene scene(store);
-        scene.Build();
-        engine.RunFrames(120);
-        Managers::AdvertisingManager* ads = Managers::AdvertisingManager::Instance();
-        ASSERT_NE(ads, nullptr);
-        ads->ShowBanner();
-        engine.RunFrames(30);
-        ASSERT_GT(ads->BannerInset(), 0.0f) << "the banner shows";
-        // The inset is in the 1080 x 1920 reference canvas; the screen is portrait, so it scales by height.
-        const float inset = ads->BannerInset() * static_cast<float>(engine::Screen::Height()) / 1920.0f;
-        for (const char* name : {"SettingsButton", "ShopButton"}) {
-            SCOPED_TRACE(name);
-            engine::GameObject* button = engine::ui::Canvas::FindElement(name);
-            ASSERT_NE(button, nullptr);
-            const engine::ui::Rect rect = engine::ui::RectTransform::Of(*button).ScreenRect();
-            EXPECT_GE(rect.y, inset - 0.5f) << "the button's lower edge is above the banner";
-        }
+TEST_F(AdsInGameTest, TheBannerNeverCoversTheMenusButtons) {
+    app::GameScene scene(store);
+    scene.Build();
+    engine.RunFrames(120);
+    Managers::AdvertisingManager* ads = Managers::AdvertisingManager::Instance();
+    ASSERT_NE(ads, nullptr);
+    ads->ShowBanner();
+    engine.RunFrames(30);
+    ASSERT_GT(ads->BannerInset(), 0.0f) << "the banner shows";
+    // The inset is in the 1080 x 1920 reference canvas; the screen is portrait, so it scales by height.
+    const float inset = ads->BannerInset() * static_cast<float>(engine::Screen::Height()) / 1920.0f;
+    for (const char* name : {"SettingsButton", "ShopButton"}) {
+        SCOPED_TRACE(name);
+        engine::GameObject* button = engine::ui::Canvas::FindElement(name);
+        ASSERT_NE(button, nullptr);
+        const engine::ui::Rect rect = engine::ui::RectTransform::Of(*button).ScreenRect();
+        EXPECT_GE(rect.y, inset - 0.5f) << "the button's lower edge is above the banner";
     }
-    services = previous;
 }

@@ -13,15 +13,24 @@
 #include "levels/Level.h"
 #include "levels/LevelManager.h"
 #include "levels/Stage.h"
+#include "platform/AdOverlayPresenter.h"
+#include "platform/FakeAppInfo.h"
 #include "platform/MemoryKeyValueStore.h"
 #include "platform/PlatformServices.h"
+#include "platform/ServicePump.h"
+#include "platform/SqliteKeyValueStore.h"
+#include "platform/TestAdNetwork.h"
 #include "profile/CoinManager.h"
 #include "profile/GameKeyManager.h"
+#include "profile/PlayerPrefsStorage.h"
 #include "profile/StatisticsManager.h"
+#include "services/AnalyticsKeys.h"
 #include "shop/IRewardedVideoSource.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -132,6 +141,8 @@ TEST_F(AutoplayTest, ThirtyLevelsFromANewStoreLeaveTheLevelNumberWalletsAndCount
         << "attempts count the losses since the last completed level";
     EXPECT_GE(store.GetInt(Managers::StatisticsManager::BONUS_LEVEL_NUMBER, 1), 2)
         << "a bonus level was finished";
+    const std::vector<std::string> differences = autoplay.Ledger().Compare(store);
+    EXPECT_TRUE(differences.empty()) << ::testing::PrintToString(differences);
 
     const std::string html = app::DifficultyReport::Html(r);
     EXPECT_NE(html.find("<svg"), std::string::npos);
@@ -140,17 +151,121 @@ TEST_F(AutoplayTest, ThirtyLevelsFromANewStoreLeaveTheLevelNumberWalletsAndCount
     EXPECT_EQ(html.find("<script"), std::string::npos);
 }
 
+// The same game over the real advertising manager and the local test ad network, its ads drawn so the
+// bot closes them with their close button, and a store on disk.
+class AutoplayOffersTest : public ::testing::Test {
+protected:
+    AutoplayOffersTest() {
+        engine::Log::SetConsole(std::getenv("AUTOPLAY_LOG") != nullptr);
+        engine::Screen::SetSize(720, 1280);
+        std::string pattern = (std::filesystem::temp_directory_path() / "swerve-offers-XXXXXX").string();
+        folder = mkdtemp(pattern.data());
+        storePath = folder + "/" + platform::SqliteKeyValueStore::FILE_NAME;
+        store = std::make_unique<platform::SqliteKeyValueStore>(storePath);
+        queue = engine.AddSystem<platform::ServicePump>().Queue();
+        engine.AddSystem<engine::ui::EventSystem>();
+        engine.AddSystem<engine::PhysicsWorld>();
+        engine.AddSystem<engine::Resources>();
+        appInfo = std::make_unique<platform::FakeAppInfo>(queue);
+        platform::TestAdNetworkSettings ads;
+        // Short videos keep the run short; their reward still waits for the countdown's end.
+        ads.rewardedSeconds = 1.0;
+        ads.loadLatencySeconds = 0.2;
+        network = std::make_unique<platform::TestAdNetwork>(queue, ads);
+        presenter = std::make_unique<platform::AdOverlayPresenter>(*network);
+        network->SetPresenter(presenter.get());
+        previous = platform::PlatformServices::Current();
+        platform::PlatformServices& services = platform::PlatformServices::Current();
+        services.store = store.get();
+        services.appInfo = appInfo.get();
+        services.adMediation = network.get();
+    }
+    ~AutoplayOffersTest() override {
+        scene.reset();
+        presenter.reset();
+        network.reset();
+        platform::PlatformServices::Current() = previous;
+        store.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+        engine::Log::SetConsole(true);
+    }
+
+    engine::Engine engine;
+    std::string folder;
+    std::string storePath;
+    std::unique_ptr<platform::SqliteKeyValueStore> store;
+    platform::MainThreadQueuePtr queue;
+    std::unique_ptr<platform::FakeAppInfo> appInfo;
+    std::unique_ptr<platform::TestAdNetwork> network;
+    std::unique_ptr<platform::AdOverlayPresenter> presenter;
+    platform::PlatformServices previous;
+    std::unique_ptr<app::GameScene> scene;
+};
+
+TEST_F(AutoplayOffersTest, ThirtyLevelsTakingEveryOfferLeaveTheStoreTheLedgerRecorded) {
+    engine::Random::InitState(1);
+    scene = std::make_unique<app::GameScene>(*store);
+    scene->Build();
+    app::Autoplay autoplay(*scene, 30, BotSkill::Poor);
+    autoplay.SetOffers(app::OfferPolicy::Take);
+    autoplay.SetAdClosable([this] { return network->IsShowing() && network->RemainingSeconds() <= 0.0; });
+    ASSERT_TRUE(engine.RunUntil(
+        [&] {
+            autoplay.Update();
+            return autoplay.IsDone();
+        },
+        30 * 120.0f));
+    ASSERT_TRUE(autoplay.Failure().empty()) << autoplay.Failure();
+    const app::AutoplayLedger& ledger = autoplay.Ledger();
+    SCOPED_TRACE(autoplay.Summary() + "\n" + ledger.Summary());
+    EXPECT_EQ(autoplay.Record().LevelsDone(), 30);
+
+    using Message = Integration::AnalyticsKeys::Message;
+    EXPECT_GT(ledger.ChestsOpened(), 0);
+    EXPECT_GT(ledger.VideosWatched(Message::PLACEMENT_KEY), 0) << "the first more-keys offer was watched";
+    EXPECT_GT(ledger.GiftsOpened(), 0);
+    EXPECT_GT(
+        ledger.VideosWatched(Message::PLACEMENT_GIFT) + ledger.VideosWatched(Message::PLACEMENT_SHOP_ADS), 0);
+    EXPECT_GT(ledger.VideosWatched(Message::PLACEMENT_SHOP_COINS), 0) << "the shop was visited";
+    EXPECT_GT(ledger.SkinsBought() + ledger.SkinsByVideo(), 0);
+    EXPECT_GE(autoplay.AdsClosed(), ledger.VideosWatched()) << "every video was closed by its close button";
+    EXPECT_EQ(ledger.ExpectedCoins(), autoplay.Record().coins);
+
+    // What the next start of the game would read.
+    scene.reset();
+    platform::SqliteKeyValueStore reopened(storePath);
+    const std::vector<std::string> differences = ledger.Compare(reopened);
+    EXPECT_TRUE(differences.empty()) << ::testing::PrintToString(differences);
+
+    // A coin paid twice and a skin that came from nowhere are both named.
+    reopened.SetInt(Managers::CoinManager::PLAYER_COINS_COUNT, ledger.ExpectedCoins() + 20);
+    reopened.SetString(Profile::Impl::PlayerPrefsStorage::PLAYER_INVENTORY_ITEMS,
+                       reopened.GetString(Profile::Impl::PlayerPrefsStorage::PLAYER_INVENTORY_ITEMS, "") +
+                           ",skin_santa");
+    const std::vector<std::string> tampered = ledger.Compare(reopened);
+    ASSERT_EQ(tampered.size(), 2u) << ::testing::PrintToString(tampered);
+    EXPECT_EQ(tampered[0].rfind("coins on disk", 0), 0u) << tampered[0];
+    EXPECT_EQ(tampered[1].rfind("skins on disk", 0), 0u) << tampered[1];
+}
+
 TEST(AutoplayCommandLine, ReadsTheBotsFlagsAndRefusesBadOnes) {
-    auto r = app::CommandLine::Parse({"--autoplay", "30", "--skill=poor", "--report", "out.html"});
+    auto r = app::CommandLine::Parse(
+        {"--autoplay", "30", "--skill=poor", "--report", "out.html", "--offers", "take"});
     ASSERT_TRUE(r.Ok()) << r.error;
     EXPECT_EQ(r.options.autoplayLevels, 30);
     EXPECT_EQ(r.options.skill, "poor");
     EXPECT_EQ(r.options.reportPath, "out.html");
+    EXPECT_EQ(app::ParseOfferPolicy(r.options.offers), app::OfferPolicy::Take);
+    EXPECT_EQ(app::CommandLine::Parse({"--autoplay", "3"}).options.offers, "decline")
+        << "no offer by default";
     for (const std::vector<std::string>& bad :
          std::vector<std::vector<std::string>>{{"--autoplay", "0"},
                                                {"--autoplay", "many"},
                                                {"--autoplay"},
                                                {"--autoplay", "3", "--skill", "expert"},
+                                               {"--autoplay", "3", "--offers", "some"},
+                                               {"--offers", "take"},
                                                {"--report", "out.html"}}) {
         SCOPED_TRACE(bad.front() + " " + bad.back());
         EXPECT_FALSE(app::CommandLine::Parse(bad).Ok());

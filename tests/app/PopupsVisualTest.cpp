@@ -1,3 +1,6 @@
+#include "app/GameComponentTypes.h"
+#include "engine/core/Resources.h"
+#include "engine/gfx/CameraTextures.h"
 #include "engine/gfx/GfxSystem.h"
 #include "engine/gfx/Image.h"
 #include "engine/gfx/UiOverlay.h"
@@ -5,6 +8,8 @@
 #include "engine/ui/RectTransform.h"
 #include "game/ui/PopupScene.h"
 #include "platform/sdl/SdlWindow.h"
+#include "shop/IShopItem.h"
+#include "shop/TamroShopGoods.h"
 #include "support/OffscreenGlTest.h"
 #include "ui/GameKeyPopup.h"
 #include "ui/GameKeyRewardButton.h"
@@ -27,6 +32,10 @@ bool Greenish(const test_support::Rgb& c) {
 }
 bool Light(const test_support::Rgb& c) {
     return c.r > 200 && c.g > 200 && c.b > 190;
+}
+// The default skin's hands and face.
+bool Peach(const test_support::Rgb& c) {
+    return c.r > 150 && c.r > c.g + 20 && c.g > c.b + 15 && c.b > 60;
 }
 
 // The centre of an element on screen.
@@ -51,6 +60,11 @@ engine::Vector2 FacePoint(const std::string& name) {
 
 class PopupsVisualTest : public ::testing::Test {
 protected:
+    // Consent is asked first unless `consented`.
+    explicit PopupsVisualTest(std::vector<Shop::TamroShopGood> goods = testing_popups::DefaultGoods(),
+                              bool consented = false)
+        : s(std::move(goods), consented) {}
+
     void SetUp() override {
         platform::WindowOptions options = platform::WindowOptions::OffscreenCapture();
         options.width = 540;
@@ -74,7 +88,7 @@ protected:
         return frame;
     }
 
-    PopupScene s{testing_popups::DefaultGoods(), false};
+    PopupScene s;
     engine::gfx::GfxSystem* gfx = nullptr;
 };
 
@@ -147,13 +161,51 @@ TEST_F(PopupsVisualTest, EveryPopupAndTheShopPagesRead) {
         EXPECT_LT((dimmed.r + dimmed.g + dimmed.b) * 2, clear.r + clear.g + clear.b)
             << "at " << outside.x << ", " << outside.y;
     }
+}
 
-    engine::ui::Canvas& canvas = engine::ui::Canvas::Create("ShopCanvas");
-    Ui::ShopWindow& shop = Ui::ShopWindow::Create(canvas.GetGameObject());
-    shop.Show({});
+// The shop over the game's own catalogue, so the preview builds real skins.
+class ShopVisualTest : public PopupsVisualTest {
+protected:
+    ShopVisualTest()
+        : PopupsVisualTest(Shop::TamroShopGoods::LoadFile(Shop::TamroShopGoods::DefaultPath())->Goods, true) {
+    }
+
+    void SetUp() override {
+        PopupsVisualTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        app::GameComponentTypes::Register();
+        s.scene.engine.AddSystem<engine::Resources>();
+        engine::ui::Canvas& canvas = engine::ui::Canvas::Create("ShopCanvas");
+        shop = &Ui::ShopWindow::Create(canvas.GetGameObject());
+    }
+
+    // Pixels of the preview's image that show skin: the default peach, and a green one.
+    struct SkinPixels {
+        int peach = 0;
+        int green = 0;
+    };
+    static SkinPixels CountSkin(const engine::gfx::Image& frame) {
+        engine::GameObject* element = engine::ui::Canvas::FindElement(Ui::ShopWindow::PREVIEW_IMAGE);
+        if (!element) {
+            return {};
+        }
+        const engine::ui::Rect r = engine::ui::RectTransform::Of(*element).ScreenRect();
+        return {test_support::CountPixels(frame, r.x, r.y, r.width, r.height, Peach),
+                test_support::CountPixels(frame, r.x, r.y, r.width, r.height, [](const test_support::Rgb& c) {
+                    return c.g > c.r + 30 && c.g > c.b + 30;
+                })};
+    }
+
+    Ui::ShopWindow* shop = nullptr;
+};
+
+TEST_F(ShopVisualTest, ThePagesReadAndTheSpotlightShowsTheSelectedSkinDancing) {
+    shop->Show({});
     s.Run(1.0f);
     for (int page = 0; page < Ui::ShopWindow::PAGES; ++page) {
-        shop.Pager()->GoToPage(page);
+        shop->Pager()->GoToPage(page);
         s.Run(0.3f);
         const engine::gfx::Image frame = Shot("shop_page" + std::to_string(page));
         for (int dot = 0; dot < Ui::ShopWindow::PAGES; ++dot) {
@@ -161,6 +213,44 @@ TEST_F(PopupsVisualTest, EveryPopupAndTheShopPagesRead) {
                 << "page " << page << " dot " << dot;
         }
     }
+    // The worn default skin: peach hands and face, nothing green.
+    const SkinPixels worn = CountSkin(Shot("shop_preview_default"));
+    EXPECT_GT(worn.peach, 500);
+    EXPECT_LT(worn.green, 50);
+    EXPECT_EQ(gfx->GetCameraTextures()->PassCount(), 1);
+    EXPECT_TRUE(gfx->LastDrawList().Instances().empty()) << "no camera of the screen draws the preview";
+
+    // A locked skin of the videos page is previewed too: green-skinned, and still dancing.
+    ASSERT_TRUE(s.Click(Ui::ShopWindow::TileName(1, 1)));
+    ASSERT_NE(shop->SelectedSkin(), nullptr);
+    ASSERT_TRUE(shop->SelectedSkin()->IsLocked());
+    s.Run(0.5f);
+    const engine::gfx::Image first = Shot("shop_preview_locked");
+    const SkinPixels locked = CountSkin(first);
+    EXPECT_GT(locked.green, 500);
+    EXPECT_LT(locked.peach, 100);
+    s.Run(0.5f);
+    const engine::gfx::Image later = gfx->CapturedFrame();
+    int moved = 0;
+    for (std::size_t i = 0; i < first.pixels.size(); i += 4) {
+        moved += first.pixels[i + 1] != later.pixels[i + 1] ? 1 : 0;
+    }
+    EXPECT_GT(moved, 100) << "the figure dances";
+}
+
+TEST_F(ShopVisualTest, ThePreviewPassRunsOnlyWhileTheShopIsOpen) {
+    s.Run(0.2f);
+    EXPECT_EQ(gfx->GetCameraTextures()->PassCount(), 0) << "built, but nothing previewed yet";
+    shop->Show({});
+    s.Run(1.0f);
+    EXPECT_EQ(gfx->GetCameraTextures()->PassCount(), 1);
+    EXPECT_EQ(gfx->GetCameraTextures()->TargetCount(), 1u);
+    bool hidden = false;
+    shop->Hide([&] { hidden = true; });
+    s.Run(1.0f);
+    ASSERT_TRUE(hidden);
+    EXPECT_EQ(gfx->GetCameraTextures()->PassCount(), 0);
+    EXPECT_EQ(gfx->GetCameraTextures()->TargetCount(), 0u) << "the picture is released";
 }
 
 }

@@ -4,6 +4,7 @@
 
 #include "FaultyVfs.h"
 #include "engine/core/Log.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -29,21 +30,9 @@ using platform::IKeyValueStore;
 using platform::MemoryKeyValueStore;
 using platform::SqliteKeyValueStore;
 
-// Captures error lines and keeps the console quiet while a test runs.
-class ErrorLog {
+// Captures the log's lines and keeps the console quiet while a test runs.
+class ErrorLog : public test_support::LogCapture {
 public:
-    ErrorLog() {
-        engine::Log::SetConsole(false);
-        previous = engine::Log::SetObserver([this](engine::Log::Kind kind, const std::string& line) {
-            if (kind == engine::Log::Kind::Error) {
-                errors.push_back(line);
-            }
-        });
-    }
-    ~ErrorLog() {
-        engine::Log::SetObserver(previous);
-        engine::Log::SetConsole(true);
-    }
     bool Mentions(const std::string& text) const {
         for (const auto& e : errors) {
             if (e.find(text) != std::string::npos) {
@@ -52,10 +41,6 @@ public:
         }
         return false;
     }
-    std::vector<std::string> errors;
-
-private:
-    engine::Log::Observer previous;
 };
 
 class TempFolder {

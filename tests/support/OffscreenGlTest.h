@@ -28,6 +28,20 @@ inline Rgb PixelAt(const engine::gfx::Image& image, const engine::Vector2& scree
     return {image.At(x, y, 0), image.At(x, y, 1), image.At(x, y, 2)};
 }
 
+/// How many pixels of `image` inside the screen rectangle at (x, y) of `width` × `height` (pixels
+/// from the bottom left) satisfy `wanted`.
+template <typename Predicate>
+int CountPixels(const engine::gfx::Image& image, float x, float y, float width, float height,
+                Predicate wanted) {
+    int count = 0;
+    for (float py = y; py < y + height; py += 1.0f) {
+        for (float px = x; px < x + width; px += 1.0f) {
+            count += wanted(PixelAt(image, engine::Vector2(px, py))) ? 1 : 0;
+        }
+    }
+    return count;
+}
+
 /// A test that draws for real: an engine whose drawing system owns a hidden 720 x 1280 GL 3.3 window,
 /// or an off-screen surface (SDL's offscreen driver with Mesa's EGL) where there is no display, and
 /// keeps a copy of every drawn frame. Where no context can be made at all the test is skipped; a

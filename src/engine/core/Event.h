@@ -13,8 +13,11 @@ namespace engine {
 class Connection {
 public:
     Connection() = default;
-    Connection(std::weak_ptr<void> eventState, void (*disconnect)(void*, std::uint64_t), std::uint64_t slotId)
-        : state(std::move(eventState)), disconnectFn(disconnect), id(slotId) {}
+    /// A connection to slot `slotId` of the event whose shared state is `eventState`: `disconnect`
+    /// removes the slot, `registered` tells whether it is still there.
+    Connection(std::weak_ptr<void> eventState, void (*disconnect)(void*, std::uint64_t),
+               bool (*registered)(const void*, std::uint64_t), std::uint64_t slotId)
+        : state(std::move(eventState)), disconnectFn(disconnect), registeredFn(registered), id(slotId) {}
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
     Connection(Connection&& other) noexcept { *this = std::move(other); }
@@ -23,6 +26,7 @@ public:
             Disconnect();
             state = std::move(other.state);
             disconnectFn = other.disconnectFn;
+            registeredFn = other.registeredFn;
             id = other.id;
             other.disconnectFn = nullptr;
         }
@@ -39,12 +43,20 @@ public:
             disconnectFn = nullptr;
         }
     }
-    /// True while the listener is registered with a live event.
-    bool IsConnected() const { return disconnectFn && !state.expired(); }
+    /// True while the listener is registered with a live event: false once it is disconnected, the
+    /// event is cleared or the event is gone.
+    bool IsConnected() const {
+        if (!disconnectFn) {
+            return false;
+        }
+        const auto alive = state.lock();
+        return alive && registeredFn(alive.get(), id);
+    }
 
 private:
     std::weak_ptr<void> state;
     void (*disconnectFn)(void*, std::uint64_t) = nullptr;
+    bool (*registeredFn)(const void*, std::uint64_t) = nullptr;
     std::uint64_t id = 0;
 };
 
@@ -80,7 +92,7 @@ public:
     [[nodiscard]] Connection Subscribe(Handler handler) {
         std::uint64_t id = ++state->nextId;
         state->slots.push_back({id, std::move(handler)});
-        return Connection(std::weak_ptr<void>(state), &Event::DisconnectById, id);
+        return Connection(std::weak_ptr<void>(state), &Event::DisconnectById, &Event::IsRegistered, id);
     }
 
     /// Calls every listener registered before the call, in subscription order.
@@ -156,6 +168,18 @@ private:
                 return;
             }
         }
+    }
+
+    // A slot whose handler was dropped during a raise stays in the list until the raise ends, so
+    // it counts as gone as soon as its handler is.
+    static bool IsRegistered(const void* raw, std::uint64_t id) {
+        const auto* s = static_cast<const State*>(raw);
+        for (const Slot& slot : s->slots) {
+            if (slot.id == id) {
+                return static_cast<bool>(slot.handler);
+            }
+        }
+        return false;
     }
 
     std::shared_ptr<State> state;

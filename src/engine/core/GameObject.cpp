@@ -154,18 +154,22 @@ void GameObject::MarkDestroying() {
     }
 }
 
+void GameObject::EndComponent(Component& c) {
+    c.StopAllRoutines();
+    if (c.activeAndEnabled) {
+        c.activeAndEnabled = false;
+        c.OnDisable();
+    }
+    if (c.awoken) {
+        c.awoken = false;
+        c.OnDestroy();
+    }
+}
+
 void GameObject::RunDestroyCallbacks() {
     for (std::size_t i = 0; i < components.size(); ++i) {
         Component& c = *components[i];
-        c.StopAllRoutines();
-        if (c.activeAndEnabled) {
-            c.activeAndEnabled = false;
-            c.OnDisable();
-        }
-        if (c.awoken) {
-            c.awoken = false;
-            c.OnDestroy();
-        }
+        EndComponent(c);
         c.destroying = true;
     }
     for (std::size_t i = 0; i < transform.Children().size(); ++i) {
@@ -201,15 +205,7 @@ void GameObject::DestroyImmediate(GameObject& object) {
 }
 
 void GameObject::RemoveComponentNow(Component& c) {
-    c.StopAllRoutines();
-    if (c.activeAndEnabled) {
-        c.activeAndEnabled = false;
-        c.OnDisable();
-    }
-    if (c.awoken) {
-        c.awoken = false;
-        c.OnDestroy();
-    }
+    EndComponent(c);
     auto it =
         std::find_if(components.begin(), components.end(), [&](const auto& p) { return p.get() == &c; });
     if (it != components.end()) {

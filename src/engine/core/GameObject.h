@@ -149,6 +149,8 @@ private:
     void MarkDestroying();
     void RunDestroyCallbacks();
     void RemoveComponentNow(Component& c);
+    // Stops the component's routines, then runs OnDisable and OnDestroy where each is due.
+    static void EndComponent(Component& c);
 
     std::string name;
     std::string tag = "Untagged";

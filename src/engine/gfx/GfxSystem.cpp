@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/gfx/CameraTextures.h"
 #include "engine/gfx/Image.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
@@ -24,6 +25,7 @@ const Color BAR_COLOR(0.05f, 0.06f, 0.08f, 1.0f);
 GfxSystem::GfxSystem(std::unique_ptr<Surface> ownedWindow) : window(std::move(ownedWindow)) {
     if (window) {
         renderer = std::make_unique<Renderer>();
+        cameraTextures = std::make_unique<CameraTextures>();
     }
 }
 
@@ -38,6 +40,7 @@ GfxSystem::~GfxSystem() {
     if (frameFence) {
         glDeleteSync(static_cast<GLsync>(frameFence));
     }
+    cameraTextures.reset();
     renderer.reset();
     window.reset();
 }
@@ -238,6 +241,8 @@ void GfxSystem::OnRender() {
     lastFrameStart = start;
     const int w = window->DrawableWidth();
     const int h = window->DrawableHeight();
+    // Before the main view, so its textures are current when the overlays show them.
+    cameraTextures->Draw(*renderer, RenderSettings::Current(), quality->Scale());
     BindTarget(w, h);
     DrawScene(w, h);
     glDisable(GL_DEPTH_TEST);

@@ -15,9 +15,12 @@
 
 namespace engine::gfx {
 
+class CameraTextures;
+
 /// The engine's drawing service on a window (any `Surface`). `OnInput` polls the window into `engine::Input`
-/// (a close request asks the engine to quit; F12 saves a screenshot); `OnRender` prepares the main camera's
-/// draw list, draws it, runs the overlays and shows the frame. Built without a window it runs headless: input
+/// (a close request asks the engine to quit; F12 saves a screenshot); `OnRender` draws the cameras that
+/// target textures (`CameraTextures`), prepares the main camera's draw list, draws it, runs the overlays
+/// and shows the frame. Built without a window it runs headless: input
 /// is only cleared per frame and nothing is drawn. A hidden window draws into an off-screen framebuffer, so
 /// captures and screenshots read real pixels.
 class GfxSystem : public engine::EngineSystem {
@@ -33,6 +36,8 @@ public:
     bool HasWindow() const { return window != nullptr; }
     Surface* GetWindow() const { return window.get(); }
     Renderer* GetRenderer() const { return renderer.get(); }
+    /// The texture passes; nullptr without a window.
+    CameraTextures* GetCameraTextures() const { return cameraTextures.get(); }
     /// The draw list of the last frame.
     const engine::DrawList& LastDrawList() const { return drawList; }
 
@@ -75,6 +80,7 @@ private:
 
     std::unique_ptr<Surface> window;
     std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<CameraTextures> cameraTextures;
     engine::DrawList drawList;
     engine::Event<int, int> overlays;
     std::string pendingScreenshot;

@@ -504,7 +504,8 @@ void Renderer::Render(const DrawList& list, const RenderSettings& settings, int 
     glEnable(GL_SCISSOR_TEST);
     glScissor(x, y, width, height);
     const Color clear = settings.skyGradient ? settings.skyHorizon : settings.clearColor;
-    glClearColor(clear.x, clear.y, clear.z, 1.0f);
+    // A clear colour's alpha matters where the picture is a texture shown over something else.
+    glClearColor(clear.x, clear.y, clear.z, settings.skyGradient ? 1.0f : clear.w);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!ready) {

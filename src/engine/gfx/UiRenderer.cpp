@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/gfx/ShaderProgram.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/ui/UiMesh.h"
 
 #include <SDL.h>
@@ -176,7 +177,13 @@ void UiRenderer::Render(const ui::UiMesh& mesh, int width, int height) {
         }
         ++batchesDrawn;
         int mode = 0;
-        if (const ui::UiTexture* t = batch.texture) {
+        // A camera's picture not drawn yet leaves its textured triangles out.
+        bool picturePending = false;
+        if (const RenderTexture* drawn = batch.texture ? batch.texture->Source() : nullptr) {
+            glBindTexture(GL_TEXTURE_2D, drawn->NativeHandle());
+            picturePending = drawn->NativeHandle() == 0;
+            mode = 2;
+        } else if (const ui::UiTexture* t = batch.texture) {
             GpuTexture& gpu = textures[t->Id()];
             if (gpu.name == 0) {
                 glGenTextures(1, &gpu.name);
@@ -234,6 +241,10 @@ void UiRenderer::Render(const ui::UiMesh& mesh, int width, int height) {
                 runEnd += 3;
             }
             runEnd = std::min(runEnd, end);
+            if (textured && picturePending) {
+                runStart = runEnd;
+                continue;
+            }
             const unsigned use = !textured ? plainProgram : mode == 1 ? alphaProgram : program;
             if (use != bound) {
                 glUseProgram(use);

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Screen.h"
 
 #include <algorithm>
@@ -27,10 +28,16 @@ void Camera::SetClipPlanes(float nearDistance, float farDistance) {
 }
 
 int Camera::PixelWidth() const {
+    if (targetTexture) {
+        return targetTexture->Width();
+    }
     return pixelWidth > 0 ? pixelWidth : Screen::ViewWidth();
 }
 
 int Camera::PixelHeight() const {
+    if (targetTexture) {
+        return targetTexture->Height();
+    }
     return pixelHeight > 0 ? pixelHeight : Screen::ViewHeight();
 }
 
@@ -85,6 +92,9 @@ Ray Camera::ScreenPointToRay(const Vector2& screen) const {
 Camera* Camera::Main() {
     Camera* first = nullptr;
     for (Camera* c : registry) {
+        if (c->targetTexture) {
+            continue;
+        }
         if (c->GetGameObject().CompareTag("MainCamera")) {
             return c;
         }

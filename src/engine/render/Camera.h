@@ -2,11 +2,16 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/MathUtil.h"
+#include "engine/render/Color.h"
 #include "engine/render/Frustum.h"
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine {
+
+class RenderTexture;
 
 /// A half-line from `origin` along the unit vector `direction`.
 struct Ray {
@@ -17,6 +22,9 @@ struct Ray {
 
 /// A perspective view from its object's transform, looking along the object's forward (+z) with its
 /// up. The pixel size is the screen's unless set. The projections are plain maths and work headless.
+/// With a target texture the camera draws into that texture instead of the screen, before the
+/// screen's camera, clearing to its background colour; it draws only the objects of the layers in its
+/// culling mask.
 class Camera : public Component {
 public:
     /// A camera at its object's transform with a 50 degree vertical field of view.
@@ -35,8 +43,23 @@ public:
     /// one set here. Screen points of the camera count from that image's bottom-left corner.
     int PixelWidth() const;
     int PixelHeight() const;
-    /// Draws into `width` × `height` pixels instead of the screen; 0 × 0 follows the screen again.
+    /// Draws into `width` × `height` pixels instead of the screen; 0 × 0 follows the screen again. A
+    /// target texture's size comes before this one.
     void SetPixelSize(int width, int height);
+
+    /// The texture drawn into instead of the screen, or nullptr (the default) for the screen. The
+    /// camera shares it; the drawing layer keeps its pixels while anyone does.
+    const std::shared_ptr<RenderTexture>& TargetTexture() const { return targetTexture; }
+    void SetTargetTexture(std::shared_ptr<RenderTexture> texture) { targetTexture = std::move(texture); }
+    /// What a camera with a target texture clears to, alpha included, where the sky would be drawn;
+    /// transparent by default, so whatever shows the texture shows through around the objects.
+    const Color& BackgroundColor() const { return backgroundColor; }
+    void SetBackgroundColor(const Color& value) { backgroundColor = value; }
+    /// Bit n set: objects on layer n are drawn. Every layer by default.
+    std::uint32_t CullingMask() const { return cullingMask; }
+    void SetCullingMask(std::uint32_t value) { cullingMask = value; }
+    /// True when objects on `layer` (0..31) are drawn by this camera.
+    bool Draws(int layer) const { return layer >= 0 && layer < 32 && ((cullingMask >> layer) & 1u) != 0; }
     float Aspect() const { return float(PixelWidth()) / float(PixelHeight()); }
 
     /// World to camera space (x right, y up, z forward).
@@ -59,7 +82,8 @@ public:
     /// The ray from the camera through a pixel (origin bottom-left).
     Ray ScreenPointToRay(const Vector2& screen) const;
 
-    /// The camera of the object tagged "MainCamera", else the first enabled camera; nullptr when none.
+    /// The screen's camera: the one of the object tagged "MainCamera", else the first enabled camera;
+    /// cameras with a target texture are never it. nullptr when none.
     static Camera* Main();
     /// Every camera now active and enabled, in order of enabling.
     static const std::vector<Camera*>& All() { return registry; }
@@ -76,6 +100,9 @@ private:
     float farClip = 400.0f;
     int pixelWidth = 0;
     int pixelHeight = 0;
+    std::shared_ptr<RenderTexture> targetTexture;
+    Color backgroundColor{0.0f, 0.0f, 0.0f, 0.0f};
+    std::uint32_t cullingMask = ~0u;
     bool registered = false;
 
     static inline std::vector<Camera*> registry;

@@ -61,6 +61,7 @@ void DrawList::Prepare(const Camera& camera, const std::vector<MeshRenderer*>& r
     cameraPosition = camera.GetTransform().Position();
     cameraForward = camera.GetTransform().Forward();
     pixelsPerMetre = projection[1][1] * 0.5f * float(camera.PixelHeight());
+    cullingMask = camera.CullingMask();
     AddRenderers(renderers);
 }
 
@@ -79,7 +80,8 @@ void DrawList::AddRenderers(const std::vector<MeshRenderer*>& renderers) {
     const RenderSettings& settings = RenderSettings::Current();
     for (const MeshRenderer* r : renderers) {
         const Mesh* mesh = r->SharedMesh().get();
-        if (!r->Visible() || !mesh || mesh->TriangleCount() == 0 || !r->IsActiveAndEnabled()) {
+        if (!r->Visible() || !mesh || mesh->TriangleCount() == 0 || !r->IsActiveAndEnabled() ||
+            !OnCameraLayer(r->GetGameObject())) {
             continue;
         }
         const Bounds& wb = r->WorldBounds();
@@ -154,6 +156,9 @@ void DrawList::AddParticles() {
     particleScratch.clear();
     particleDepth.clear();
     for (const ParticleSystem* ps : ParticleSystem::All()) {
+        if (!OnCameraLayer(ps->GetGameObject())) {
+            continue;
+        }
         for (const Particle& p : ps->Particles()) {
             const Vector3 pos = ps->WorldPosition(p);
             const float depth = glm::dot(pos - cameraPosition, cameraForward);
@@ -181,8 +186,15 @@ void DrawList::AddParticles() {
 
 void DrawList::AddTrails() {
     for (const TrailRenderer* t : TrailRenderer::All()) {
+        if (!OnCameraLayer(t->GetGameObject())) {
+            continue;
+        }
         t->BuildRibbon(cameraPosition, trailVertices, trailIndices);
     }
+}
+
+bool DrawList::OnCameraLayer(const GameObject& object) const {
+    return ((cullingMask >> object.Layer()) & 1u) != 0;
 }
 
 int DrawList::DrawCount() const {

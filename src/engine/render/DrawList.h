@@ -11,6 +11,7 @@
 namespace engine {
 
 class Camera;
+class GameObject;
 class MeshRenderer;
 
 /// Placement and colour of one drawn copy of a mesh.
@@ -49,9 +50,9 @@ struct BlobShadow {
     float strength = 0.4f;
 };
 
-/// Everything one camera draws this frame, prepared on the CPU: visible renderers culled to the
-/// frustum and gathered into instanced batches (opaque front to back, transparent back to front),
-/// particles as billboards sorted back to front, trails as one ribbon mesh, blob shadows. A
+/// Everything one camera draws this frame, prepared on the CPU: visible renderers on the camera's
+/// layers culled to the frustum and gathered into instanced batches (opaque front to back, transparent back
+/// to front), particles as billboards sorted back to front, trails as one ribbon mesh, blob shadows. A
 /// material's outline is left out where it would be thinner than `MIN_OUTLINE_PIXELS` on screen,
 /// and a detailed mesh whose bounds span fewer than `LOD_PIXELS` is drawn as its `MeshLod` stand-in
 /// (made once per mesh geometry and kept while it is drawn).
@@ -106,6 +107,8 @@ private:
     void AddRenderers(const std::vector<MeshRenderer*>& renderers);
     void AddParticles();
     void AddTrails();
+    // True when the camera draws the layer of `object`.
+    bool OnCameraLayer(const GameObject& object) const;
 
     struct Item {
         const MeshRenderer* renderer;
@@ -141,6 +144,7 @@ private:
     };
     std::unordered_map<std::uint64_t, Lod> lods;
     std::uint64_t prepared = 0;
+    std::uint32_t cullingMask = ~0u;
     int culled = 0;
 };
 

@@ -1,29 +1,40 @@
 #pragma once
 
+#include "engine/render/RenderTexture.h"
+
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine::ui {
 
 /// Pixels the UI samples from (the glyph atlas, sprite sheets). The drawing layer uploads a texture
 /// the first time it meets it and again whenever `Version()` changes. Row 0 of the pixels is at v = 0.
+/// A texture made over a `RenderTexture` holds no pixels of its own: it shows what a camera drew into
+/// that one, and nothing before the first drawing.
 class UiTexture {
 public:
-    /// Pixel layout: one coverage byte (glyph atlases) or four colour bytes.
-    enum class Format { Alpha8, Rgba8 };
+    /// Pixel layout: one coverage byte (glyph atlases), four colour bytes, or a camera's picture.
+    enum class Format { Alpha8, Rgba8, Rendered };
 
     UiTexture(int w, int h, Format f)
         : width(w), height(h), format(f), pixels(std::size_t(w) * h * BytesPerPixel()), id(++nextId) {}
+    /// Shows `drawn` (shared: it lives while this does); its size is this texture's.
+    explicit UiTexture(std::shared_ptr<const RenderTexture> drawn)
+        : width(drawn ? drawn->Width() : 1), height(drawn ? drawn->Height() : 1), format(Format::Rendered),
+          id(++nextId), source(std::move(drawn)) {}
     UiTexture(const UiTexture&) = delete;
     UiTexture& operator=(const UiTexture&) = delete;
 
     /// Unique for the process's lifetime (a new texture never reuses an old one's id).
     std::uint64_t Id() const { return id; }
 
-    int Width() const { return width; }
-    int Height() const { return height; }
+    int Width() const { return source ? source->Width() : width; }
+    int Height() const { return source ? source->Height() : height; }
     Format PixelFormat() const { return format; }
-    int BytesPerPixel() const { return format == Format::Alpha8 ? 1 : 4; }
+    int BytesPerPixel() const { return format == Format::Alpha8 ? 1 : (format == Format::Rgba8 ? 4 : 0); }
+    /// The camera's texture shown, or nullptr for a texture of pixels.
+    const RenderTexture* Source() const { return source.get(); }
     /// Pixel bytes, `Width() * Height() * BytesPerPixel()` of them.
     const std::vector<std::uint8_t>& Pixels() const { return pixels; }
     /// Writable pixels; call `MarkChanged` after editing.
@@ -38,6 +49,7 @@ private:
     Format format;
     std::vector<std::uint8_t> pixels;
     std::uint64_t id;
+    std::shared_ptr<const RenderTexture> source;
     std::uint64_t version = 1;
     static inline std::uint64_t nextId = 0;
 };

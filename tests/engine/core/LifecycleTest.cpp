@@ -147,6 +147,39 @@ TEST(EventTest, ConnectionOutlivingItsEventIsHarmless) {
     c.Disconnect();
 }
 
+TEST(EventTest, ConnectionsReportTheirListenerGoneOnceTheEventIsCleared) {
+    Event<> e;
+    Connection kept = e.Subscribe([] {});
+    Connection dropped = e.Subscribe([] {});
+    dropped.Disconnect();
+    EXPECT_TRUE(kept.IsConnected());
+    EXPECT_FALSE(dropped.IsConnected());
+    e.Clear();
+    EXPECT_FALSE(kept.IsConnected());
+    Connection later = e.Subscribe([] {});
+    EXPECT_TRUE(later.IsConnected()) << "a listener added after the clear is registered";
+    EXPECT_FALSE(kept.IsConnected()) << "and is not mistaken for a cleared one";
+    kept.Disconnect();
+    EXPECT_TRUE(later.IsConnected());
+    EXPECT_EQ(e.ListenerCount(), 1u);
+}
+
+TEST(EventTest, ClearingOrDisconnectingDuringARaiseShowsAtOnce) {
+    Event<> e;
+    Connection other;
+    bool seenDuringRaise = true;
+    Connection clearer = e.Subscribe([&] {
+        other.Disconnect();
+        e.Clear();
+        seenDuringRaise = clearer.IsConnected() || other.IsConnected();
+    });
+    other = e.Subscribe([] {});
+    e.Raise();
+    EXPECT_FALSE(seenDuringRaise);
+    EXPECT_FALSE(clearer.IsConnected());
+    EXPECT_FALSE(e.HasListeners());
+}
+
 namespace {
 class Waiter : public Component {
 public:

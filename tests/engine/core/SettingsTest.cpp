@@ -1,6 +1,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -23,18 +24,10 @@ protected:
         std::string pattern = (fs::temp_directory_path() / "swerve-settings-XXXXXX").string();
         folder = mkdtemp(pattern.data());
         Paths::SetConfigFolder(folder);
-        engine::Log::SetConsole(false);
-        previous = engine::Log::SetObserver([this](engine::Log::Kind kind, const std::string& line) {
-            if (kind == engine::Log::Kind::Error) {
-                errors.push_back(line);
-            }
-        });
         settings.Declare(SettingDeclaration::Int("test.count", 3, "a count").Range(0, 10));
         settings.Declare(SettingDeclaration::Bool("test.enabled", false, "a switch"));
     }
     ~SettingsTest() override {
-        engine::Log::SetObserver(previous);
-        engine::Log::SetConsole(true);
         Paths::SetConfigFolder({});
         std::error_code ec;
         fs::remove_all(folder, ec);
@@ -54,8 +47,8 @@ protected:
     }
 
     std::string folder;
-    std::vector<std::string> errors;
-    engine::Log::Observer previous;
+    test_support::LogCapture log;
+    std::vector<std::string>& errors = log.errors;
     Settings settings;
 };
 

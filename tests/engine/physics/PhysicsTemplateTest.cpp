@@ -2,6 +2,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
 #include "engine/physics/PhysicsComponentTypes.h"
+#include "support/LogCapture.h"
 
 #include <string>
 #include <vector>
@@ -17,22 +18,10 @@ using physics_test::PhysicsFixture;
 
 class PhysicsTemplateTest : public PhysicsFixture {
 protected:
-    PhysicsTemplateTest() {
-        engine::PhysicsComponentTypes::Register();
-        engine::Log::SetConsole(false);
-        previous = engine::Log::SetObserver([this](engine::Log::Kind kind, const std::string& line) {
-            if (kind == engine::Log::Kind::Error) {
-                logged.push_back(line);
-            }
-        });
-    }
-    ~PhysicsTemplateTest() override {
-        engine::Log::SetObserver(previous);
-        engine::Log::SetConsole(true);
-    }
+    PhysicsTemplateTest() { engine::PhysicsComponentTypes::Register(); }
 
-    std::vector<std::string> logged;
-    engine::Log::Observer previous;
+    test_support::LogCapture log;
+    std::vector<std::string>& logged = log.errors;
 };
 
 // Out-of-range values are refused by the template with the field named, before any component exists

@@ -1,6 +1,7 @@
 #include "engine/render/Camera.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Screen.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,23 @@ TEST_F(CameraTest, PixelSizeOverridesScreen) {
     EXPECT_NEAR(camera->WorldToScreenPoint({0, 2, 6}).x, 50.0f, 1e-3f);
     camera->SetPixelSize(0, 0);
     EXPECT_EQ(camera->PixelWidth(), 720);
+}
+
+TEST_F(CameraTest, ACameraDrawingIntoATextureTakesItsSizeAndIsNeverTheScreensCamera) {
+    GameObject& other = GameObject::Create("preview");
+    other.SetTag("MainCamera");
+    Camera& preview = other.AddComponent<Camera>();
+    preview.SetPixelSize(50, 50);
+    auto texture = std::make_shared<RenderTexture>(256, 128);
+    preview.SetTargetTexture(texture);
+    EXPECT_EQ(Camera::Main(), camera) << "tagged, but drawing into a texture";
+    EXPECT_EQ(preview.PixelWidth(), 256);
+    EXPECT_FLOAT_EQ(preview.Aspect(), 2.0f);
+    texture->SetSize(0, 64);
+    EXPECT_EQ(preview.PixelWidth(), 1) << "sizes below one pixel are raised";
+    preview.SetTargetTexture(nullptr);
+    EXPECT_EQ(Camera::Main(), &preview);
+    EXPECT_EQ(preview.PixelWidth(), 50);
 }
 
 }

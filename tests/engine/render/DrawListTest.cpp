@@ -91,6 +91,33 @@ TEST_F(DrawListTest, ParticlesSortedFarthestFirstAndShadowsListed) {
     EXPECT_EQ(list.DrawCount(), 3);
 }
 
+TEST_F(DrawListTest, OnlyTheLayersOfTheCullingMaskAreListedShadowsAndParticlesIncluded) {
+    constexpr int HIDDEN = 9;
+    Add(box, {0, 0, 5}, Color(1));
+    MeshRenderer& aside = Add(ball, {1, 0, 5}, Color(1));
+    aside.SetBlobShadowRadius(0.5f);
+    aside.GetGameObject().SetLayer(HIDDEN);
+    GameObject& fx = GameObject::Create("fx");
+    fx.SetLayer(HIDDEN);
+    fx.GetTransform().SetPosition({0, 0, 10});
+    auto& ps = fx.AddComponent<ParticleSystem>();
+    ps.Settings().speed = {0, 0};
+    ps.Emit(5);
+    DrawList list;
+    list.Prepare(*camera);
+    EXPECT_EQ(list.Instances().size(), 2u);
+    EXPECT_EQ(list.Shadows().size(), 1u);
+    EXPECT_EQ(list.Particles().size(), 5u);
+    camera->SetCullingMask(~(1u << HIDDEN));
+    EXPECT_FALSE(camera->Draws(HIDDEN));
+    list.Prepare(*camera);
+    ASSERT_EQ(list.Instances().size(), 1u);
+    EXPECT_EQ(list.Opaque()[0].mesh, box.get());
+    EXPECT_TRUE(list.Shadows().empty());
+    EXPECT_TRUE(list.Particles().empty());
+    EXPECT_EQ(list.CulledCount(), 0) << "left out by layer, not by the view";
+}
+
 }
 
 TEST_F(DrawListTest, OutlinesThinnerThanHalfAPixelAreLeftOut) {

@@ -148,6 +148,9 @@ TEST_F(AdsScene, NoVideoOnlineIsRefusedAtOnceWithoutAnEvent) {
     Create();
     bool answered = false;
     bool answer = true;
+    int reported = 0;
+    engine::Connection report =
+        AdvertisingManager::OnRewardedReported.Subscribe([&](const std::string&, bool) { ++reported; });
     ads->ShowRewardedVideo("skip", {}, [&](bool ok) {
         answered = true;
         answer = ok;
@@ -156,6 +159,7 @@ TEST_F(AdsScene, NoVideoOnlineIsRefusedAtOnceWithoutAnEvent) {
     EXPECT_FALSE(answer);
     engine.RunFrames(3);
     EXPECT_TRUE(events.empty());
+    EXPECT_EQ(reported, 0) << "no video was shown";
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.0f);
 }
 
@@ -167,6 +171,13 @@ TEST_F(AdsScene, AVideoStopsGameTimeAndReportsOnceAfterTimeRuns) {
     EXPECT_TRUE(ads->isRewardedAvailable);
     int calls = 0;
     float scaleAtAnswer = -1.0f;
+    // The outcome is announced once, before the requester hears of it.
+    std::vector<std::string> reported;
+    engine::Connection report =
+        AdvertisingManager::OnRewardedReported.Subscribe([&](const std::string& placement, bool earned) {
+            reported.push_back(placement + (earned ? " earned" : " not earned") + " after " +
+                               std::to_string(calls) + " answers");
+        });
     ads->ShowRewardedVideo("gift_open", {}, [&](bool ok) {
         ++calls;
         EXPECT_TRUE(ok);
@@ -178,6 +189,7 @@ TEST_F(AdsScene, AVideoStopsGameTimeAndReportsOnceAfterTimeRuns) {
     EXPECT_EQ(calls, 1);
     EXPECT_FLOAT_EQ(scaleAtAnswer, 1.0f);
     EXPECT_EQ(CountEvents("REWARDED_SHOW"), 1);
+    EXPECT_EQ(reported, std::vector<std::string>{"gift_open earned after 0 answers"});
 }
 
 // A reward notification that follows the close within the close check still counts; a later one is

@@ -75,6 +75,13 @@ TEST(RewardValues, ChestAndGiftCoinPrizesAreTheirStepsOnly) {
     const Ui::RewardInfo skin = sure.Roll();
     ASSERT_TRUE(skin.isHuman);
     EXPECT_EQ(skin.shopItem->InventoryId(), "alien") << "the one skin of the video group";
+    // Once it is owned the gift would give nothing with it: it pays coins instead.
+    h.model.AddItem(skin.shopItem);
+    for (int i = 0; i < 20; ++i) {
+        const Ui::RewardInfo prize = sure.Roll();
+        ASSERT_FALSE(prize.isHuman) << "an owned skin rolled";
+        EXPECT_GE(prize.coinsCount, 50);
+    }
     h.shop.Close();
 }
 

@@ -6,10 +6,16 @@
 #include "engine/core/Tweens.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/PointerEventData.h"
 #include "engine/ui/UiFactory.h"
 #include "game/bot/BotWorld.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 using engine::Vector2;
 
@@ -103,6 +109,48 @@ TEST(BotPlayerTest, NextStepPressesAButtonByNameThroughTheEventSystem) {
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(outcomes, (std::vector<BotOutcome>{BotOutcome::Goal, BotOutcome::Goal}));
     EXPECT_EQ(w.bot->Kicks(), 2);
+}
+
+namespace {
+
+// Records the drag that reaches it.
+class DragProbe : public engine::Component,
+                  public engine::ui::IBeginDragHandler,
+                  public engine::ui::IDragHandler,
+                  public engine::ui::IEndDragHandler {
+public:
+    void OnBeginDrag(engine::ui::PointerEventData& d) override { begin = d.pressPosition; }
+    void OnDrag(engine::ui::PointerEventData&) override { ++moves; }
+    void OnEndDrag(engine::ui::PointerEventData& d) override { end = d.position; }
+    std::optional<Vector2> begin;
+    std::optional<Vector2> end;
+    int moves = 0;
+};
+
+}
+
+// A page of a list is turned by a swipe: the bot puts its finger on the object, moves it over a few
+// frames by the offset asked for and lifts it there.
+TEST(BotPlayerTest, ADragTouchesTheObjectMovesByTheOffsetAndLifts) {
+    bot_test::BotWorld w(EXAMPLE);
+    ASSERT_TRUE(w.Ready());
+    engine::ui::Canvas& page = engine::ui::Canvas::Create("Shop", 10);
+    engine::GameObject& strip =
+        engine::ui::UiFactory::Element(page.GetGameObject(), "Strip", Vector2(600, 300));
+    strip.AddComponent<engine::ui::Image>();
+    DragProbe& probe = strip.AddComponent<DragProbe>();
+    int steps = 0;
+    w.bot->SetIdleStep([&]() -> std::optional<BotAction> {
+        return steps++ == 0 ? std::optional<BotAction>(BotAction::Drag("Strip", Vector2(-200.0f, 0.0f)))
+                            : std::optional<BotAction>(BotAction::Stop());
+    });
+    ASSERT_TRUE(w.PlayUntilStopped(5.0f));
+    ASSERT_TRUE(probe.begin && probe.end) << "the drag began and ended on the strip";
+    EXPECT_EQ(*probe.begin, engine::ui::EventSystem::CenterOf(strip));
+    EXPECT_NEAR(probe.end->x - probe.begin->x, -200.0f, 0.01f);
+    EXPECT_NEAR(probe.end->y, probe.begin->y, 0.01f);
+    EXPECT_GE(probe.moves, BotPlayer::DRAG_FRAMES / 2);
+    EXPECT_EQ(w.bot->Swipes(), 0) << "no kick was swiped meanwhile";
 }
 
 TEST(BotPlayerTest, AnUnreachableGoalEndsWithTheBallAtRestAndAGatedInputWithNoShot) {

@@ -1,6 +1,7 @@
 #include "levels/GeneratorConfigLoader.h"
 
 #include "engine/core/Log.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -63,18 +64,8 @@ protected:
             ("swerve_generator_config_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
              "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder / "tuning");
-        previous = engine::Log::SetObserver([this](engine::Log::Kind kind, const std::string& line) {
-            if (kind == engine::Log::Kind::Error) {
-                errors.push_back(line);
-            }
-        });
-        engine::Log::SetConsole(false);
     }
-    void TearDown() override {
-        engine::Log::SetConsole(true);
-        engine::Log::SetObserver(previous);
-        std::filesystem::remove_all(folder);
-    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
 
     // Empty template files for every path of the configuration: the loader checks they exist.
     void AddTemplates(const json& node) {
@@ -98,8 +89,8 @@ protected:
     }
 
     std::filesystem::path folder;
-    engine::Log::Observer previous;
-    std::vector<std::string> errors;
+    test_support::LogCapture log;
+    std::vector<std::string>& errors = log.errors;
 };
 
 }

@@ -8,6 +8,7 @@
 #include "levels/Stage.h"
 #include "platform/MemoryKeyValueStore.h"
 #include "support/EventTestHook.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -112,17 +113,7 @@ Generator::Config TwoThemeConfig() {
 
 class GeneratorTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        engine::Random::InitState(1234);
-        previous = engine::Log::SetObserver([this](engine::Log::Kind kind, const std::string& line) {
-            (kind == engine::Log::Kind::Error ? errors : infos).push_back(line);
-        });
-        engine::Log::SetConsole(false);
-    }
-    void TearDown() override {
-        engine::Log::SetConsole(true);
-        engine::Log::SetObserver(previous);
-    }
+    void SetUp() override { engine::Random::InitState(1234); }
 
     // A generator as made at the start of a run: state only from the store.
     Generator& Start(std::optional<Generator::Config> config) {
@@ -140,9 +131,9 @@ protected:
     FakeInstantiation fake;
     engine::Event<bool, int> levelComplete;
     engine::GameObject* object = nullptr;
-    engine::Log::Observer previous;
-    std::vector<std::string> errors;
-    std::vector<std::string> infos;
+    test_support::LogCapture log;
+    std::vector<std::string>& errors = log.errors;
+    std::vector<std::string>& infos = log.infos;
 };
 
 }

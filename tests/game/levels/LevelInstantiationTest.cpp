@@ -17,6 +17,7 @@
 #include "levels/StageComponentTypes.h"
 #include "levels/Tribune.h"
 #include "platform/MemoryKeyValueStore.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -93,10 +94,6 @@ class LevelInstantiationTest : public ::testing::Test {
 protected:
     LevelInstantiationTest() {
         StageComponentTypes::Register();
-        previousObserver = engine::Log::SetObserver([this](engine::Log::Kind kind, const std::string& line) {
-            (kind == engine::Log::Kind::Error ? errors : infos).push_back(line);
-        });
-        engine::Log::SetConsole(false);
         root = std::filesystem::temp_directory_path() /
                ("swerve_instantiation_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
                 "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -124,8 +121,6 @@ protected:
     }
     ~LevelInstantiationTest() override {
         Stage::SetGameKeyPrefab(nullptr);
-        engine::Log::SetConsole(true);
-        engine::Log::SetObserver(previousObserver);
         std::error_code ignored;
         std::filesystem::remove_all(root, ignored);
     }
@@ -162,9 +157,9 @@ protected:
         return names;
     }
 
-    engine::Log::Observer previousObserver;
-    std::vector<std::string> errors;
-    std::vector<std::string> infos;
+    test_support::LogCapture log;
+    std::vector<std::string>& errors = log.errors;
+    std::vector<std::string>& infos = log.infos;
     std::filesystem::path root;
     engine::Engine engine;
     engine::PhysicsWorld& world = engine.AddSystem<engine::PhysicsWorld>();

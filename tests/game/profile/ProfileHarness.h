@@ -8,6 +8,7 @@
 #include "profile/UserProfileRepository.h"
 #include "profile/UserProfileStorage.h"
 #include "shop/TamroShopItem.h"
+#include "support/LogCapture.h"
 
 #include <string>
 #include <vector>
@@ -15,18 +16,8 @@
 namespace testing_profile {
 
 /// Collects log lines while alive and keeps them off the console.
-class LogCapture {
+class LogCapture : public test_support::LogCapture {
 public:
-    LogCapture() {
-        previous = engine::Log::SetObserver([this](engine::Log::Kind kind, const std::string& line) {
-            (kind == engine::Log::Kind::Error ? errors : infos).push_back(line);
-        });
-        engine::Log::SetConsole(false);
-    }
-    ~LogCapture() {
-        engine::Log::SetConsole(true);
-        engine::Log::SetObserver(previous);
-    }
     /// True when some error line contains `text`.
     bool HasError(const std::string& text) const {
         for (const auto& line : errors) {
@@ -36,12 +27,6 @@ public:
         }
         return false;
     }
-
-    std::vector<std::string> errors;
-    std::vector<std::string> infos;
-
-private:
-    engine::Log::Observer previous;
 };
 
 /// An in-memory store installed as the process's store, with the four profile layers over it.

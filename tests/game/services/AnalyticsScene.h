@@ -18,6 +18,7 @@
 #include "shell/DataModelManager.h"
 #include "shell/GameServices.h"
 #include "shop/TamroShopGoods.h"
+#include "support/LogCapture.h"
 
 #include <chrono>
 #include <memory>
@@ -39,10 +40,6 @@ public:
     AnalyticsScene()
         : queue(engine.AddSystem<platform::ServicePump>().Queue()), appInfo(queue),
           geolocation(queue, platform::GeoResult{true, "Germany", "DE", {}}, 2) {
-        previousLog = engine::Log::SetObserver([this](engine::Log::Kind kind, const std::string& line) {
-            (kind == engine::Log::Kind::Error ? errors : infos).push_back(line);
-        });
-        engine::Log::SetConsole(false);
         engine::Clock::Set(START);
         engine::Clock::SetLocalOffset(std::chrono::minutes{60});
         platform::PlatformServices& s = platform::PlatformServices::Current();
@@ -61,8 +58,6 @@ public:
         engine::Application::SetPaused(false);
         platform::PlatformServices::Current() = previous;
         engine::Clock::Reset();
-        engine::Log::SetConsole(true);
-        engine::Log::SetObserver(previousLog);
     }
     AnalyticsScene(const AnalyticsScene&) = delete;
     AnalyticsScene& operator=(const AnalyticsScene&) = delete;
@@ -126,12 +121,12 @@ public:
     engine::GameObject* root = nullptr;
     Managers::AnalyticsManager* analyticsManager = nullptr;
     Managers::StatisticsManager* statistics = nullptr;
-    std::vector<std::string> errors;
-    std::vector<std::string> infos;
+    test_support::LogCapture log;
+    std::vector<std::string>& errors = log.errors;
+    std::vector<std::string>& infos = log.infos;
 
 private:
     platform::PlatformServices previous;
-    engine::Log::Observer previousLog;
 };
 
 /// The value of the first parameter named `key`, or nothing.

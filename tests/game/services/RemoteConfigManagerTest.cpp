@@ -6,6 +6,7 @@
 #include "platform/RecordingAnalytics.h"
 #include "platform/ScriptedRemoteConfigClient.h"
 #include "platform/ServicePump.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,22 +23,14 @@ protected:
     void SetUp() override {
         RemoteConfigManager::ClearInstance();
         queue = engine.AddSystem<platform::ServicePump>().Queue();
-        previous = engine::Log::SetObserver([this](engine::Log::Kind kind, const std::string& line) {
-            (kind == engine::Log::Kind::Error ? errors : infos).push_back(line);
-        });
-        engine::Log::SetConsole(false);
     }
-    void TearDown() override {
-        engine::Log::SetConsole(true);
-        engine::Log::SetObserver(previous);
-        RemoteConfigManager::ClearInstance();
-    }
+    void TearDown() override { RemoteConfigManager::ClearInstance(); }
 
     engine::Engine engine;
     platform::MainThreadQueuePtr queue;
-    engine::Log::Observer previous;
-    std::vector<std::string> errors;
-    std::vector<std::string> infos;
+    test_support::LogCapture log;
+    std::vector<std::string>& errors = log.errors;
+    std::vector<std::string>& infos = log.infos;
 };
 
 }

@@ -7,6 +7,7 @@
 #include "platform/LocalHttpServer.h"
 #include "platform/MemoryKeyValueStore.h"
 #include "platform/ServicePump.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -22,18 +23,8 @@ namespace {
 // The game's configuration through the real desktop client, against a server on 127.0.0.1.
 class RemoteConfigOverHttpTest : public ::testing::Test {
 protected:
-    RemoteConfigOverHttpTest() {
-        RemoteConfigManager::ClearInstance();
-        previous = engine::Log::SetObserver([this](engine::Log::Kind kind, const std::string& line) {
-            (kind == engine::Log::Kind::Error ? errors : infos).push_back(line);
-        });
-        engine::Log::SetConsole(false);
-    }
-    ~RemoteConfigOverHttpTest() override {
-        engine::Log::SetConsole(true);
-        engine::Log::SetObserver(previous);
-        RemoteConfigManager::ClearInstance();
-    }
+    RemoteConfigOverHttpTest() { RemoteConfigManager::ClearInstance(); }
+    ~RemoteConfigOverHttpTest() override { RemoteConfigManager::ClearInstance(); }
 
     // Runs start-up against `body` served at /config.json; true when the configuration became ready.
     bool StartWith(const std::string& body) {
@@ -63,9 +54,9 @@ protected:
     std::unique_ptr<RemoteConfigManager> manager;
     engine::Connection connection;
     int initialized = 0;
-    engine::Log::Observer previous;
-    std::vector<std::string> errors;
-    std::vector<std::string> infos;
+    test_support::LogCapture log;
+    std::vector<std::string>& errors = log.errors;
+    std::vector<std::string>& infos = log.infos;
 };
 
 }

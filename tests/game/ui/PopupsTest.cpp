@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 
 using testing_popups::PopupScene;
@@ -126,12 +128,15 @@ Ui::GameKeyPopup& OpenChests(PopupScene& s, std::function<void()> closed) {
     return *popup;
 }
 
-// Opens the first chest still closed; false when none can be pressed.
-bool OpenAChest(PopupScene& s, Ui::GameKeyPopup& popup) {
+// Opens the first chest still closed, then lets a second pass unless `settle` is false; false when
+// none can be pressed.
+bool OpenAChest(PopupScene& s, Ui::GameKeyPopup& popup, bool settle = true) {
     for (int i = 0; i < Ui::GameKeyPopup::CHEST_COUNT; ++i) {
         if (popup.RewardButtons()[static_cast<std::size_t>(i)]->IsEnabled()) {
             const bool clicked = s.Click(Ui::GameKeyPopup::ChestName(i));
-            s.Run(1.0f);
+            if (settle) {
+                s.Run(1.0f);
+            }
             return clicked;
         }
     }
@@ -146,8 +151,19 @@ TEST(GameKeyPopupTest, TheFirstChestPopupGivesItsKeySkinByTheThirdKeyAndWearsIt)
     PopupScene s(testing_popups::DefaultGoods(), true, Chests(reward));
     Ui::GameKeyPopup& popup = OpenChests(s, nullptr);
     EXPECT_EQ(s.Model().GetWallet<Profile::KeyCurrency>()->Amount(), 0.0f) << "the keys are spent on opening";
+    auto skinLeft = [&popup] {
+        return std::any_of(popup.AllRewards().begin(), popup.AllRewards().end(),
+                           [](const Ui::RewardInfo& r) { return r.isHuman; });
+    };
     for (int key = 0; key < 3; ++key) {
-        ASSERT_TRUE(OpenAChest(s, popup));
+        const int commits = s.scene.store.Commits();
+        const bool hadSkin = skinLeft();
+        ASSERT_TRUE(OpenAChest(s, popup, false));
+        if (hadSkin && !skinLeft()) {
+            // Owned and worn in one commit; the last key also ends the first popup's rule.
+            EXPECT_EQ(s.scene.store.Commits() - commits, key == 2 ? 2 : 1) << "key " << key;
+        }
+        s.Run(1.0f);
     }
     EXPECT_EQ(s.Model().CurrentSkinId(), "key_a");
     EXPECT_FALSE(Ui::GameKeyPopup::IsFirstKeyReward());

@@ -1,8 +1,15 @@
 #include "ui/ShopWindow.h"
+#include "characters/HumanComponentTypes.h"
+#include "engine/core/Resources.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/ui/PopupScene.h"
 #include "services/AnalyticsKeys.h"
 #include "shop/IShopItem.h"
+#include "shop/TamroShopGoods.h"
 #include "shop/UnlockManager.h"
 #include "ui/KeysView.h"
 #include "ui/ShopListElement.h"
@@ -10,6 +17,9 @@
 #include "ui/SwipeControllerV.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 using testing_popups::PopupScene;
 using Ui::ShopWindow;
@@ -19,7 +29,8 @@ namespace {
 /// The popups' services with a shop window on its own canvas.
 class ShopScene : public PopupScene {
 public:
-    ShopScene() : canvas(engine::ui::Canvas::Create("ShopCanvas")) {}
+    explicit ShopScene(std::vector<Shop::TamroShopGood> goods = testing_popups::DefaultGoods())
+        : PopupScene(std::move(goods)), canvas(engine::ui::Canvas::Create("ShopCanvas")) {}
     ~ShopScene() { engine::GameObject::DestroyImmediate(canvas.GetGameObject()); }
 
     ShopWindow& Open() {
@@ -91,6 +102,66 @@ TEST(ShopWindowTest, ALockedSkinIsPreviewedWithItsPriceButNotWorn) {
     s.Run(1.0f);
     EXPECT_TRUE(hidden);
     EXPECT_EQ(s.Model().CurrentSkinId(), "default_skin_id");
+}
+
+TEST(ShopWindowTest, ThePreviewsCameraRunsWhileAFigureShowsAndDrawsAPictureOfTheSpotlightsPixels) {
+    HumanComponentTypes::Register();
+    ShopScene s(Shop::TamroShopGoods::LoadFile(Shop::TamroShopGoods::DefaultPath())->Goods);
+    s.scene.engine.AddSystem<engine::Resources>();
+    ShopWindow& window = s.Open();
+    Ui::SkinWindowDrawer& drawer = *window.Drawer();
+    ASSERT_NE(drawer.CurrentView(), nullptr);
+    ASSERT_NE(drawer.ViewCamera(), nullptr);
+    EXPECT_TRUE(drawer.ViewCamera()->IsActiveAndEnabled());
+    EXPECT_NE(engine::Camera::Main(), drawer.ViewCamera());
+    EXPECT_TRUE(drawer.ViewCamera()->Draws(Ui::SkinWindowDrawer::PREVIEW_LAYER));
+    EXPECT_FALSE(drawer.ViewCamera()->Draws(0)) << "nothing of the game";
+    EXPECT_EQ(drawer.CurrentView()->Layer(), Ui::SkinWindowDrawer::PREVIEW_LAYER);
+    engine::GameObject* shown = engine::ui::Canvas::FindElement(ShopWindow::PREVIEW_IMAGE);
+    ASSERT_NE(shown, nullptr);
+    const engine::ui::Rect rect = engine::ui::RectTransform::Of(*shown).ScreenRect();
+    ASSERT_NE(drawer.View(), nullptr);
+    EXPECT_EQ(drawer.View()->Width(), static_cast<int>(std::lround(rect.width)));
+    EXPECT_EQ(drawer.View()->Height(), static_cast<int>(std::lround(rect.height)));
+    EXPECT_EQ(drawer.ViewCamera()->TargetTexture(), drawer.View());
+
+    // A bigger screen gets a picture no longer than the cap, stretched over the image.
+    engine::Screen::SetSize(2160, 3840);
+    // Headless, the layout follows the screen when asked (drawing asks every frame).
+    engine::ui::Canvas::UpdateAll();
+    s.Run(0.2f);
+    EXPECT_EQ(std::max(drawer.View()->Width(), drawer.View()->Height()),
+              Ui::SkinWindowDrawer::MAX_VIEW_PIXELS);
+
+    // Closing lets the figure and the picture go at once, and the preview with the window.
+    const engine::Ref<engine::Camera> camera(drawer.ViewCamera());
+    window.Hide(nullptr);
+    EXPECT_EQ(drawer.CurrentView(), nullptr);
+    EXPECT_EQ(drawer.View(), nullptr);
+    EXPECT_FALSE(camera->IsActiveAndEnabled());
+    EXPECT_EQ(camera->TargetTexture(), nullptr);
+    s.Run(1.0f);
+    EXPECT_FALSE(camera.IsValid());
+}
+
+TEST(ShopWindowTest, ASkinThatCannotBeBuiltLeavesThePreviewsCameraOffAndItsImageHidden) {
+    HumanComponentTypes::Register();
+    std::vector<Shop::TamroShopGood> goods = testing_popups::DefaultGoods();
+    goods[0].SkinPrefab = "Skins/Human";
+    goods[1].SkinPrefab = "Skins/NoSuchSkin";
+    ShopScene s(goods);
+    s.scene.engine.AddSystem<engine::Resources>();
+    ShopWindow& window = s.Open();
+    ASSERT_NE(window.Drawer()->CurrentView(), nullptr);
+    ASSERT_TRUE(window.Drawer()->ViewCamera()->IsActiveAndEnabled());
+    engine::ui::Image* shown =
+        engine::ui::Canvas::FindElement(ShopWindow::PREVIEW_IMAGE)->GetComponent<engine::ui::Image>();
+    EXPECT_TRUE(shown->IsActiveAndEnabled());
+    ASSERT_TRUE(s.Click(ShopWindow::TileName(0, 1)));
+    EXPECT_EQ(window.Drawer()->CurrentView(), nullptr);
+    EXPECT_FALSE(window.Drawer()->ViewCamera()->IsActiveAndEnabled()) << "no pass for an empty picture";
+    EXPECT_FALSE(shown->IsActiveAndEnabled());
+    EXPECT_TRUE(PopupScene::Shown(ShopWindow::COINS_UNLOCK_BUTTON)) << "the shop itself carries on";
 }
 
 TEST(ShopWindowTest, ACoinPurchaseRefillsThePagesWearsTheSkinAndLogsOnce) {
