@@ -99,12 +99,13 @@ void DrawList::AddRenderers(const std::vector<MeshRenderer*>& renderers) {
         }
         const Material& m = *r->SharedMaterial();
         const float depth = glm::dot(wb.center - cameraPosition, cameraForward);
-        if (mesh->TriangleCount() >= LOD_MIN_TRIANGLES &&
+        if (reduceDetail && mesh->TriangleCount() >= LOD_MIN_TRIANGLES &&
             2.0f * glm::length(wb.extents) * pixelsPerMetre < LOD_PIXELS * std::max(depth, 1e-3f)) {
             mesh = Coarse(*mesh);
         }
         float outline = settings.outlines ? m.OutlineWidth() : 0.0f;
-        if (outline > 0.0f && outline * pixelsPerMetre < MIN_OUTLINE_PIXELS * std::max(depth, 1e-3f)) {
+        if (reduceDetail && outline > 0.0f &&
+            outline * pixelsPerMetre < MIN_OUTLINE_PIXELS * std::max(depth, 1e-3f)) {
             outline = 0.0f;
         }
         Item item{r, mesh, StateBits(m), outline, depth};

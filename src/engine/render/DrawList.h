@@ -67,6 +67,10 @@ public:
     /// scattered dots rather than a line, so it is not drawn at all.
     static constexpr float MIN_OUTLINE_PIXELS = 0.5f;
 
+    /// With false, every mesh is drawn in full detail with its outline however small it is on screen
+    /// (for comparisons); true by default.
+    void SetReduceDetail(bool value) { reduceDetail = value; }
+
     /// Rebuilds the list for `camera` from every registered renderer, particle system and trail.
     void Prepare(const Camera& camera);
     /// Rebuilds the list from the given renderers only (tests and benchmarks).
@@ -144,6 +148,7 @@ private:
     };
     std::unordered_map<std::uint64_t, Lod> lods;
     std::uint64_t prepared = 0;
+    bool reduceDetail = true;
     std::uint32_t cullingMask = ~0u;
     int culled = 0;
 };
