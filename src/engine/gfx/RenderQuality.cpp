@@ -15,6 +15,11 @@ RenderQuality::RenderQuality(const std::string& rendererName, int pinnedSamples,
     startSamples = samples;
     scalePinned = pinnedScale > 0.0f;
     scale = scalePinned ? std::clamp(pinnedScale, SCALE_STEPS.back(), 1.0f) : SCALE_STEPS.front();
+    if (software) {
+        // Measured under Mesa's llvmpipe: a 3D pass at 0.65 of the pixels, stretched, took half as
+        // long again as the full pass, which it draws together with the UI.
+        scaleFloor = 0;
+    }
     window.reserve(WINDOW_FRAMES);
 }
 
@@ -118,7 +123,8 @@ bool RenderQuality::Raise() {
 
 std::string RenderQuality::Describe() const {
     return fmt::format("Drawing quality: {} samples, render scale {:.2f} on {} ({}; samples {}, scale {})",
-                       samples, scale, renderer, software ? "software renderer" : "GPU",
+                       samples, scale, renderer,
+                       software ? "software renderer, full resolution unless set" : "GPU",
                        samplesPinned ? "set" : "chosen", scalePinned ? "set" : "chosen");
 }
 

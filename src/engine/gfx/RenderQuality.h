@@ -8,7 +8,9 @@ namespace engine::gfx {
 
 /// How the 3D pass is drawn: the multisample count (smooth edges) and the render scale (the 3D pass
 /// drawn at a fraction of the window's pixels and stretched up; the UI stays at full resolution).
-/// A software rasteriser starts without multisampling, a GPU with 4 samples; then, unless a setting
+/// A software rasteriser starts without multisampling and keeps full resolution (it must finish a
+/// scaled pass before stretching it, a stall that costs more than the fewer pixels save), a GPU
+/// starts with 4 samples; then, unless a setting
 /// pins them, the measured frame time lowers the quality while frames miss their budget (the median,
 /// or the 90th percentile by far): first the samples go, then the scale steps down to
 /// `SCALE_STEPS.back()`. A step down that does not make the next window's median frame at least

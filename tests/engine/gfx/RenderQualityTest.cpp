@@ -87,9 +87,9 @@ TEST(RenderQuality, SlowFramesDropTheSamplesFirstThenStepTheScaleDownToTheFloor)
 }
 
 TEST(RenderQuality, AStepDownThatSavesNothingIsTakenBackAndNotTriedAgain) {
-    // A software renderer whose frame is in its triangles, not its pixels: the smaller picture
-    // (plus its upscale) is no faster, so it goes back to full resolution and stays there.
-    RenderQuality q("llvmpipe", -1, 0.0f);
+    // A renderer whose frame is in its triangles, not its pixels: the smaller picture (plus its
+    // upscale) is no faster, so it goes back to full resolution and stays there.
+    RenderQuality q("Some GPU", 0, 0.0f);
     EXPECT_EQ(Feed(q, BUDGET * 2.0, 1), 1);
     EXPECT_FLOAT_EQ(q.Scale(), RenderQuality::SCALE_STEPS[1]);
     EXPECT_EQ(FeedWindows(q, BUDGET * 2.0, 1), 1);
@@ -168,7 +168,7 @@ TEST(RenderQuality, FastFramesClimbBackOneStepAtATimeScaleFirstSamplesLast) {
 
 TEST(RenderQuality, AMachineOnTheEdgeSettlesInsteadOfPumping) {
     // Full resolution misses the budget, the next step down is well inside it.
-    RenderQuality q("llvmpipe", -1, 0.0f);
+    RenderQuality q("Some GPU", 0, 0.0f);
     const auto frame = [&] { return BUDGET * (q.Scale() >= 1.0f ? 1.3 : 0.6); };
     int changes = 0;
     int windowsOverBudget = 0;
@@ -187,6 +187,17 @@ TEST(RenderQuality, AMachineOnTheEdgeSettlesInsteadOfPumping) {
     EXPECT_FLOAT_EQ(q.Scale(), RenderQuality::SCALE_STEPS[1]);
 }
 
+TEST(RenderQuality, ASoftwareRendererKeepsFullResolutionUnlessTheScaleIsSet) {
+    // There the scaled pass must be finished before its upscale, which stalls the frame more than
+    // the fewer pixels save; slow frames leave the choice alone.
+    RenderQuality q("llvmpipe (LLVM 15.0.6, 256 bits)", -1, 0.0f);
+    EXPECT_EQ(FeedPixelBound(q, BUDGET * 6.0, 4), 0);
+    EXPECT_FLOAT_EQ(q.Scale(), 1.0f);
+    EXPECT_NE(q.Describe().find("full resolution"), std::string::npos) << q.Describe();
+    RenderQuality pinned("llvmpipe", -1, 0.75f);
+    EXPECT_FLOAT_EQ(pinned.Scale(), 0.75f);
+}
+
 TEST(RenderQuality, PinnedValuesStayWhateverTheFrameTime) {
     RenderQuality both("llvmpipe", 4, 0.9f);
     EXPECT_EQ(Feed(both, 0.5, 6), 0);
@@ -194,7 +205,7 @@ TEST(RenderQuality, PinnedValuesStayWhateverTheFrameTime) {
     EXPECT_FLOAT_EQ(both.Scale(), 0.9f);
 
     // Pinned samples leave the scale to adapt, and the other way round.
-    RenderQuality samplesOnly("llvmpipe", 2, 0.0f);
+    RenderQuality samplesOnly("Some GPU", 2, 0.0f);
     EXPECT_EQ(Feed(samplesOnly, 0.5, 1), 1);
     EXPECT_EQ(samplesOnly.Samples(), 2);
     EXPECT_FLOAT_EQ(samplesOnly.Scale(), RenderQuality::SCALE_STEPS[1]);
