@@ -59,7 +59,7 @@ struct BlobShadow {
 class DrawList {
 public:
     /// Bounds smaller than this many pixels across draw a mesh's coarse stand-in.
-    static constexpr float LOD_PIXELS = 16.0f;
+    static constexpr float LOD_PIXELS = 32.0f;
     /// Meshes of fewer triangles are always drawn as they are.
     static constexpr std::size_t LOD_MIN_TRIANGLES = 96;
 
