@@ -379,8 +379,11 @@ int App::Run(const Options& options) {
                               isBonus ? " (bonus)" : "", stages.size(), names, defenders);
         });
     FrameReport report;
-    engine::Connection inputReady = Splashstrap::OnGameSceneLoad.Subscribe(
-        [&report]() { report.SetInputReady(FrameReport::SecondsSinceProcessStart()); });
+    bool inPlay = false;
+    engine::Connection inputReady = Splashstrap::OnGameSceneLoad.Subscribe([&report, &inPlay]() {
+        report.SetInputReady(FrameReport::SecondsSinceProcessStart());
+        inPlay = true;
+    });
     int status = 0;
     {
         using Steady = std::chrono::steady_clock;
@@ -405,6 +408,7 @@ int App::Run(const Options& options) {
                 f.submit = gfx.LastSubmitSeconds();
                 f.present = gfx.LastPresentSeconds();
                 f.logic = std::max(0.0, f.total - f.submit - f.present);
+                f.inPlay = inPlay;
                 report.AddFrame(f);
             }
             frameStart = frameEnd;
