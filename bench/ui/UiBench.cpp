@@ -117,9 +117,13 @@ void BM_FontAtlasBuild(benchmark::State& state) {
         state.SkipWithError("no UI font installed (fonts-dejavu-core)");
         return;
     }
+    int atlasSize = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(Font::Load(path));
+        std::shared_ptr<Font> font = Font::Load(path);
+        atlasSize = font ? font->Atlas().Width() : 0;
+        benchmark::DoNotOptimize(font);
     }
+    state.counters["atlas_size"] = atlasSize;
 }
 BENCHMARK(BM_FontAtlasBuild)->Unit(benchmark::kMillisecond);
 

@@ -78,13 +78,32 @@ Button& GameWidgets::PillButton(GameObject& parent, const std::string& name, con
     float labelShift = iconSize * 0.5f;
     float labelY = lrt.AnchoredPosition().y;
     lrt.SetAnchoredPosition(Vector2(labelShift, labelY));
-    GameIcon& icon = IconElement(
-        go, "Icon", style == ButtonStyle::Video ? GameIconType::Play : GameIconType::Coin, iconSize);
-    float width = std::min(
-        box.x, label->GetFont() ? label->GetFont()->MeasureWidth(caption, label->FontSize()) : box.x);
-    RectTransform::Of(icon.GetGameObject())
-        .SetAnchoredPosition(Vector2(labelShift - width * 0.5f - iconSize * 0.6f, labelY));
+    IconElement(go, "Icon", style == ButtonStyle::Video ? GameIconType::Play : GameIconType::Coin, iconSize);
+    SetPillCaption(button, caption);
     return button;
+}
+
+void GameWidgets::SetPillCaption(Button& button, const std::string& caption) {
+    engine::Transform& root = button.GetGameObject().GetTransform();
+    engine::Transform* labelTransform = root.Find("Label");
+    auto* label = labelTransform ? labelTransform->Owner().GetComponent<engine::ui::Text>() : nullptr;
+    if (!label) {
+        return;
+    }
+    label->SetText(caption);
+    engine::Transform* iconTransform = root.Find("Icon");
+    if (!iconTransform) {
+        return;
+    }
+    // The caption's box was narrowed by the icon's size and moved right by half of it.
+    RectTransform& lrt = RectTransform::Of(label->GetGameObject());
+    RectTransform& irt = RectTransform::Of(iconTransform->Owner());
+    const float iconSize = irt.SizeDelta().x;
+    const float box = lrt.SizeDelta().x;
+    const float width =
+        std::min(box, label->GetFont() ? label->GetFont()->MeasureWidth(caption, label->FontSize()) : box);
+    irt.SetAnchoredPosition(
+        Vector2(lrt.AnchoredPosition().x - width * 0.5f - iconSize * 0.6f, lrt.AnchoredPosition().y));
 }
 
 Button& GameWidgets::IconButton(GameObject& parent, const std::string& name, GameIconType icon,

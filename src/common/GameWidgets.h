@@ -33,6 +33,9 @@ public:
     static engine::ui::Button& PillButton(engine::GameObject& parent, const std::string& name,
                                           const std::string& caption, ButtonStyle style,
                                           const engine::Vector2& size = engine::Vector2(460.0f, 150.0f));
+    /// Changes the caption of a pill button made by `PillButton`; its icon, if any, moves to stay just
+    /// before the new text. Works while the button is inactive.
+    static void SetPillCaption(engine::ui::Button& button, const std::string& caption);
     /// A round button holding an icon (its child "Icon": settings, close).
     static engine::ui::Button& IconButton(engine::GameObject& parent, const std::string& name,
                                           GameIconType icon, ButtonStyle style, float size = 130.0f);

@@ -53,7 +53,8 @@ BuyHumanPopup& BuyHumanPopup::Create(engine::Transform& parent) {
                                                       Vector2(480.0f, 160.0f));
     buy.GetTransform().SetLocalPosition(engine::Vector3(0.0f, -210.0f, 0.0f));
     popup.buyButton = &buy;
-    popup.priseText = buy.GetGameObject().GetComponentInChildren<engine::ui::Text>();
+    // The popup is built inactive (it wakes in its own Show), so its label is looked up among inactive ones.
+    popup.priseText = buy.GetGameObject().GetComponentInChildren<engine::ui::Text>(true);
     engine::ui::Button& next = GameWidgets::PillButton(
         panel, NEXT_BUTTON, "NO, THANKS", GameWidgets::ButtonStyle::Secondary, Vector2(360.0f, 110.0f));
     next.GetTransform().SetLocalPosition(engine::Vector3(0.0f, -400.0f, 0.0f));
@@ -99,8 +100,8 @@ void BuyHumanPopup::Start() {
         if (persName) {
             persName->SetText(bouthItem->Name());
         }
-        if (priseText) {
-            priseText->SetText(fmt::format("{:.0f}", bouthItem->Cost()));
+        if (buyButton) {
+            GameWidgets::SetPillCaption(*buyButton, fmt::format("{:.0f}", bouthItem->Cost()));
         }
     }
     if (nextButton && nextGroup) {

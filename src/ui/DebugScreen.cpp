@@ -60,6 +60,8 @@ void DebugScreen::Awake() {
     engine::ui::Image& panel =
         UiFactory::Panel(root, "Panel", engine::Vector2(960.0f, 1300.0f), Color::Hex(0xf4f6fb));
     engine::GameObject& p = panel.GetGameObject();
+    // Below the stage bar, which stays up on this screen, so the title ribbon is not covered.
+    engine::ui::RectTransform::Of(p).SetAnchoredPosition(engine::Vector2(0.0f, -90.0f));
     Place(UiFactory::Ribbon(p, "Title", "DEBUG", engine::Vector2(600.0f, 130.0f)), 0.0f, 640.0f);
     const engine::Vector2 field(420.0f, 110.0f);
     const engine::Vector2 button(400.0f, 110.0f);

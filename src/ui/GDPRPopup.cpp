@@ -72,7 +72,8 @@ GDPRPopup& GDPRPopup::Create(engine::Transform& parent) {
     popup.iAcceptButtonImage = &tick;
     popup.okButton = &ok;
     popup.okButtonImage = ok.GetGameObject().GetComponent<engine::ui::Image>();
-    popup.okButtonText = ok.GetGameObject().GetComponentInChildren<engine::ui::Text>();
+    // Built inactive (it wakes in its own Show): the label is looked up among inactive ones.
+    popup.okButtonText = ok.GetGameObject().GetComponentInChildren<engine::ui::Text>(true);
     popup.Bind(privacy, [] { PopupManager::OpenLink(engine::Settings::LINKS_PRIVACY_POLICY); });
     popup.Bind(terms, [] { PopupManager::OpenLink(engine::Settings::LINKS_TERMS_OF_SERVICE); });
     popup.Bind(acceptButton, [self = &popup] { self->OnAcceptClicked(); });

@@ -35,6 +35,13 @@ engine::GameObject& TopPill(engine::GameObject& parent, const std::string& name,
 
 }
 
+GameScreen::GameScreen() {
+    // This screen comes up while the player's first swipe is under way; switching input off would drop
+    // that swipe, so a player who aimed for longer than the menu takes to leave lost the kick. Set
+    // here, not in Awake: the screen wakes inside its own Show, after the flag was read.
+    SetIsNeedDisableTouchOnShow(false);
+}
+
 void GameScreen::Awake() {
     using engine::ui::UiFactory;
     engine::GameObject& root = GetGameObject();

@@ -23,6 +23,8 @@ class AnnouncerController;
 /// says it all and the overlay stays empty.
 class GameScreen : public BaseScreen {
 public:
+    /// Never holds input back while it shows: the swipe that brought it up is still going on.
+    GameScreen();
     /// A kick on a bonus stage: one ball empties (nothing after the last).
     void BonusStage_OnShot();
 

@@ -42,6 +42,9 @@ public:
 
     /// True while the settings panel is open.
     bool InSettings() const { return inSettings; }
+    /// The back key closes the settings panel (through the gear that opened it); with the panel closed
+    /// the menu has no way back.
+    engine::ui::Button* BackButton() const override { return inSettings ? settingsButton.Get() : nullptr; }
     /// The buttons, by their object names "SettingsButton", "VibroButton", "GdprButton", "ShopButton".
     engine::ui::Button* SettingsButton() const { return settingsButton.Get(); }
     engine::ui::Button* VibroButton() const { return vibroButton.Get(); }

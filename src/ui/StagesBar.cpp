@@ -18,6 +18,11 @@ namespace Ui {
 namespace {
 
 constexpr float CAP_DIAMETER = 96.0f;
+constexpr float FLAG_POLE_WIDTH = 7.0f;
+constexpr float FLAG_POLE_HEIGHT = 52.0f;
+const engine::Vector2 FLAG_CLOTH(39.0f, 26.0f);
+constexpr int FLAG_COLUMNS = 3;
+constexpr int FLAG_ROWS = 2;
 
 engine::ui::RectTransform& Cap(engine::GameObject& parent, const std::string& name, engine::ui::Color color) {
     engine::GameObject& cap = engine::ui::UiFactory::Element(parent, name, engine::Vector2(CAP_DIAMETER));
@@ -64,14 +69,35 @@ StagesBar& StagesBar::Create(engine::GameObject& parent, const UiSettings& setti
                                              engine::Vector2(90.0f));
     bar.nextLevelText =
         &UiFactory::Label(bar.endStage->GetGameObject(), "NextLevelText", "2", 52.0f, engine::Vector2(90.0f));
-    // The finish flag on the next level's cap.
-    engine::GameObject& flag =
-        UiFactory::Element(bar.endStage->GetGameObject(), "Flag", engine::Vector2(8.0f, 70.0f));
-    engine::ui::RectTransform::Of(flag).SetAnchoredPosition(engine::Vector2(34.0f, 62.0f));
-    flag.AddComponent<engine::ui::Image>().SetColor(Color::Hex(0xffffff));
-    StageImage& last = StageImage::Create(flag, "LastStageImage", 40.0f);
-    engine::ui::RectTransform::Of(last.GetGameObject()).SetAnchoredPosition(engine::Vector2(22.0f, 18.0f));
-    bar.lastStageImage = &last;
+    // The finish flag on the next level's cap: a short pole with a chequered cloth, low enough to stay
+    // clear of the counters above the bar.
+    engine::GameObject& flag = UiFactory::Element(bar.endStage->GetGameObject(), "Flag",
+                                                  engine::Vector2(FLAG_POLE_WIDTH, FLAG_POLE_HEIGHT));
+    engine::ui::RectTransform::Of(flag).SetAnchoredPosition(engine::Vector2(33.0f, 42.0f));
+    engine::ui::Image& pole = flag.AddComponent<engine::ui::Image>();
+    pole.SetShape(engine::ui::Image::Shape::RoundedRect);
+    pole.SetCornerRadius(FLAG_POLE_WIDTH * 0.5f);
+    pole.SetColor(Color::Hex(0xffffff));
+    pole.SetRaycastTarget(false);
+    engine::GameObject& cloth = UiFactory::Element(flag, "FlagCloth", FLAG_CLOTH);
+    engine::ui::RectTransform::Of(cloth).SetAnchoredPosition(
+        engine::Vector2((FLAG_POLE_WIDTH + FLAG_CLOTH.x) * 0.5f, (FLAG_POLE_HEIGHT - FLAG_CLOTH.y) * 0.5f));
+    engine::ui::Image& clothImage = cloth.AddComponent<engine::ui::Image>();
+    clothImage.SetColor(Color::Hex(0xffffff));
+    clothImage.SetShadow(engine::Vector2(0.0f, -3.0f), 4.0f, Color::Hex(0x000000, 0.3f));
+    clothImage.SetRaycastTarget(false);
+    const engine::Vector2 square(FLAG_CLOTH.x / FLAG_COLUMNS, FLAG_CLOTH.y / FLAG_ROWS);
+    for (int line = 0; line < FLAG_ROWS; ++line) {
+        for (int column = line % 2; column < FLAG_COLUMNS; column += 2) {
+            engine::GameObject& check = UiFactory::Element(cloth, "FlagCheck", square);
+            engine::ui::RectTransform::Of(check).SetAnchoredPosition(
+                engine::Vector2((static_cast<float>(column) + 0.5f) * square.x - FLAG_CLOTH.x * 0.5f,
+                                FLAG_CLOTH.y * 0.5f - (static_cast<float>(line) + 0.5f) * square.y));
+            engine::ui::Image& checkImage = check.AddComponent<engine::ui::Image>();
+            checkImage.SetColor(Color::Hex(0x1d2a3a));
+            checkImage.SetRaycastTarget(false);
+        }
+    }
     bar.yOffset = settings.stagesBarYOffset;
     bar.showAnimationInfo = settings.stagesBarShowAnimationInfo;
     bar.distanceBetweenStages = settings.distanceBetweenStages;
@@ -79,9 +105,6 @@ StagesBar& StagesBar::Create(engine::GameObject& parent, const UiSettings& setti
     bar.halfFilledScale = settings.halfFilledScale;
     bar.filledScale = settings.filledScale;
     bar.fillAnimationInfo = settings.stageFillAnimationInfo;
-    last.SetScales(settings.halfFilledScale, settings.filledScale);
-    last.SetAnimationInfos(settings.stageFillAnimationInfo, settings.stageFillAnimationInfo);
-    last.Fill();
     return bar;
 }
 

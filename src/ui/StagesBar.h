@@ -65,7 +65,6 @@ private:
     engine::Ref<engine::ui::RectTransform> stagesTransform;
     engine::Ref<engine::ui::RectTransform> beginStage;
     engine::Ref<engine::ui::RectTransform> endStage;
-    engine::Ref<StageImage> lastStageImage;
     engine::Ref<engine::ui::Text> currentLevelText;
     engine::Ref<engine::ui::Text> nextLevelText;
     float yOffset = 400.0f;

@@ -28,23 +28,28 @@ TutorialAnimation& TutorialAnimation::Create(engine::GameObject& parent, const U
     engine::GameObject& hand =
         engine::ui::UiFactory::Element(parent, "TutorialHand", engine::Vector2(150.0f, 190.0f));
     engine::ui::RectTransform::Of(hand).SetAnchoredPosition(position);
-    engine::ui::Image& palm = hand.AddComponent<engine::ui::Image>();
-    palm.SetShape(engine::ui::Image::Shape::RoundedRect);
-    palm.SetCornerRadius(60.0f);
-    palm.SetColor(Color::Hex(0xffffff));
-    palm.SetBorder(8.0f, Color::Hex(0x1d2a3a));
-    palm.SetShadow(engine::Vector2(6.0f, -10.0f), 14.0f, Color::Hex(0x000000, 0.3f));
-    palm.SetRaycastTarget(false);
-    // The pointing finger above the palm, and the touch ring under its tip.
-    engine::GameObject& finger =
-        engine::ui::UiFactory::Element(hand, "Finger", engine::Vector2(56.0f, 150.0f));
-    engine::ui::RectTransform::Of(finger).SetAnchoredPosition(engine::Vector2(-30.0f, 120.0f));
-    engine::ui::Image& fingerImage = finger.AddComponent<engine::ui::Image>();
-    fingerImage.SetShape(engine::ui::Image::Shape::RoundedRect);
-    fingerImage.SetCornerRadius(28.0f);
-    fingerImage.SetColor(Color::Hex(0xffffff));
-    fingerImage.SetBorder(8.0f, Color::Hex(0x1d2a3a));
-    fingerImage.SetRaycastTarget(false);
+    // A white hand with a dark outline: the outlines are shapes of their own behind the white ones, not
+    // borders, so the whole hand fades evenly (a border keeps its colour while its face fades).
+    const auto part = [&hand](const std::string& name, const engine::Vector2& size, const engine::Vector2& at,
+                              float radius, Color colour) -> engine::ui::Image& {
+        engine::GameObject& element = engine::ui::UiFactory::Element(hand, name, size);
+        engine::ui::RectTransform::Of(element).SetAnchoredPosition(at);
+        engine::ui::Image& image = element.AddComponent<engine::ui::Image>();
+        image.SetShape(engine::ui::Image::Shape::RoundedRect);
+        image.SetCornerRadius(radius);
+        image.SetColor(colour);
+        image.SetRaycastTarget(false);
+        return image;
+    };
+    const Color outline = Color::Hex(0x1d2a3a);
+    const engine::Vector2 fingerAt(-30.0f, 120.0f);
+    part("PalmOutline", engine::Vector2(150.0f, 190.0f), engine::Vector2(0.0f), 60.0f, outline)
+        .SetShadow(engine::Vector2(6.0f, -10.0f), 14.0f, Color::Hex(0x000000, 0.3f));
+    part("FingerOutline", engine::Vector2(56.0f, 150.0f), fingerAt, 28.0f, outline);
+    engine::ui::Image& palm =
+        part("Palm", engine::Vector2(134.0f, 174.0f), engine::Vector2(0.0f), 52.0f, Color::Hex(0xffffff));
+    // The pointing finger above the palm.
+    part("Finger", engine::Vector2(40.0f, 134.0f), fingerAt, 20.0f, Color::Hex(0xffffff));
     TutorialAnimation& tutorial = hand.AddComponent<TutorialAnimation>();
     tutorial.tutorialImage = &palm;
     tutorial.delayForStart = settings.tutorialDelayForStart;
@@ -99,6 +104,23 @@ void TutorialAnimation::SetHandShown(bool shown) {
     }
 }
 
+engine::Tween TutorialAnimation::FadeHand(float alpha) {
+    // The hand image's alpha leads; the outline and the finger take the same value.
+    engine::Ref<engine::ui::Image> image = tutorialImage;
+    engine::Ref<engine::GameObject> hand(&GetGameObject());
+    return engine::Tweens::To<float>([image] { return image ? image->Alpha() : 0.0f; },
+                                     [hand](float value) {
+                                         if (!hand) {
+                                             return;
+                                         }
+                                         for (engine::ui::Graphic* g :
+                                              hand->GetComponentsInChildren<engine::ui::Graphic>(true)) {
+                                             g->SetAlpha(value);
+                                         }
+                                     },
+                                     alpha, HAND_FADE_SECONDS);
+}
+
 bool TutorialAnimation::IsHandShown() const {
     return tutorialImage && tutorialImage->Enabled();
 }
@@ -108,8 +130,10 @@ void TutorialAnimation::Cycle() {
         return;
     }
     auto& rect = engine::ui::RectTransform::Of(GetGameObject());
-    engine::ui::Image& image = *tutorialImage;
-    image.SetColor(color);
+    tutorialImage->SetColor(color);
+    for (engine::ui::Graphic* g : GetGameObject().GetComponentsInChildren<engine::ui::Graphic>(true)) {
+        g->SetAlpha(color.a);
+    }
     SetHandShown(true);
     engine::Transform& t = GetTransform();
     const engine::Vector2 p = rest;
@@ -117,7 +141,7 @@ void TutorialAnimation::Cycle() {
     engine::Tweens::Sequence()
         .Append(engine::Tweens::Scale(t, downScale, downScaleAnimationInfo.duration)
                     .SetEase(downScaleAnimationInfo.curve))
-        .Join(engine::ui::UiTweens::Fade(image, 1.0f, HAND_FADE_SECONDS))
+        .Join(FadeHand(1.0f))
         .Append(engine::Tweens::To<float>([] { return 0.0f; },
                                           [&rect, p, distance](float v) {
                                               rect.SetAnchoredPosition(
@@ -127,7 +151,7 @@ void TutorialAnimation::Cycle() {
                     .SetEase(distanceAnimationInfo.curve))
         .Append(engine::Tweens::Scale(t, endScale, endScaleAnimationInfo.duration)
                     .SetEase(endScaleAnimationInfo.curve))
-        .Join(engine::ui::UiTweens::Fade(image, 0.0f, HAND_FADE_SECONDS))
+        .Join(FadeHand(0.0f))
         .AppendCallback([self = engine::Ref<TutorialAnimation>(this), p] {
             if (!self) {
                 return;

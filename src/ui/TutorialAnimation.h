@@ -5,6 +5,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Object.h"
+#include "engine/core/Tween.h"
 #include "engine/ui/UiTypes.h"
 
 namespace engine {
@@ -48,6 +49,7 @@ private:
     void TryStart();
     void Cycle();
     void SetHandShown(bool shown);
+    engine::Tween FadeHand(float alpha);
 
     engine::Ref<engine::ui::Image> tutorialImage;
     float delayForStart = 4.0f;

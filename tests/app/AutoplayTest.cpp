@@ -81,7 +81,7 @@ protected:
 
 TEST_F(AutoplayTest, ThirtyLevelsFromANewStoreLeaveTheLevelNumberWalletsAndCountersTheyImply) {
     // A seed whose run loses on a later stage too, where the dead screen offers the continue.
-    engine::Random::InitState(1);
+    engine::Random::InitState(3);
     scene = std::make_unique<app::GameScene>(store);
     scene->Build();
 

@@ -41,14 +41,16 @@ protected:
     }
     void TearDown() override { platform::PlatformServices::Current() = previous; }
 
-    /// A drag up the screen in small steps, one frame apart, as a mouse makes it.
-    void Swipe(engine::Vector2 from, engine::Vector2 to) {
+    /// A drag up the screen in small steps, one frame apart, as a mouse makes it; the finger rests
+    /// `holdFrames` frames at the end before it lifts.
+    void Swipe(engine::Vector2 from, engine::Vector2 to, int holdFrames = 0) {
         events->PointerDown(0, from);
         engine.RunFrames(1);
         for (int i = 1; i <= 10; ++i) {
             events->PointerMove(0, from + (to - from) * (static_cast<float>(i) / 10.0f));
             engine.RunFrames(1);
         }
+        engine.RunFrames(holdFrames);
         events->PointerUp(0, to);
         engine.RunFrames(1);
     }
@@ -107,4 +109,14 @@ TEST_F(GamePlayTest, AMouseDragOnThePitchKicksTheBallAndTheGameGoesOnToTheNextLe
         30.0f));
     EXPECT_NE(manager->CurrentBall(), nullptr);
     EXPECT_TRUE(scene->GetLevel()->IsShotAvailable());
+}
+
+TEST_F(GamePlayTest, ASwipeHeldStillWhileTheMenuGivesWayToTheGameScreenStillKicks) {
+    store.SetInt(Ui::PopupManager::GDPR_ACCEPT, 1);
+    scene->Build();
+    engine.RunFrames(60);
+    ASSERT_TRUE(scene->GetLevel()->IsShotAvailable());
+    // A second of aiming: long enough for the menu to hide and the game screen to show under the finger.
+    Swipe({360.0f, 250.0f}, {370.0f, 800.0f}, 60);
+    EXPECT_FALSE(scene->GetLevel()->IsShotAvailable()) << "the release started the kick";
 }

@@ -8,8 +8,10 @@
 #include "game/ui/UiScene.h"
 #include "platform/sdl/SdlWindow.h"
 #include "support/OffscreenGlTest.h"
+#include "support/ScreenPixels.h"
 #include "ui/CoinBar.h"
 #include "ui/DeadScreen.h"
+#include "ui/UiManager.h"
 
 #include <gtest/gtest.h>
 
@@ -18,29 +20,16 @@
 #include <filesystem>
 #include <string>
 
+using test_support::Bluish;
+using test_support::FacePoint;
+using test_support::Goldish;
+using test_support::Greenish;
+using test_support::Purplish;
 using testing_ui::UiScene;
 using Ui::ScreenType;
+using Aspect = test_support::ScreenAspect;
 
 namespace {
-
-struct Aspect {
-    const char* name;
-    int width;
-    int height;
-};
-
-bool Greenish(const test_support::Rgb& c) {
-    return c.g > c.r + 40 && c.g > c.b + 20;
-}
-bool Purplish(const test_support::Rgb& c) {
-    return c.r > c.g + 30 && c.b > c.g + 50;
-}
-bool Goldish(const test_support::Rgb& c) {
-    return c.r > 180 && c.g > 120 && c.b < 110;
-}
-bool Bluish(const test_support::Rgb& c) {
-    return c.b > c.r + 60 && c.b > 150;
-}
 
 // The lightest pixel inside element `name` (its glyphs' fill, for a label).
 test_support::Rgb Lightest(const engine::gfx::Image& image, const std::string& name) {
@@ -61,16 +50,6 @@ test_support::Rgb Lightest(const engine::gfx::Image& image, const std::string& n
     return best;
 }
 
-// A point of the element's face: left of its caption, below its shine band, above its bottom edge.
-engine::Vector2 FacePoint(const std::string& name) {
-    engine::GameObject* element = engine::ui::Canvas::FindElement(name);
-    if (!element) {
-        return engine::Vector2(-1.0f);
-    }
-    const engine::ui::Rect r = engine::ui::RectTransform::Of(*element).ScreenRect();
-    return engine::Vector2(r.x + r.width * 0.12f, r.y + r.height * 0.35f);
-}
-
 // Plays menu, game, win, end screen, next level, then an early and a late loss, the continue offer
 // and the bonus end, at one window size; every screen is drawn, written and checked by its pixels.
 class ScreensRun {
@@ -78,10 +57,7 @@ public:
     explicit ScreensRun(const Aspect& size) : aspect(size) {}
 
     void Play() {
-        platform::WindowOptions options = platform::WindowOptions::OffscreenCapture();
-        options.width = aspect.width;
-        options.height = aspect.height;
-        auto window = platform::SdlWindow::Create(options);
+        auto window = test_support::OpenCaptureWindow(aspect);
         if (!window) {
             GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
         }
@@ -96,6 +72,7 @@ public:
         const engine::gfx::Image menu = Shot("menu");
         EXPECT_TRUE(Bluish(test_support::PixelAt(menu, FacePoint("SettingsButton"))));
         EXPECT_TRUE(Goldish(test_support::PixelAt(menu, engine::Vector2(manager.CoinPosition()))));
+        ExpectSmallSparkle(manager, menu);
 
         manager.Level_OnGameStart();
         ui.Run(1.0f);
@@ -158,6 +135,38 @@ public:
     }
 
 private:
+    // A landing coin sparkles around the counter's coin, never covering the counter: while the
+    // sparkle plays, the gold that appears beyond the coin's rim (the bar's bounce moves and grows the
+    // coin a little) stays under the coin's own square, where a solid gold disc of the effect's size
+    // comes to more than twice that.
+    void ExpectSmallSparkle(Ui::UiManager& manager, const engine::gfx::Image& before) {
+        const engine::ui::Rect icon = test_support::ElementRect("CoinIcon");
+        const engine::Vector2 centre = manager.CoinPosition();
+        const float rim = icon.width * 0.62f;
+        const float reach = icon.width * 1.8f;
+        const auto goldBeyondRim = [&](const engine::gfx::Image& image) {
+            int count = 0;
+            for (float y = centre.y - reach; y <= centre.y + reach; y += 1.0f) {
+                for (float x = centre.x - reach; x <= centre.x + reach; x += 1.0f) {
+                    const engine::Vector2 at(x, y);
+                    const test_support::Rgb c = test_support::PixelAt(image, at);
+                    const bool gold = c.r > 200 && c.g > 140 && c.r - c.b > 90;
+                    count += gold && glm::length(at - centre) > rim ? 1 : 0;
+                }
+            }
+            return count;
+        };
+        const int resting = goldBeyondRim(before);
+        manager.GetCoinBar()->CoinCollected();
+        int most = 0;
+        for (int frame = 0; frame < 6; ++frame) {
+            most = std::max(most, goldBeyondRim(Shot("coin_sparkle")) - resting);
+        }
+        EXPECT_LT(most, static_cast<int>(icon.width * icon.height))
+            << "gold pixels beyond the coin's rim while it sparkles, coin " << icon.width << " px wide";
+        ui.Run(1.0f);
+    }
+
     engine::gfx::Image Shot(const std::string& screen) {
         ui.Run(UiScene::DT);
         engine::gfx::Image frame = gfx->CapturedFrame();

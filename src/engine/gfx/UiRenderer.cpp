@@ -4,11 +4,13 @@
 
 #include "engine/gfx/ShaderProgram.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/UiMesh.h"
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
@@ -16,16 +18,24 @@ namespace engine::gfx {
 
 namespace {
 
+// Glyph runs also use each glyph's outline colour and width (atlas texels); the other programs
+// leave them.
 const char* const VERTEX = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aOutline;
+layout(location = 4) in float aOutlineWidth;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
+out vec4 vOutline;
+out float vOutlineWidth;
 void main() {
     vUv = aUv;
     vColor = aColor;
+    vOutline = aOutline;
+    vOutlineWidth = aOutlineWidth;
     gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
@@ -63,16 +73,29 @@ void main() {
 }
 )";
 
-// Glyph runs take this one, which reads the alpha atlas only, for the same reason.
+// Glyph runs take this one, which reads the glyph atlas only, for the same reason. Red is the
+// glyph's coverage; green its nearness (1 on the glyph, 0 at uReach texels out), from which the
+// outline is laid under the glyph in the same pixel, as if drawn first.
 const char* const ALPHA_FRAGMENT = R"(
 in vec2 vUv;
 in vec4 vColor;
+in vec4 vOutline;
+in float vOutlineWidth;
 uniform sampler2D uTexture;
+uniform float uReach;
 layout(location = 0) out vec4 fragColor;
 void main() {
+    vec2 glyph = texture(uTexture, vUv).rg;
+    float distance = (1.0 - glyph.g) * uReach;
+    float soft = max(fwidth(distance), 1e-3);
     vec4 c = vColor;
     if (vUv.x >= 0.0) {
-        c.a *= texture(uTexture, vUv).r;
+        c.a *= glyph.r;
+    }
+    if (vOutlineWidth > 0.0) {
+        float outline = clamp((vOutlineWidth - distance) / soft + 0.5, 0.0, 1.0) * vOutline.a;
+        float a = c.a + outline * (1.0 - c.a);
+        c = vec4((c.rgb * c.a + vOutline.rgb * outline * (1.0 - c.a)) / max(a, 1e-5), a);
     }
     fragColor = c;
 }
@@ -81,17 +104,21 @@ void main() {
 // Textures not drawn for this many frames are released.
 constexpr std::uint64_t TEXTURE_IDLE_FRAMES = 600;
 
+// A layer is kept as pixels when its triangles cover its bounds at least this many times over.
+constexpr float KEEP_OVERDRAW = 1.25f;
+
 }
 
 UiRenderer::UiRenderer() {
     program = LinkShaderProgram(VERTEX, FRAGMENT, "UI");
     plainProgram = LinkShaderProgram(VERTEX, PLAIN_FRAGMENT, "UI plain");
-    alphaProgram = LinkShaderProgram(VERTEX, ALPHA_FRAGMENT, "UI alpha");
+    alphaProgram = LinkShaderProgram(VERTEX, ALPHA_FRAGMENT, "UI glyphs");
     if (!program || !plainProgram || !alphaProgram) {
         return;
     }
     alphaScreenLocation = glGetUniformLocation(alphaProgram, "uScreen");
     alphaTextureLocation = glGetUniformLocation(alphaProgram, "uTexture");
+    alphaReachLocation = glGetUniformLocation(alphaProgram, "uReach");
     plainScreenLocation = glGetUniformLocation(plainProgram, "uScreen");
     screenLocation = glGetUniformLocation(program, "uScreen");
     modeLocation = glGetUniformLocation(program, "uMode");
@@ -113,6 +140,12 @@ UiRenderer::UiRenderer() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<void*>(offsetof(ui::UiVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(ui::UiVertex, outlineColor)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ui::UiVertex, outlineWidth)));
     glBindVertexArray(0);
 }
 
@@ -123,6 +156,9 @@ UiRenderer::~UiRenderer() {
     }
     for (auto& [id, tex] : textures) {
         glDeleteTextures(1, &tex.name);
+    }
+    for (auto& [key, layer] : layers) {
+        ReleaseLayer(layer);
     }
     if (vao) {
         glDeleteVertexArrays(1, &vao);
@@ -141,9 +177,193 @@ UiRenderer::~UiRenderer() {
 }
 
 void UiRenderer::Render(const ui::UiMesh& mesh, int width, int height) {
+    BeginFrame();
+    DrawMesh(mesh, width, height);
+    EndFrame();
+}
+
+void UiRenderer::BeginFrame() {
     draws = 0;
     batchesDrawn = 0;
+    layersKept = 0;
     ++frame;
+}
+
+void UiRenderer::DrawLayer(std::uint64_t key, const ui::UiMesh& mesh, bool unchanged, int width, int height) {
+    Layer& layer = layers[key];
+    layer.lastFrame = frame;
+    if (!Ready() || mesh.Indices().empty() || width <= 0 || height <= 0) {
+        layer.valid = false;
+        return;
+    }
+    if (!unchanged) {
+        layer.valid = false;
+        DrawMesh(mesh, width, height);
+        return;
+    }
+    if (!layer.valid || layer.width != width || layer.height != height) {
+        // Kept pixels pay off only where the layer's shapes pile up: a full-screen quad of them
+        // costs about as much as one screen of blended shapes.
+        const ui::Rect bounds = Bounds(mesh, width, height);
+        if (bounds.width <= 0.0f || bounds.height <= 0.0f ||
+            CoveredPixels(mesh) < KEEP_OVERDRAW * bounds.width * bounds.height ||
+            !KeepPixels(layer, mesh, width, height)) {
+            layer.valid = false;
+            DrawMesh(mesh, width, height);
+            return;
+        }
+        layer.bounds = bounds;
+    }
+    DrawKept(layer, width, height);
+}
+
+void UiRenderer::EndFrame() {
+    for (auto it = layers.begin(); it != layers.end();) {
+        if (it->second.lastFrame != frame) {
+            ReleaseLayer(it->second);
+            it = layers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (frame - it->second.lastFrame > TEXTURE_IDLE_FRAMES) {
+            glDeleteTextures(1, &it->second.name);
+            it = textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+ui::Rect UiRenderer::Bounds(const ui::UiMesh& mesh, int width, int height) {
+    float x0 = float(width);
+    float y0 = float(height);
+    float x1 = 0.0f;
+    float y1 = 0.0f;
+    for (const ui::UiVertex& v : mesh.Vertices()) {
+        x0 = std::min(x0, v.position.x);
+        y0 = std::min(y0, v.position.y);
+        x1 = std::max(x1, v.position.x);
+        y1 = std::max(y1, v.position.y);
+    }
+    x0 = std::max(0.0f, std::floor(x0));
+    y0 = std::max(0.0f, std::floor(y0));
+    x1 = std::min(float(width), std::ceil(x1));
+    y1 = std::min(float(height), std::ceil(y1));
+    return ui::Rect{x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+float UiRenderer::CoveredPixels(const ui::UiMesh& mesh) {
+    const std::vector<ui::UiVertex>& v = mesh.Vertices();
+    const std::vector<std::uint32_t>& idx = mesh.Indices();
+    float area = 0.0f;
+    for (std::size_t i = 0; i + 2 < idx.size(); i += 3) {
+        const Vector2 a = v[idx[i]].position;
+        const Vector2 b = v[idx[i + 1]].position;
+        const Vector2 c = v[idx[i + 2]].position;
+        area += std::fabs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5f;
+    }
+    return area;
+}
+
+bool UiRenderer::KeepPixels(Layer& layer, const ui::UiMesh& mesh, int width, int height) {
+    if (layer.framebuffer == 0 || layer.width != width || layer.height != height) {
+        ReleaseLayer(layer);
+        glGenTextures(1, &layer.texture);
+        glBindTexture(GL_TEXTURE_2D, layer.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        GLint drawn = 0;
+        GLint read = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+        glGenFramebuffers(1, &layer.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, layer.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layer.texture, 0);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawn));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(read));
+        if (!complete) {
+            ReleaseLayer(layer);
+            return false;
+        }
+        layer.width = width;
+        layer.height = height;
+    }
+    GLint drawn = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
+    GLfloat clear[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, layer.framebuffer);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // The layer's colours go in weighted by their cover, so the texture is drawn later with the
+    // same result as the shapes drawn straight onto the screen.
+    DrawMesh(mesh, width, height);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawn));
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    layer.valid = true;
+    return true;
+}
+
+void UiRenderer::DrawKept(const Layer& layer, int width, int height) {
+    const ui::Rect& r = layer.bounds;
+    const float w = float(width);
+    const float h = float(height);
+    const ui::Color white(1.0f, 1.0f, 1.0f, 1.0f);
+    const ui::UiVertex quad[4] = {
+        {Vector2(r.x, r.y), Vector2(r.x / w, r.y / h), white},
+        {Vector2(r.x + r.width, r.y), Vector2((r.x + r.width) / w, r.y / h), white},
+        {Vector2(r.x + r.width, r.y + r.height), Vector2((r.x + r.width) / w, (r.y + r.height) / h), white},
+        {Vector2(r.x, r.y + r.height), Vector2(r.x / w, (r.y + r.height) / h), white},
+    };
+    const std::uint32_t corners[6] = {0, 1, 2, 0, 2, 3};
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(program);
+    glUniform2f(screenLocation, w, h);
+    glUniform1i(textureLocation, 0);
+    glUniform1i(modeLocation, 2);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, layer.texture);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(quad)), quad, GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(sizeof(corners)), corners, GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    ++draws;
+    ++layersKept;
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_BLEND);
+}
+
+void UiRenderer::ReleaseLayer(Layer& layer) {
+    if (layer.framebuffer) {
+        glDeleteFramebuffers(1, &layer.framebuffer);
+    }
+    if (layer.texture) {
+        glDeleteTextures(1, &layer.texture);
+    }
+    layer.framebuffer = 0;
+    layer.texture = 0;
+    layer.width = 0;
+    layer.height = 0;
+    layer.valid = false;
+}
+
+void UiRenderer::DrawMesh(const ui::UiMesh& mesh, int width, int height) {
     if (!Ready() || mesh.Indices().empty() || width <= 0 || height <= 0) {
         return;
     }
@@ -157,6 +377,7 @@ void UiRenderer::Render(const ui::UiMesh& mesh, int width, int height) {
     glUseProgram(alphaProgram);
     glUniform2f(alphaScreenLocation, float(width), float(height));
     glUniform1i(alphaTextureLocation, 0);
+    glUniform1f(alphaReachLocation, ui::Font::OUTLINE_REACH);
     glUseProgram(program);
     glUniform2f(screenLocation, float(width), float(height));
     glUniform1i(textureLocation, 0);
@@ -189,10 +410,17 @@ void UiRenderer::Render(const ui::UiMesh& mesh, int width, int height) {
                 glGenTextures(1, &gpu.name);
             }
             glBindTexture(GL_TEXTURE_2D, gpu.name);
-            bool alpha = t->PixelFormat() == ui::UiTexture::Format::Alpha8;
+            const ui::UiTexture::Format format = t->PixelFormat();
+            const bool alpha = format != ui::UiTexture::Format::Rgba8;
             if (gpu.version != t->Version()) {
-                glTexImage2D(GL_TEXTURE_2D, 0, alpha ? GL_R8 : GL_RGBA8, t->Width(), t->Height(), 0,
-                             alpha ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, t->Pixels().data());
+                const GLint internal = format == ui::UiTexture::Format::Alpha8  ? GL_R8
+                                       : format == ui::UiTexture::Format::Glyph ? GL_RG8
+                                                                                : GL_RGBA8;
+                const GLenum layout = format == ui::UiTexture::Format::Alpha8  ? GL_RED
+                                      : format == ui::UiTexture::Format::Glyph ? GL_RG
+                                                                               : GL_RGBA;
+                glTexImage2D(GL_TEXTURE_2D, 0, internal, t->Width(), t->Height(), 0, layout, GL_UNSIGNED_BYTE,
+                             t->Pixels().data());
                 // Mipmaps keep glyphs baked large crisp when drawn small.
                 glGenerateMipmap(GL_TEXTURE_2D);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -260,15 +488,6 @@ void UiRenderer::Render(const ui::UiMesh& mesh, int width, int height) {
     glBindVertexArray(0);
     glUseProgram(0);
     glDisable(GL_BLEND);
-
-    for (auto it = textures.begin(); it != textures.end();) {
-        if (frame - it->second.lastFrame > TEXTURE_IDLE_FRAMES) {
-            glDeleteTextures(1, &it->second.name);
-            it = textures.erase(it);
-        } else {
-            ++it;
-        }
-    }
 }
 
 }

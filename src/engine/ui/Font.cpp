@@ -5,6 +5,8 @@
 #include <stb/stb_rect_pack.h>
 #include <stb/stb_truetype.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -30,10 +32,110 @@ constexpr const char* FONT_CANDIDATES[] = {
     "/usr/share/fonts/truetype/freefont/FreeSansBold.ttf",
 };
 
+// One-dimensional squared distance transform (Felzenszwalb and Huttenlocher): `f` in, `d` out.
+void DistanceTransform1d(const std::vector<float>& f, std::vector<float>& d, std::vector<int>& v,
+                         std::vector<float>& z) {
+    const int n = int(f.size());
+    d.resize(f.size());
+    v.assign(f.size(), 0);
+    z.assign(f.size() + 1, 0.0f);
+    constexpr float INF = 1e20f;
+    int k = 0;
+    z[0] = -INF;
+    z[1] = INF;
+    for (int q = 1; q < n; ++q) {
+        float s = 0.0f;
+        while (true) {
+            const int p = v[std::size_t(k)];
+            s = ((f[std::size_t(q)] + float(q * q)) - (f[std::size_t(p)] + float(p * p))) /
+                float(2 * q - 2 * p);
+            if (s > z[std::size_t(k)] || k == 0) {
+                break;
+            }
+            --k;
+        }
+        if (s <= z[std::size_t(k)]) {
+            s = z[std::size_t(k)];
+        }
+        ++k;
+        v[std::size_t(k)] = q;
+        z[std::size_t(k)] = s;
+        z[std::size_t(k) + 1] = INF;
+    }
+    k = 0;
+    for (int q = 0; q < n; ++q) {
+        while (z[std::size_t(k) + 1] < float(q)) {
+            ++k;
+        }
+        const int p = v[std::size_t(k)];
+        d[std::size_t(q)] = float((q - p) * (q - p)) + f[std::size_t(p)];
+    }
+}
+
+// Writes the nearness byte of every texel of the atlas region [x0, x1) x [y0, y1): how far the texel
+// lies outside the glyph's half-coverage outline, 255 on or inside it and 0 from `reach` texels out.
+void WriteNearness(const std::vector<unsigned char>& coverage, std::vector<std::uint8_t>& out, int stride,
+                   int x0, int y0, int x1, int y1, float reach) {
+    const int w = x1 - x0;
+    const int h = y1 - y0;
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    constexpr float INF = 1e20f;
+    std::vector<float> grid(std::size_t(w) * std::size_t(h));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            grid[std::size_t(y * w + x)] =
+                coverage[std::size_t((y0 + y) * stride + x0 + x)] >= 128 ? 0.0f : INF;
+        }
+    }
+    std::vector<float> f;
+    std::vector<float> d;
+    std::vector<int> v;
+    std::vector<float> z;
+    // Squared distances along every column, then along every row of those.
+    auto pass = [&](int lines, int length, int lineStep, int step) {
+        f.resize(std::size_t(length));
+        for (int line = 0; line < lines; ++line) {
+            bool empty = true;
+            for (int i = 0; i < length; ++i) {
+                f[std::size_t(i)] = grid[std::size_t(line * lineStep + i * step)];
+                empty = empty && f[std::size_t(i)] >= INF;
+            }
+            // Nothing of the glyph on this line: it stays as far as it was.
+            if (empty) {
+                continue;
+            }
+            DistanceTransform1d(f, d, v, z);
+            for (int i = 0; i < length; ++i) {
+                grid[std::size_t(line * lineStep + i * step)] = d[std::size_t(i)];
+            }
+        }
+    };
+    pass(w, h, 1, w);
+    pass(h, w, w, 1);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const unsigned char c = coverage[std::size_t((y0 + y) * stride + x0 + x)];
+            float dist = 0.0f;
+            if (c < 128) {
+                // The outline runs about half a texel beyond the centres of the covered texels; a
+                // partly covered texel next to it knows its own distance better.
+                dist = std::max(0.0f, std::sqrt(grid[std::size_t(y * w + x)]) - 0.5f);
+                if (c > 0) {
+                    dist = std::min(dist, (128.0f - float(c)) / 255.0f);
+                }
+            }
+            const float nearness = 1.0f - std::clamp(dist / reach, 0.0f, 1.0f);
+            out[std::size_t(((y0 + y) * stride + x0 + x) * 2 + 1)] = std::uint8_t(nearness * 255.0f + 0.5f);
+        }
+    }
+}
+
 }
 
 Font::Font(int atlasSize, float size)
-    : atlas(atlasSize, atlasSize, UiTexture::Format::Alpha8), bakeSize(size) {}
+    : atlas(atlasSize, atlasSize, UiTexture::Format::Glyph), bakeSize(size) {}
 
 std::string Font::FindDefaultPath() {
     if (const char* env = std::getenv("SWERVE_UI_FONT"); env && *env && std::filesystem::exists(env)) {
@@ -100,14 +202,27 @@ std::shared_ptr<Font> Font::Load(const std::string& path, float bakePixelHeight)
             at += std::size_t(r.count);
         }
         stbtt_pack_context ctx;
-        auto& pixels = font->atlas.MutablePixels();
-        if (!stbtt_PackBegin(&ctx, pixels.data(), atlasSize, atlasSize, 0, 2, nullptr)) {
+        std::vector<unsigned char> coverage(std::size_t(atlasSize) * std::size_t(atlasSize));
+        // Room between glyphs for the outline reach of both neighbours, so an outline never picks up
+        // the glyph next to it.
+        const int padding = 2 * int(OUTLINE_REACH) + 2;
+        if (!stbtt_PackBegin(&ctx, coverage.data(), atlasSize, atlasSize, 0, padding, nullptr)) {
             continue;
         }
         int ok = stbtt_PackFontRanges(&ctx, data.data(), 0, ranges.data(), int(ranges.size()));
         stbtt_PackEnd(&ctx);
         if (!ok) {
             continue;
+        }
+        auto& pixels = font->atlas.MutablePixels();
+        for (std::size_t i = 0; i < coverage.size(); ++i) {
+            pixels[2 * i] = coverage[i];
+        }
+        const int margin = int(OUTLINE_REACH) + 1;
+        for (const stbtt_packedchar& pc : packed) {
+            WriteNearness(coverage, pixels, atlasSize, std::max(0, pc.x0 - margin),
+                          std::max(0, pc.y0 - margin), std::min(atlasSize, pc.x1 + margin),
+                          std::min(atlasSize, pc.y1 + margin), OUTLINE_REACH);
         }
         float scale = stbtt_ScaleForPixelHeight(info.get(), bakePixelHeight);
         int asc = 0;

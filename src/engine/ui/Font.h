@@ -14,7 +14,8 @@ struct stbtt_fontinfo;
 namespace engine::ui {
 
 /// A TrueType font baked once into a glyph atlas (Latin-1 plus common punctuation) at one pixel
-/// height; text of any size scales the baked glyphs. Immutable after loading.
+/// height, with the distance round each glyph for outlines; text of any size scales the baked
+/// glyphs. Immutable after loading.
 class Font {
 public:
     /// A baked glyph: its box relative to the pen on the baseline (y up) and its atlas coordinates,
@@ -35,10 +36,13 @@ public:
     /// package to install, written once).
     static std::shared_ptr<Font> Default();
 
+    /// Widest outline the atlas holds, in atlas texels (wider ones are drawn this wide).
+    static constexpr float OUTLINE_REACH = 8.0f;
+
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    /// The glyph atlas (alpha only).
+    /// The glyph atlas (`UiTexture::Format::Glyph`: coverage and nearness for outlines).
     const UiTexture& Atlas() const { return atlas; }
     /// Height the glyphs were baked at, in pixels.
     float BakeSize() const { return bakeSize; }

@@ -21,6 +21,11 @@ Vector2 RayToBox(const Rect& r, float deg) {
     return r.Center() + d * std::min(tx, ty);
 }
 
+// Opaque enough that nothing beneath shows in eight-bit colour.
+bool Opaque(const Color& c) {
+    return c.a >= 1.0f - 1.0f / 512.0f;
+}
+
 Rect Inset(const Rect& r, float by) {
     return Rect{r.x + by, r.y + by, std::max(0.0f, r.width - 2 * by), std::max(0.0f, r.height - 2 * by)};
 }
@@ -49,13 +54,16 @@ void Image::Outline(const Rect& r, std::vector<Vector2>& out, float scale) const
     }
 }
 
-void Image::DrawShape(UiMesh& mesh, const Rect& r, const Color& c, float feather) const {
+void Image::DrawShape(UiMesh& mesh, const Rect& r, const Color& c, float feather, float yMax) const {
     if (r.width <= 0.0f || r.height <= 0.0f) {
         return;
     }
     float scale = glm::length(mesh.Transform().xAxis);
     std::vector<Vector2> path;
     Outline(r, path, scale);
+    if (yMax < r.y + r.height) {
+        UiMesh::ClipY(path, r.y, yMax);
+    }
     if (fillMethod == FillMethod::Horizontal && fillAmount < 1.0f) {
         float cut = r.width * fillAmount;
         if (fillReversed) {
@@ -131,6 +139,14 @@ void Image::Populate(UiMesh& mesh, const Rect& rect, float alpha) const {
         }
     }
     float scale = glm::length(mesh.Transform().xAxis);
+    Color face = FinalColor(GetColor(), alpha);
+    // Pixels under an opaque face are never seen, and a software rasterizer pays for each one: the
+    // shadow's middle and the part of the bottom edge behind the face are left out when the shapes
+    // on top are opaque.
+    const bool plainFill = fillMethod == FillMethod::None || fillAmount >= 1.0f;
+    const bool shaped = shape != Shape::Sprite && plainFill && r.width > 0.0f && r.height > 0.0f;
+    const Color under = edgeHeight > 0.0f ? edgeColor : borderWidth > 0.0f ? borderColor : GetColor();
+    const bool coveredByShape = shaped && Opaque(FinalColor(under, alpha));
     if (shadowColor.a > 0.0f) {
         Rect s = r;
         s.x += shadowOffset.x;
@@ -140,13 +156,25 @@ void Image::Populate(UiMesh& mesh, const Rect& rect, float alpha) const {
         Rect grown = Inset(s, -shadowSoftness * 0.5f);
         std::vector<Vector2> path;
         Outline(grown, path, scale);
+        float innerRadius = 0.5f * std::min(grown.width, grown.height);
         if (shape == Shape::RoundedRect) {
             path.clear();
             UiMesh::RoundedRectPath(grown, cornerRadius + shadowSoftness * 0.5f, path);
+            innerRadius = std::clamp(cornerRadius + shadowSoftness * 0.5f, 0.0f, innerRadius);
+        } else if (shape == Shape::Circle) {
+            innerRadius *= 0.9f;
         }
-        mesh.AddPolygon(path, sc, std::max(1.0f, shadowSoftness * scale));
+        const float feather = std::max(1.0f, shadowSoftness * scale);
+        // How far in from the grown outline the shadow must reach so that what it leaves out lies
+        // under the shape, clear of the shape's own feathered edge.
+        const float margin = 1.5f / std::max(scale, 1e-6f);
+        const float reach = shadowSoftness * 0.5f + glm::length(shadowOffset) + margin;
+        if (coveredByShape && reach < innerRadius) {
+            mesh.AddPolygonBand(path, sc, feather, reach * scale - feather * 0.5f);
+        } else {
+            mesh.AddPolygon(path, sc, feather);
+        }
     }
-    Color face = FinalColor(GetColor(), alpha);
     if (fillMethod == FillMethod::Radial && fillAmount < 1.0f) {
         if (fillAmount > 0.0f) {
             DrawRadial(mesh, r, face);
@@ -165,7 +193,18 @@ void Image::Populate(UiMesh& mesh, const Rect& rect, float alpha) const {
         return;
     }
     if (edgeHeight > 0.0f) {
-        DrawShape(mesh, r, FinalColor(edgeColor, alpha), 1.0f);
+        // Above the face's lower corners the face hides the edge shape entirely.
+        float edgeTop = r.y + r.height;
+        const Color over = borderWidth > 0.0f ? borderColor : GetColor();
+        if (shaped && shape != Shape::Circle && Opaque(FinalColor(over, alpha))) {
+            const float faceHeight = r.height - edgeHeight;
+            const float faceRadius =
+                shape == Shape::RoundedRect
+                    ? std::clamp(cornerRadius, 0.0f, 0.5f * std::min(r.width, faceHeight))
+                    : 0.0f;
+            edgeTop = r.y + edgeHeight + faceRadius + 1.5f / std::max(scale, 1e-6f);
+        }
+        DrawShape(mesh, r, FinalColor(edgeColor, alpha), 1.0f, edgeTop);
         r.y += edgeHeight;
         r.height -= edgeHeight;
     }

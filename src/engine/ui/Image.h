@@ -3,6 +3,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Sprite.h"
 
+#include <limits>
+
 namespace engine::ui {
 
 /// A filled shape over the element's rectangle: a plain rectangle, a rounded rectangle (a pill when the
@@ -61,7 +63,9 @@ public:
 
 private:
     void Outline(const Rect& r, std::vector<Vector2>& out, float scale) const;
-    void DrawShape(UiMesh& mesh, const Rect& r, const Color& c, float feather) const;
+    /// Draws the shape in `r`, cut off above `yMax` (local units).
+    void DrawShape(UiMesh& mesh, const Rect& r, const Color& c, float feather,
+                   float yMax = std::numeric_limits<float>::infinity()) const;
     void DrawRadial(UiMesh& mesh, const Rect& r, const Color& c) const;
     void DrawSprite(UiMesh& mesh, const Rect& r, const Color& c) const;
 

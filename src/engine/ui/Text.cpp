@@ -129,8 +129,18 @@ int Text::LineCount(const Rect& rect) const {
 }
 
 void Text::Emit(UiMesh& mesh, const Rect& rect, float size, const std::vector<Line>& lines,
-                const Vector2& offset, const Color& c) const {
+                const Vector2& offset, const Color& c, const Color& outline) const {
     float k = size / font->BakeSize();
+    // The outline in atlas texels, and how far each quad grows to hold it with a screen pixel to
+    // soften its edge, no further than the room the atlas keeps round every glyph.
+    float outlineTexels = 0.0f;
+    float grow = 0.0f;
+    if (outline.a > 0.0f && outlineWidth > 0.0f) {
+        const float pixel = 1.0f / std::max(glm::length(mesh.Transform().xAxis), 1e-6f);
+        outlineTexels = std::min(outlineWidth / k, Font::OUTLINE_REACH - 1.0f);
+        grow = std::min(outlineTexels * k + pixel, Font::OUTLINE_REACH * k);
+    }
+    const float atlasTexel = 1.0f / float(font->Atlas().Width());
     float lineH = font->LineHeight(size) * lineSpacing;
     float total = lineH * float(lines.size());
     int col = int(alignment) % 3;
@@ -154,7 +164,16 @@ void Text::Emit(UiMesh& mesh, const Rect& rect, float size, const std::vector<Li
             if (g.box.width > 0.0f && cp != U' ') {
                 Rect box{x + g.box.x * k + offset.x, baseline + g.box.y * k + offset.y, g.box.width * k,
                          g.box.height * k};
-                mesh.AddQuad(box, g.uv, c, &font->Atlas());
+                if (outlineTexels > 0.0f) {
+                    const float du = grow / k * atlasTexel;
+                    const float su = g.uv.width < 0.0f ? -du : du;
+                    const float sv = g.uv.height < 0.0f ? -du : du;
+                    Rect uv{g.uv.x - su, g.uv.y - sv, g.uv.width + 2.0f * su, g.uv.height + 2.0f * sv};
+                    box = Rect{box.x - grow, box.y - grow, box.width + 2.0f * grow, box.height + 2.0f * grow};
+                    mesh.AddGlyph(box, uv, c, outline, outlineTexels, &font->Atlas());
+                } else {
+                    mesh.AddQuad(box, g.uv, c, &font->Atlas());
+                }
             }
             x += g.advance * k;
         }
@@ -168,23 +187,13 @@ void Text::Populate(UiMesh& mesh, const Rect& rect, float alpha) const {
     float size = FittedSize(rect);
     std::vector<Line> lines;
     BreakLines(size, rect.width, lines);
+    const Color none = Color::Hex(0x000000, 0.0f);
     if (shadowColor.a > 0.0f) {
-        Emit(mesh, rect, size, lines, shadowOffset, FinalColor(shadowColor, alpha));
+        Emit(mesh, rect, size, lines, shadowOffset, FinalColor(shadowColor, alpha), none);
     }
-    if (outlineWidth > 0.0f) {
-        Color oc = FinalColor(outlineColor, alpha);
-        // Eight copies round a circle of the outline width; thick outlines get a second ring.
-        int rings = outlineWidth * glm::length(mesh.Transform().xAxis) > 3.0f ? 2 : 1;
-        for (int ring = 1; ring <= rings; ++ring) {
-            float rad = outlineWidth * float(ring) / float(rings);
-            int steps = ring == rings ? 12 : 8;
-            for (int s = 0; s < steps; ++s) {
-                float a = 6.2831853f * float(s) / float(steps);
-                Emit(mesh, rect, size, lines, Vector2(std::cos(a), std::sin(a)) * rad, oc);
-            }
-        }
-    }
-    Emit(mesh, rect, size, lines, Vector2(0.0f), FinalColor(GetColor(), alpha));
+    // The outline comes from the atlas's distance round each glyph, in the glyph's own pass.
+    const Color outline = outlineWidth > 0.0f ? FinalColor(outlineColor, alpha) : none;
+    Emit(mesh, rect, size, lines, Vector2(0.0f), FinalColor(GetColor(), alpha), outline);
 }
 
 }

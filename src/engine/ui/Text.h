@@ -81,8 +81,10 @@ private:
     };
     void Decode() const;
     void BreakLines(float size, float maxWidth, std::vector<Line>& out) const;
+    /// Appends the glyph quads of `lines` moved by `offset`, in `c` with an outline in `outline`
+    /// (transparent for none) of the text's outline width.
     void Emit(UiMesh& mesh, const Rect& rect, float size, const std::vector<Line>& lines,
-              const Vector2& offset, const Color& c) const;
+              const Vector2& offset, const Color& c, const Color& outline) const;
 
     std::string text;
     std::shared_ptr<Font> font;

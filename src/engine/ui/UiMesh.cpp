@@ -61,14 +61,59 @@ void MiterNormals(const std::vector<Vector2>& pts, bool closed, bool outwardIsLe
     }
 }
 
+// True when the inner corners (every other vertex from `base`) turn the same way all round, once:
+// a star drawn in one stroke turns one way too, but twice.
+bool Convex(const std::vector<UiVertex>& vertices, std::uint32_t base, std::size_t n) {
+    int sign = 0;
+    float turned = 0.0f;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vector2& a = vertices[base + 2 * i].position;
+        const Vector2& b = vertices[base + 2 * ((i + 1) % n)].position;
+        const Vector2& c = vertices[base + 2 * ((i + 2) % n)].position;
+        const Vector2 e0 = b - a;
+        const Vector2 e1 = c - b;
+        const float cross = e0.x * e1.y - e0.y * e1.x;
+        turned += std::fabs(std::atan2(cross, glm::dot(e0, e1)));
+        if (std::fabs(cross) < 1e-4f) {
+            continue;
+        }
+        const int s = cross > 0.0f ? 1 : -1;
+        if (sign != 0 && s != sign) {
+            return false;
+        }
+        sign = s;
+    }
+    return turned < 2.0f * PI + 0.01f;
+}
+
 }
 
 void UiMesh::Clear() {
+    showsPictures = false;
     vertices.clear();
     indices.clear();
     batches.clear();
     transform = Affine2{};
     clipped = false;
+}
+
+bool UiMesh::SameAs(const UiMesh& other) const {
+    if (showsPictures || other.showsPictures) {
+        return false;
+    }
+    auto sameVertex = [](const UiVertex& a, const UiVertex& b) {
+        return a.position == b.position && a.uv == b.uv && a.color == b.color &&
+               a.outlineColor == b.outlineColor && a.outlineWidth == b.outlineWidth;
+    };
+    auto sameBatch = [](const UiBatch& a, const UiBatch& b) {
+        return a.textureId == b.textureId && a.textureVersion == b.textureVersion &&
+               a.firstIndex == b.firstIndex && a.indexCount == b.indexCount && a.clipped == b.clipped &&
+               (!a.clipped || a.clip == b.clip);
+    };
+    return indices == other.indices &&
+           std::equal(vertices.begin(), vertices.end(), other.vertices.begin(), other.vertices.end(),
+                      sameVertex) &&
+           std::equal(batches.begin(), batches.end(), other.batches.begin(), other.batches.end(), sameBatch);
 }
 
 void UiMesh::SetClip(const Rect& r, bool enabled) {
@@ -82,13 +127,22 @@ void UiMesh::UseBatch(const UiTexture* texture) {
         bool sameClip = b.clipped == clipped && (!clipped || b.clip == clip);
         if (sameClip && (texture == nullptr || b.texture == nullptr || b.texture == texture)) {
             if (texture) {
+                showsPictures = showsPictures || texture->Source();
                 b.texture = texture;
+                b.textureId = texture->Id();
+                b.textureVersion = texture->Version();
             }
             return;
         }
     }
+    // A camera's picture changes from frame to frame with nothing else changing.
+    showsPictures = showsPictures || (texture && texture->Source());
     UiBatch b;
     b.texture = texture;
+    if (texture) {
+        b.textureId = texture->Id();
+        b.textureVersion = texture->Version();
+    }
     b.firstIndex = std::uint32_t(indices.size());
     b.clip = clip;
     b.clipped = clipped;
@@ -126,8 +180,34 @@ void UiMesh::AddQuad(const Rect& r, const Rect& uv, const Color& color, const Ui
     Triangle(a, c, d);
 }
 
+void UiMesh::AddGlyph(const Rect& rect, const Rect& uvRect, const Color& color, const Color& outline,
+                      float outlineWidth, const UiTexture* texture) {
+    if (color.a <= 0.0f && outline.a <= 0.0f) {
+        return;
+    }
+    const std::uint32_t first = std::uint32_t(vertices.size());
+    AddQuad(rect, uvRect, color.WithAlpha(std::max(color.a, 1e-6f)), texture);
+    auto byte = [](float v) { return std::uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    const std::uint32_t packed =
+        byte(outline.r) | (byte(outline.g) << 8) | (byte(outline.b) << 16) | (byte(outline.a) << 24);
+    for (std::size_t i = first; i < vertices.size(); ++i) {
+        vertices[i].color.a = color.a;
+        vertices[i].outlineColor = packed;
+        vertices[i].outlineWidth = outlineWidth;
+    }
+}
+
 void UiMesh::AddPolygon(std::span<const Vector2> points, const Color& color, float feather,
                         std::optional<Vector2> fanCenter) {
+    FillPolygon(points, color, feather, fanCenter, -1.0f);
+}
+
+void UiMesh::AddPolygonBand(std::span<const Vector2> points, const Color& color, float feather, float depth) {
+    FillPolygon(points, color, feather, std::nullopt, std::max(depth, 0.0f));
+}
+
+void UiMesh::FillPolygon(std::span<const Vector2> points, const Color& color, float feather,
+                         std::optional<Vector2> fanCenter, float depth) {
     if (points.size() < 3 || color.a <= 0.0f) {
         return;
     }
@@ -161,12 +241,53 @@ void UiMesh::AddPolygon(std::span<const Vector2> points, const Color& color, flo
         Vertex(scratch[i] - scratchNormals[i] * half, NO_UV, color);
         Vertex(scratch[i] + scratchNormals[i] * half, NO_UV, clear);
     }
-    std::uint32_t center = Vertex(centroid, NO_UV, color);
-    for (std::size_t i = 0; i < n; ++i) {
-        std::uint32_t in0 = base + std::uint32_t(2 * i);
-        std::uint32_t in1 = base + std::uint32_t(2 * ((i + 1) % n));
-        Triangle(center, in0, in1);
-        if (feather > 0.0f) {
+    auto inner = [&](std::size_t i) { return base + std::uint32_t(2 * i); };
+    const bool convex = !fanCenter && Convex(vertices, base, n);
+    if (convex && depth >= 0.0f) {
+        const std::uint32_t hole = std::uint32_t(vertices.size());
+        for (std::size_t i = 0; i < n; ++i) {
+            Vertex(scratch[i] - scratchNormals[i] * (half + depth), NO_UV, color);
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::uint32_t h0 = hole + std::uint32_t(i);
+            const std::uint32_t h1 = hole + std::uint32_t((i + 1) % n);
+            Triangle(inner(i), h0, h1);
+            Triangle(inner(i), h1, inner((i + 1) % n));
+        }
+    } else if (convex) {
+        // A software rasterizer pays for every block of pixels a triangle's edges cross, so long
+        // slivers (a fan from the centre, a strip across) cost far more than their area. Halving the
+        // outline again and again keeps the long edges few: a few large triangles in the middle and
+        // ever smaller ones along the curves.
+        const std::uint32_t a = 0;
+        const std::uint32_t b = std::uint32_t(n / 3);
+        const std::uint32_t c = std::uint32_t(2 * n / 3);
+        Triangle(inner(a), inner(b), inner(c));
+        spans.clear();
+        spans.push_back({a, b});
+        spans.push_back({b, c});
+        spans.push_back({c, std::uint32_t(n)});
+        while (!spans.empty()) {
+            const auto [from, to] = spans.back();
+            spans.pop_back();
+            if (to - from < 2) {
+                continue;
+            }
+            const std::uint32_t mid = from + (to - from) / 2;
+            Triangle(inner(from), inner(mid), inner(to % n));
+            spans.push_back({from, mid});
+            spans.push_back({mid, to});
+        }
+    } else {
+        std::uint32_t center = Vertex(centroid, NO_UV, color);
+        for (std::size_t i = 0; i < n; ++i) {
+            Triangle(center, inner(i), inner((i + 1) % n));
+        }
+    }
+    if (feather > 0.0f) {
+        for (std::size_t i = 0; i < n; ++i) {
+            std::uint32_t in0 = inner(i);
+            std::uint32_t in1 = inner((i + 1) % n);
             Triangle(in0, in0 + 1, in1 + 1);
             Triangle(in0, in1 + 1, in1);
         }
@@ -309,27 +430,38 @@ void UiMesh::AddTexturedFan(std::span<const Vector2> points, std::span<const Vec
     }
 }
 
-void UiMesh::ClipX(std::vector<Vector2>& points, float xMin, float xMax) {
-    auto clip = [&](float edge, bool keepBelow) {
-        std::vector<Vector2> out;
-        std::size_t n = points.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            const Vector2& a = points[i];
-            const Vector2& b = points[(i + 1) % n];
-            bool ina = keepBelow ? a.x <= edge : a.x >= edge;
-            bool inb = keepBelow ? b.x <= edge : b.x >= edge;
-            if (ina) {
-                out.push_back(a);
-            }
-            if (ina != inb) {
-                float t = (edge - a.x) / (b.x - a.x);
-                out.push_back(a + (b - a) * t);
-            }
+namespace {
+
+// Keeps the part of a closed outline on one side of the line where coordinate `axis` is `edge`.
+void ClipAxis(std::vector<Vector2>& points, int axis, float edge, bool keepBelow) {
+    std::vector<Vector2> out;
+    std::size_t n = points.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vector2& a = points[i];
+        const Vector2& b = points[(i + 1) % n];
+        bool ina = keepBelow ? a[axis] <= edge : a[axis] >= edge;
+        bool inb = keepBelow ? b[axis] <= edge : b[axis] >= edge;
+        if (ina) {
+            out.push_back(a);
         }
-        points.swap(out);
-    };
-    clip(xMax, true);
-    clip(xMin, false);
+        if (ina != inb) {
+            float t = (edge - a[axis]) / (b[axis] - a[axis]);
+            out.push_back(a + (b - a) * t);
+        }
+    }
+    points.swap(out);
+}
+
+}
+
+void UiMesh::ClipX(std::vector<Vector2>& points, float xMin, float xMax) {
+    ClipAxis(points, 0, xMax, true);
+    ClipAxis(points, 0, xMin, false);
+}
+
+void UiMesh::ClipY(std::vector<Vector2>& points, float yMin, float yMax) {
+    ClipAxis(points, 1, yMax, true);
+    ClipAxis(points, 1, yMin, false);
 }
 
 }

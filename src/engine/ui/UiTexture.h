@@ -14,8 +14,11 @@ namespace engine::ui {
 /// that one, and nothing before the first drawing.
 class UiTexture {
 public:
-    /// Pixel layout: one coverage byte (glyph atlases), four colour bytes, or a camera's picture.
-    enum class Format { Alpha8, Rgba8, Rendered };
+    /// Pixel layout: one coverage byte, four colour bytes, a camera's picture, or two glyph bytes
+    /// (coverage, then nearness to the glyph: 255 on or inside its outline, falling to 0
+    /// `Font::OUTLINE_REACH` texels out, from which an outline of any width up to that is drawn in
+    /// the same pass as the glyph).
+    enum class Format { Alpha8, Rgba8, Rendered, Glyph };
 
     UiTexture(int w, int h, Format f)
         : width(w), height(h), format(f), pixels(std::size_t(w) * h * BytesPerPixel()), id(++nextId) {}
@@ -32,7 +35,9 @@ public:
     int Width() const { return source ? source->Width() : width; }
     int Height() const { return source ? source->Height() : height; }
     Format PixelFormat() const { return format; }
-    int BytesPerPixel() const { return format == Format::Alpha8 ? 1 : (format == Format::Rgba8 ? 4 : 0); }
+    int BytesPerPixel() const {
+        return format == Format::Alpha8 ? 1 : format == Format::Glyph ? 2 : format == Format::Rgba8 ? 4 : 0;
+    }
     /// The camera's texture shown, or nullptr for a texture of pixels.
     const RenderTexture* Source() const { return source.get(); }
     /// Pixel bytes, `Width() * Height() * BytesPerPixel()` of them.

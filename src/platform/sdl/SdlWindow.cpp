@@ -4,6 +4,7 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/Screen.h"
+#include "platform/sdl/SdlGameControllers.h"
 
 #include <SDL.h>
 #include <cstdlib>
@@ -90,12 +91,15 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& options) {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     w->rendererName = name ? name : "unknown";
     w->RefreshSize();
+    // A controller's buttons are reported only once it is open.
+    w->controllers = std::make_unique<SdlGameControllers>();
     engine::Log::Info("Window {}x{} on {}{}", w->drawableWidth, w->drawableHeight, w->rendererName,
                       offscreen ? " (off screen)" : "");
     return w;
 }
 
 SdlWindow::~SdlWindow() {
+    controllers.reset();
     if (context) {
         SDL_GL_DeleteContext(context);
     }
@@ -103,6 +107,10 @@ SdlWindow::~SdlWindow() {
         SDL_DestroyWindow(window);
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+int SdlWindow::ControllerCount() const {
+    return controllers->Count();
 }
 
 void SdlWindow::RefreshSize() {
@@ -205,16 +213,8 @@ bool SdlWindow::PollEvents() {
                 ToggleFullscreen();
             }
             break;
-        case SDL_CONTROLLERBUTTONDOWN:
-            // A controller's A confirms and its B or back button goes back, as the keys do.
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
-                engine::Input::PressKey(engine::Key::Enter);
-            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B ||
-                       e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK) {
-                engine::Input::PressKey(engine::Key::Back);
-            }
-            break;
         default:
+            controllers->HandleEvent(e);
             break;
         }
     }

@@ -10,6 +10,8 @@ struct SDL_Window;
 
 namespace platform {
 
+class SdlGameControllers;
+
 /// How the window is opened.
 struct WindowOptions {
     std::string title = "Swerve";
@@ -45,8 +47,8 @@ struct WindowOptions {
     }
 };
 
-/// The SDL window with its OpenGL 3.3 core context. Polls input into `engine::Input` and keeps
-/// `engine::Screen` at the drawable size.
+/// The SDL window with its OpenGL 3.3 core context. Polls input (pointers, keys and the buttons of
+/// every attached game controller) into `engine::Input` and keeps `engine::Screen` at the drawable size.
 class SdlWindow final : public engine::gfx::Surface {
 public:
     /// Opens a window, or returns nullptr (with one log line saying why) when there is no display,
@@ -56,8 +58,9 @@ public:
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;
 
-    /// Reads every pending event: pointers and keys into `Input`, resizes into `Screen`, focus
-    /// changes into `OnApplicationPause`. Returns false once the user asked to close the window.
+    /// Reads every pending event: pointers, keys and controller buttons into `Input`, controllers
+    /// plugged in or out, resizes into `Screen`, focus changes into `OnApplicationPause`. Returns false once
+    /// the user asked to close the window.
     bool PollEvents() override;
     /// Shows the drawn frame; without vsync, sleeps to hold the target frame rate.
     void SwapBuffers() override;
@@ -77,6 +80,8 @@ public:
     bool Hidden() const override { return hidden; }
     /// Name of the GL renderer (e.g. the software rasteriser's).
     const std::string& RendererName() const override { return rendererName; }
+    /// Number of game controllers open now.
+    int ControllerCount() const;
 
     /// Raised with true when the application loses focus (pause) and false when it regains it.
     static inline engine::StaticEvent<SdlWindow, bool> OnApplicationPause;
@@ -86,6 +91,7 @@ private:
     void RefreshSize();
 
     SDL_Window* window = nullptr;
+    std::unique_ptr<SdlGameControllers> controllers;
     void* context = nullptr;
     int drawableWidth = 0;
     int drawableHeight = 0;

@@ -1,7 +1,9 @@
 #include "engine/core/Settings.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/ui/PopupScene.h"
+#include "game/ui/UiScene.h"
 #include "services/AnalyticsKeys.h"
 #include "shop/IShopItem.h"
 #include "ui/BuyHumanPopup.h"
@@ -10,6 +12,9 @@
 #include "ui/GameKeyRewardButton.h"
 #include "ui/PrizePopup.h"
 #include "ui/RateUsPopup.h"
+#include "ui/RestartScreen.h"
+#include "ui/UiManager.h"
+#include "ui/UiScreens.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +98,10 @@ TEST(BuyHumanPopupTest, OfTwoSkinsAtTheSamePriceTheFirstIsOfferedAndBuyingWearsI
     auto* popup = engine::ui::Canvas::FindElement("BuyHumanPopup")->GetComponent<Ui::BuyHumanPopup>();
     ASSERT_NE(popup->BouthItem(), nullptr);
     EXPECT_EQ(popup->BouthItem()->InventoryId(), "coin_a");
+    const engine::ui::Text* price = engine::ui::Canvas::FindElement(Ui::BuyHumanPopup::BUY_BUTTON)
+                                        ->GetComponentInChildren<engine::ui::Text>();
+    ASSERT_NE(price, nullptr);
+    EXPECT_EQ(price->GetText(), "300") << "the buy button shows the price";
     s.Click(Ui::BuyHumanPopup::NEXT_BUTTON);
     EXPECT_TRUE(popup->IsHideAvailable()) << "next waits for its delay";
     ASSERT_TRUE(s.Click(Ui::BuyHumanPopup::BUY_BUTTON));
@@ -296,7 +305,7 @@ TEST(GdprPopupTest, TheCountryListHoldsTheCodesOfPolandSwedenAndGreece) {
     EXPECT_FALSE(Ui::PopupManager::IsGdprCountry("us"));
 }
 
-TEST(PopupManagerTest, TheBackKeyClosesTheTopPopupAndTheConfirmKeyPressesItsMainButton) {
+TEST(PopupManagerTest, TheBackAndConfirmKeysGoToTheTopPopupNeverToTheScreenUnderIt) {
     struct Case {
         PopupType type;
         // The key popup's only closing choice appears once its keys are spent, and consent is never
@@ -310,7 +319,17 @@ TEST(PopupManagerTest, TheBackKeyClosesTheTopPopupAndTheConfirmKeyPressesItsMain
         for (const engine::Key key : {engine::Key::Back, engine::Key::Enter}) {
             SCOPED_TRACE(testing::Message()
                          << "popup " << static_cast<int>(c.type) << ", key " << static_cast<int>(key));
+            testing_ui::FakeLevelProgress progress;
             PopupScene s;
+            // The restart screen underneath answers both keys with its restart button.
+            Ui::UiManager& screens = Ui::UiScreens::CreateUi(0);
+            s.Run(PopupScene::DT);
+            screens.Level_OnLevelLosed();
+            s.Run(1.0f);
+            ASSERT_NE(dynamic_cast<Ui::RestartScreen*>(screens.CurrentScreen()), nullptr);
+            int restarted = 0;
+            engine::Connection restart = Ui::RestartScreen::OnRestartNew.Subscribe([&] { ++restarted; });
+
             int closed = 0;
             ASSERT_TRUE(s.popups->ShowPopup(c.type, [&] { ++closed; }));
             s.Run(3.0f);
@@ -331,6 +350,8 @@ TEST(PopupManagerTest, TheBackKeyClosesTheTopPopupAndTheConfirmKeyPressesItsMain
             } else {
                 EXPECT_EQ(pressed, c.confirmPresses ? 1 : 0);
             }
+            EXPECT_EQ(restarted, 0) << "the screen under the popup heard the key";
+            EXPECT_NE(dynamic_cast<Ui::RestartScreen*>(screens.CurrentScreen()), nullptr);
             counted.Disconnect();
         }
     }

@@ -256,6 +256,23 @@ TEST_F(ScreensTest, TheBackAndConfirmKeysPressTheScreensOwnButtons) {
     EXPECT_EQ(ui.Current(), ScreenType::Menu);
 }
 
+TEST_F(ScreensTest, TheBackKeyClosesTheMenusSettingsPanelAndOtherwiseLeavesTheMenu) {
+    ui.Run(1.0f);
+    auto* menu = ui.Screen<Ui::MenuScreen>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(ui.Click("SettingsButton"));
+    ui.Run(1.0f);
+    ASSERT_TRUE(menu->InSettings());
+    for (int press = 0; press < 2; ++press) {
+        engine::Input::PressKey(engine::Key::Back);
+        ui.Run(UiScene::DT);
+        engine::Input::BeginFrame();
+        ui.Run(1.0f);
+        EXPECT_FALSE(menu->InSettings()) << "press " << press;
+        EXPECT_EQ(ui.Current(), ScreenType::Menu);
+    }
+}
+
 TEST_F(ScreensTest, BonusGameScreenCountsKicksAndCoins) {
     ui.progress.bonus = true;
     manager->Level_OnGameStart();

@@ -1,5 +1,7 @@
 #include "ui/BaseAnimation.h"
 
+#include "ads/AdvertisingManager.h"
+
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -7,9 +9,13 @@
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
 #include "engine/core/Tweens.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "support/EventTestHook.h"
+#include "ui/AdsButton.h"
 #include "ui/FadeAnimation.h"
 #include "ui/LocalMoveAnimation.h"
 #include "ui/LoopScaleButtonAnimation.h"
@@ -367,4 +373,31 @@ TEST_F(UiAnimationTemplateTest, BadSettingsAreRefusedNamingTheField) {
     }
 }
 
+}
+
+TEST_F(UiAnimationTest, AVideoButtonIsGreyedWhileNoVideoCanBeShownAndStaysPressable) {
+    GameObject& go = Element("VideoButton");
+    auto& image = go.AddComponent<engine::ui::Image>();
+    auto& button = go.AddComponent<engine::ui::Button>();
+    GameObject& caption = Element("Caption");
+    caption.GetTransform().SetParent(&go.GetTransform(), false);
+    auto& text = caption.AddComponent<engine::ui::Text>();
+    auto& ads = go.AddComponent<Ui::AdsButton>();
+    ads.SetTextOnButton(&text);
+    const engine::ui::Color white{1.0f, 1.0f, 1.0f, 1.0f};
+    const engine::ui::Color grey{0.75686276f, 0.7529412f, 0.7529412f, 1.0f};
+    // No advertising manager, so no video when the button first shows.
+    Run(DT);
+    EXPECT_EQ(image.Tint(), grey);
+    EXPECT_EQ(text.Tint(), grey);
+    EXPECT_TRUE(button.IsInteractable());
+    for (const bool available : {true, false, true}) {
+        engine::EventTestHook::Raise(Managers::AdvertisingManager::OnRewardedAvailable, available);
+        EXPECT_EQ(image.Tint(), available ? white : grey);
+        EXPECT_EQ(text.Tint(), available ? white : grey);
+        EXPECT_TRUE(button.IsInteractable());
+    }
+    GameObject::Destroy(go);
+    Run(DT);
+    EXPECT_FALSE(Managers::AdvertisingManager::OnRewardedAvailable.HasListeners());
 }

@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlGamepadHaptics.h"
 #include "platform/RecordingHaptics.h"
+#include "platform/sdl/VirtualController.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -32,14 +33,7 @@ protected:
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     }
     void AttachController() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "Virtual test pad";
-        desc.Rumble = &OnRumble;
-        virtualIndex = SDL_JoystickAttachVirtualEx(&desc);
+        virtualIndex = AttachVirtualController(&OnRumble);
         ASSERT_GE(virtualIndex, 0) << SDL_GetError();
         ASSERT_TRUE(SDL_IsGameController(virtualIndex));
     }
