@@ -230,12 +230,7 @@ void SdlWindow::SwapBuffers() {
     }
     const double freq = double(SDL_GetPerformanceFrequency());
     const double now = double(SDL_GetPerformanceCounter()) / freq;
-    const double frame = 1.0 / double(fps);
-    if (nextFrameTime <= 0.0 || now - nextFrameTime > frame) {
-        nextFrameTime = now;
-    }
-    nextFrameTime += frame;
-    const double wait = nextFrameTime - now;
+    const double wait = pacer.Wait(now, 1.0 / double(fps));
     if (wait > 0.0) {
         SDL_Delay(static_cast<Uint32>(wait * 1000.0));
         lastWaitSeconds = double(SDL_GetPerformanceCounter()) / freq - now;

@@ -2,6 +2,7 @@
 
 #include "engine/core/StaticEvent.h"
 #include "engine/gfx/Surface.h"
+#include "platform/sdl/FramePacer.h"
 
 #include <memory>
 #include <string>
@@ -101,7 +102,7 @@ private:
     bool hidden = false;
     bool paused = false;
     std::string rendererName;
-    double nextFrameTime = 0.0;
+    FramePacer pacer;
     double lastWaitSeconds = 0.0;
 };
 
