@@ -150,8 +150,8 @@ void BallPhysics::BezieStep() {
 
 BallPhysics::CurveStep BallPhysics::StepCurve(const BezieCurveInfo& info,
                                               const engine::Vector3& startPosition,
-                                              const engine::Vector3& position, float& time,
-                                              float needed) const {
+                                              const engine::Vector3& position, float& time, float needed,
+                                              std::span<const engine::Collider* const> passThrough) const {
     CurveStep result;
     const float u = needed > 0.0f ? std::clamp(time / needed, 0.0f, 1.0f) : 0.0f;
     const float s = flight.movingAnimationCurve.Evaluate(u);
@@ -168,7 +168,8 @@ BallPhysics::CurveStep BallPhysics::StepCurve(const BezieCurveInfo& info,
         position, SweepRadius(), result.step, glm::length(result.step), layers, false, own);
     for (const engine::RaycastHit& hit : hits) {
         if (hit.collider != own && !hit.isTrigger &&
-            hit.collider->GetGameObject().Layer() != flight.bezieLayer) {
+            hit.collider->GetGameObject().Layer() != flight.bezieLayer &&
+            std::find(passThrough.begin(), passThrough.end(), hit.collider) == passThrough.end()) {
             result.blocked = true;
             return result;
         }

@@ -9,6 +9,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/StaticEvent.h"
 
+#include <span>
+
 namespace engine {
 class Collider;
 class Rigidbody;
@@ -85,9 +87,11 @@ public:
     /// `currentTime` of `neededTime` seconds in: the target, the look-ahead sweep against the running
     /// physics world (this ball's collider and radius, the bezie layer and triggers left out) and
     /// whether it is the last. Unless blocked, `currentTime` moves on by one physics step. The ball's
-    /// own flight runs on it, so a player planning a shot sees exactly what the ball will.
+    /// own flight runs on it, so a player planning a shot sees exactly what the ball will. Colliders
+    /// in `passThrough` do not block (a planner that places moving bodies where they will be).
     CurveStep StepCurve(const BezieCurveInfo& info, const engine::Vector3& startPosition,
-                        const engine::Vector3& position, float& currentTime, float neededTime) const;
+                        const engine::Vector3& position, float& currentTime, float neededTime,
+                        std::span<const engine::Collider* const> passThrough = {}) const;
     /// Radius of the look-ahead sweep: the collider's radius times the ball's local x scale.
     float SweepRadius() const;
     /// Ground speed along the curve, world units per second.

@@ -16,6 +16,7 @@
 #include "levels/Stage.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -70,6 +71,8 @@ void BotPlayer::Awake() {
             return;
         }
         ++kicks;
+        // A kick inside the lift itself (no run-up) comes before the wait for it begins.
+        runUpSeconds = state == State::WaitingForShot ? waited : 0.0f;
         state = State::Flying;
         waited = 0.0f;
         Ball* ball = game.ball ? game.ball() : nullptr;
@@ -148,19 +151,24 @@ void BotPlayer::StartSwipe() {
         return;
     }
     plannedStage = stage->GetGameObject().Name();
+    // The gesture's pace is known before its aim, so the plan knows when the ball will be kicked.
+    SwipeGesture::Timing timing = SwipeGesture::Timing::Draw(skill);
+    const float lead = static_cast<float>(timing.ReleaseFrame()) * FRAME_SECONDS + runUpSeconds;
     std::optional<SwipePlan> forKey;
     if (seekKeys) {
         forKey = KeyAim(*input, engine::Camera::Main())
-                     .Solve(*stage, *ball->BallPhysics(), skill, tried[plannedStage]);
+                     .Solve(*stage, *ball->BallPhysics(), skill, tried[plannedStage], lead);
     }
     if (forKey) {
         lastPlan = std::move(forKey);
     } else {
         const SwipeSolver solver(*input, engine::Camera::Main());
-        lastPlan = solver.Solve(*stage, *ball->BallPhysics(), skill, tried[plannedStage]);
+        lastPlan = solver.Solve(*stage, *ball->BallPhysics(), skill, tried[plannedStage], lead);
     }
+    // Waiting for a gap is a longer look before the finger goes down.
+    timing.reactionFrames += static_cast<int>(std::lround(lastPlan->wait / FRAME_SECONDS));
     OnSwipePlanned.Raise(*lastPlan);
-    gesture = SwipeGesture::Build(lastPlan->swipe, skill, events->DragThreshold());
+    gesture = SwipeGesture::Build(lastPlan->swipe, timing, events->DragThreshold());
     gestureFrame = 0;
     state = State::Swiping;
     ++swipes;

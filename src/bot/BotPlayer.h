@@ -3,6 +3,7 @@
 #include "bot/BotSkill.h"
 #include "bot/SwipeGesture.h"
 #include "bot/SwipeSolver.h"
+#include "characters/HumanoidClips.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/MathUtil.h"
@@ -108,6 +109,13 @@ public:
     /// and it is interactable.
     static bool CanTap(engine::GameObject& target);
 
+    /// Seconds from the finger's lift to the kick, as the bot expects them before it has seen a kick
+    /// (the kicker's run-up); each kick then shows the real figure, which the next plan uses.
+    void SetRunUpSeconds(float value) { runUpSeconds = value; }
+    float RunUpSeconds() const { return runUpSeconds; }
+    /// Game seconds of one frame as the bot counts its gestures' frames: the headless step.
+    static constexpr float FRAME_SECONDS = 1.0f / 60.0f;
+
     /// Swipes performed, kicks that followed, goals scored.
     int Swipes() const { return swipes; }
     int Kicks() const { return kicks; }
@@ -142,6 +150,7 @@ private:
     SwipeGesture gesture;
     std::size_t gestureFrame = 0;
     float waited = 0.0f;
+    float runUpSeconds = HumanoidClips::KICK_HIT_TIME;
     std::string pressTarget;
     bool pressDown = false;
     // A drag in progress: how far it goes, where it started and the frames it has run.

@@ -46,19 +46,19 @@ float KeyAim::ClosestApproach(const BallPhysics& ball, const BezieCurve& curve, 
     return closest;
 }
 
-SwipePlan KeyAim::PlanOf(const Stage& stage, const BallPhysics& ball,
-                         const engine::Vector2& displacement) const {
+SwipePlan KeyAim::PlanOf(const Stage& stage, const BallPhysics& ball, const engine::Vector2& displacement,
+                         float leadSeconds) const {
     SwipePlan plan;
     plan.swipe = solver.SwipeFor(ball, displacement);
     // Predicted from the pixels, as the kick input will normalise them.
     const engine::Vector2 resolution = input.Resolution();
     plan.prediction =
-        solver.Predict(stage, ball, plan.swipe.end / resolution - plan.swipe.begin / resolution);
+        solver.Predict(stage, ball, plan.swipe.end / resolution - plan.swipe.begin / resolution, leadSeconds);
     return plan;
 }
 
 std::optional<SwipePlan> KeyAim::Solve(const Stage& stage, const BallPhysics& ball, BotSkill skill,
-                                       const std::vector<SwipeCell>& tried) const {
+                                       const std::vector<SwipeCell>& tried, float leadSeconds) const {
     const GameKey* key = stage.CurrentGameKey();
     if (!stage.IsKeyOnStage() || !key) {
         return std::nullopt;
@@ -81,7 +81,7 @@ std::optional<SwipePlan> KeyAim::Solve(const Stage& stage, const BallPhysics& ba
             const engine::Vector2 displacement(
                 maxX * (2.0f * static_cast<float>(c) / (SwipeSolver::COLUMNS - 1) - 1.0f),
                 maxY * static_cast<float>(r + 1) / SwipeSolver::ROWS);
-            SwipePlan plan = PlanOf(stage, ball, displacement);
+            SwipePlan plan = PlanOf(stage, ball, displacement, leadSeconds);
             if (!plan.prediction.scores) {
                 continue;
             }
@@ -92,7 +92,8 @@ std::optional<SwipePlan> KeyAim::Solve(const Stage& stage, const BallPhysics& ba
             plan.cell = cell;
             // A sure goal clear of moving obstacles first, then the swipe nearest the key.
             const auto rank = [](const SwipePlan& p) {
-                return (p.prediction.scoresOnCurve ? 2 : 0) + (p.prediction.crossesMovingPath ? 0 : 1);
+                return (p.prediction.scoresOnCurve ? 2 : 0) +
+                       (p.prediction.movingClearance >= SwipeSolver::SAFE_CLEARANCE ? 1 : 0);
             };
             if (!best || rank(plan) > rank(*best) || (rank(plan) == rank(*best) && approach < bestApproach)) {
                 best = plan;
@@ -107,7 +108,7 @@ std::optional<SwipePlan> KeyAim::Solve(const Stage& stage, const BallPhysics& ba
     const engine::Vector2 resolution = input.Resolution();
     const engine::Vector2 aimed =
         SwipeSolver::WithAimNoise(best->swipe.end / resolution - best->swipe.begin / resolution, skill);
-    SwipePlan performed = PlanOf(stage, ball, aimed);
+    SwipePlan performed = PlanOf(stage, ball, aimed, leadSeconds);
     performed.cell = best->cell;
     return performed;
 }

@@ -26,16 +26,18 @@ public:
     KeyAim(const BezieControll& input, const engine::Camera* camera);
 
     /// A scoring swipe for `ball` that takes the key waiting on `stage`, performed by a player of
-    /// `skill`; nothing when the stage holds no key or no scoring swipe outside `tried` reaches it.
+    /// `skill` and kicked `leadSeconds` from now; nothing when the stage holds no key or no scoring
+    /// swipe outside `tried` reaches it.
     std::optional<SwipePlan> Solve(const Stage& stage, const BallPhysics& ball, BotSkill skill,
-                                   const std::vector<SwipeCell>& tried = {}) const;
+                                   const std::vector<SwipeCell>& tried = {}, float leadSeconds = 0.0f) const;
     /// The closest the ball comes to `key` (world position) on the curve flight of `curve`, centre to
     /// centre, in world units; the flight ends where a solid collider stops it.
     static float ClosestApproach(const BallPhysics& ball, const BezieCurve& curve,
                                  const engine::Vector3& key);
 
 private:
-    SwipePlan PlanOf(const Stage& stage, const BallPhysics& ball, const engine::Vector2& displacement) const;
+    SwipePlan PlanOf(const Stage& stage, const BallPhysics& ball, const engine::Vector2& displacement,
+                     float leadSeconds) const;
 
     const BezieControll& input;
     SwipeSolver solver;

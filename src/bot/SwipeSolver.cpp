@@ -6,6 +6,7 @@
 #include "characters/MovingObstacle.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
@@ -19,7 +20,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -35,6 +38,12 @@ constexpr float MAX_ROLL = 60.0f;
 constexpr float ROLL_SHARE = 0.7f;
 // A curve flight never takes more steps than this; guards against a curve that never ends.
 constexpr int MAX_CURVE_STEPS = 100000;
+// Clearance above this ranks no better: far is far.
+constexpr float CLEARANCE_CAP = 2.0f;
+// How the planner waits for a gap: in steps of this many seconds, at most this long (longer than
+// the slowest shipped cycle, a crossing car's).
+constexpr float WAIT_STEP = 0.1f;
+constexpr float MAX_WAIT = 10.0f;
 
 std::vector<const engine::Collider*> GoalTriggers(const Stage& stage) {
     std::vector<const engine::Collider*> out;
@@ -61,39 +70,31 @@ bool TouchesGoal(const std::vector<const engine::Collider*>& goals, const engine
     });
 }
 
-// How far the body's colliders reach from its position across the ground, and the heights they span
-// (relative to the position). False when the body has no collider.
-bool ReachOf(const engine::Rigidbody& body, float& reach, float& bottom, float& top) {
-    const engine::Vector3 at = body.Position();
-    bool any = false;
-    for (const engine::Collider* c : body.AttachedColliders()) {
-        if (c->IsTrigger()) {
-            continue;
-        }
-        const engine::Bounds b = c->WorldBounds();
-        const engine::Vector2 offset(b.center.x - at.x, b.center.z - at.z);
-        const float r = glm::length(offset) + glm::length(engine::Vector2(b.extents.x, b.extents.z));
-        reach = any ? std::max(reach, r) : r;
-        bottom = any ? std::min(bottom, b.Min().y - at.y) : b.Min().y - at.y;
-        top = any ? std::max(top, b.Max().y - at.y) : b.Max().y - at.y;
-        any = true;
+// Metres between a ball at `center` and the moving body where the body will be `seconds` from
+// now: the ball is carried into the body's frame at that moment and back out at its pose now, where
+// its colliders stand, so every collider shape answers with its own closest point.
+float ClearanceAt(const SwipeSolver::MovingBody& moving, const engine::Vector3& center, float radius,
+                  float seconds) {
+    const engine::Vector3 at =
+        moving.shuttle ? moving.shuttle->PositionAfter(seconds) : moving.circling->PositionAfter(seconds);
+    const engine::Quaternion turn =
+        moving.shuttle ? moving.shuttle->RotationAfter(seconds) : moving.circling->RotationAfter(seconds);
+    const engine::Vector3 mapped =
+        moving.body->Position() + moving.body->Rotation() * (glm::inverse(turn) * (center - at));
+    float best = std::numeric_limits<float>::infinity();
+    for (const engine::Collider* c : moving.colliders) {
+        best = std::min(best, glm::length(c->ClosestPoint(mapped) - mapped) - radius);
     }
-    return any;
+    return best;
 }
 
-bool Crosses(const std::vector<SwipeSolver::MovingPath>& paths, const engine::Vector3& center, float radius) {
-    return std::any_of(paths.begin(), paths.end(), [&](const SwipeSolver::MovingPath& path) {
-        if (center.y + radius < path.bottom || center.y - radius > path.top) {
-            return false;
-        }
-        const engine::Vector2 a(path.from.x, path.from.z);
-        const engine::Vector2 ab = engine::Vector2(path.to.x, path.to.z) - a;
-        const engine::Vector2 p(center.x, center.z);
-        const float lengthSquared = glm::dot(ab, ab);
-        const float t =
-            lengthSquared > 0.0f ? std::clamp(glm::dot(p - a, ab) / lengthSquared, 0.0f, 1.0f) : 0.0f;
-        return glm::length(p - (a + t * ab)) <= path.reach + radius;
-    });
+float ClearanceAt(const std::vector<SwipeSolver::MovingBody>& bodies, const engine::Vector3& center,
+                  float radius, float seconds) {
+    float best = std::numeric_limits<float>::infinity();
+    for (const SwipeSolver::MovingBody& moving : bodies) {
+        best = std::min(best, ClearanceAt(moving, center, radius, seconds));
+    }
+    return best;
 }
 
 // A standard normal draw from the engine's generator (Box-Muller), so a seeded run repeats.
@@ -108,50 +109,59 @@ float Gaussian() {
 SwipeSolver::SwipeSolver(const BezieControll& inputValue, const engine::Camera* cameraValue)
     : input(inputValue), camera(cameraValue) {}
 
-std::vector<SwipeSolver::MovingPath> SwipeSolver::MovingPaths(const Stage& stage) {
-    // Where a moving body will be when the ball gets there depends on the run-up, the kick's timing
-    // and the flight, so its whole path is taken as a hazard rather than its pose now.
-    std::vector<MovingPath> out;
-    MovingPath path;
-    for (const MovingObstacle* moving : stage.GetGameObject().GetComponentsInChildren<MovingObstacle>()) {
-        const engine::Rigidbody* body = moving->movingTransform.Get();
-        if (moving->IsStopped() || !body || !moving->toTransform || !moving->fromTransfrom ||
-            !ReachOf(*body, path.reach, path.bottom, path.top)) {
-            continue;
+std::vector<SwipeSolver::MovingBody> SwipeSolver::MovingBodies(const Stage& stage) {
+    std::vector<MovingBody> out;
+    auto add = [&out](MovingBody moving) {
+        if (!moving.body) {
+            return;
         }
-        path.from = moving->fromTransfrom->GetTransform().Position();
-        path.to = moving->toTransform->GetTransform().Position();
-        const float low = std::min(path.from.y, path.to.y);
-        const float high = std::max(path.from.y, path.to.y);
-        path.bottom += low;
-        path.top += high;
-        out.push_back(path);
+        // Everything solid the body carries along: its own colliders and those of the parts under it
+        // (a diving keeper's limbs are bodies of their own that follow it).
+        for (const engine::Collider* c :
+             moving.body->GetGameObject().GetComponentsInChildren<engine::Collider>()) {
+            if (!c->IsTrigger()) {
+                moving.colliders.push_back(c);
+            }
+        }
+        if (!moving.colliders.empty()) {
+            out.push_back(std::move(moving));
+        }
+    };
+    for (const MovingObstacle* shuttle : stage.GetGameObject().GetComponentsInChildren<MovingObstacle>()) {
+        if (!shuttle->IsStopped() && shuttle->toTransform && shuttle->fromTransfrom) {
+            add({shuttle, nullptr, shuttle->movingTransform.Get(), {}});
+        }
     }
     for (const CircularMovement* circling :
          stage.GetGameObject().GetComponentsInChildren<CircularMovement>()) {
         const engine::Rigidbody* body = circling->GetGameObject().GetComponent<engine::Rigidbody>();
-        if (!circling->CanMove() || !body || !ReachOf(*body, path.reach, path.bottom, path.top)) {
-            continue;
+        if (circling->CanMove() && circling->center && body && body->IsKinematic()) {
+            add({nullptr, circling, body, {}});
         }
-        // The whole disc the circle (and its swinging radius) sweeps.
-        const engine::Vector3 at = body->Position();
-        const engine::Vector3 center = circling->center ? circling->center->GetTransform().Position() : at;
-        const float radius = circling->useDynamicRadius
-                                 ? std::max(circling->radius, circling->maxRadius)
-                                 : std::max(circling->radius, glm::length(at - center));
-        path.from = center;
-        path.to = center;
-        path.reach += radius;
-        path.bottom += at.y;
-        path.top += at.y;
-        out.push_back(path);
+    }
+    return out;
+}
+
+SwipeSolver::Hazards SwipeSolver::HazardsOf(const Stage& stage, float lead, bool withMoving) {
+    Hazards out{GoalTriggers(stage), MovingBodies(stage), {}, lead};
+    for (const MovingBody& moving : out.moving) {
+        out.passThrough.insert(out.passThrough.end(), moving.colliders.begin(), moving.colliders.end());
+    }
+    // Out of the way entirely: neither swept against nor placed ahead.
+    if (!withMoving) {
+        out.moving.clear();
     }
     return out;
 }
 
 SwipePrediction SwipeSolver::Predict(const Stage& stage, const BallPhysics& ball,
-                                     const engine::Vector2& displacement) const {
-    return Predict(Hazards{GoalTriggers(stage), MovingPaths(stage)}, ball, displacement);
+                                     const engine::Vector2& displacement, float leadSeconds) const {
+    return Predict(HazardsOf(stage, leadSeconds, true), ball, displacement);
+}
+
+SwipePrediction SwipeSolver::PredictWithoutMovingObstacles(const Stage& stage, const BallPhysics& ball,
+                                                           const engine::Vector2& displacement) const {
+    return Predict(HazardsOf(stage, 0.0f, false), ball, displacement);
 }
 
 SwipePrediction SwipeSolver::Predict(const Hazards& hazards, const BallPhysics& ball,
@@ -178,15 +188,31 @@ SwipePrediction SwipeSolver::Predict(const Hazards& hazards, const BallPhysics& 
     float time = 0.0f;
     engine::Vector3 position = p0;
     BallPhysics::CurveStep step;
+    const float stepSeconds = engine::Time::FixedDeltaTime();
     for (int i = 0; i < MAX_CURVE_STEPS; ++i) {
-        step = ball.StepCurve(info, p0, position, time, needed);
+        step = ball.StepCurve(info, p0, position, time, needed, hazards.passThrough);
         ++out.curveSteps;
         if (step.blocked) {
             out.blocked = true;
             return out;
         }
+        if (!hazards.moving.empty()) {
+            // The step looked for the moving bodies where they will be, a ball's width at a time.
+            const float length = glm::length(step.step);
+            const int samples = std::max(1, static_cast<int>(std::ceil(length / std::max(radius, 0.01f))));
+            for (int k = 1; k <= samples; ++k) {
+                const float f = static_cast<float>(k) / static_cast<float>(samples);
+                out.movingClearance =
+                    std::min(out.movingClearance,
+                             ClearanceAt(hazards.moving, position + step.step * f, radius,
+                                         hazards.lead + (static_cast<float>(i) + f) * stepSeconds));
+                if (out.movingClearance <= 0.0f) {
+                    out.blocked = true;
+                    return out;
+                }
+            }
+        }
         position = step.target;
-        out.crossesMovingPath = out.crossesMovingPath || Crosses(hazards.moving, position, radius);
         if (TouchesGoal(goals, position, radius)) {
             out.scores = true;
             out.scoresOnCurve = true;
@@ -216,15 +242,34 @@ SwipePrediction SwipeSolver::Predict(const Hazards& hazards, const BallPhysics& 
             : MAX_ROLL;
     const int bezieLayer = ball.BezieLayer();
     const std::uint32_t layers = engine::Physics::DEFAULT_RAYCAST_LAYERS & ~(1u << bezieLayer);
+    const engine::Vector3 direction = velocity / speed;
+    const float flown = hazards.lead + static_cast<float>(out.curveSteps) * stepSeconds;
+    // Seconds the damped roll takes to cover `d` (its speed falls by the factor 1 - drag a second).
+    const float decay = drag > 0.0f && drag < 1.0f ? -std::log(1.0f - drag) : 0.0f;
+    auto rollSeconds = [&](float d) {
+        if (decay <= 0.0f) {
+            return d / speed;
+        }
+        return -std::log(std::max(1e-3f, 1.0f - d * decay / (speed * ROLL_SHARE))) / decay;
+    };
     for (const engine::RaycastHit& hit : engine::Physics::SphereCastAll(
-             position, radius, velocity / speed, roll, layers, true, ball.GetSphereCollider())) {
+             position, radius, direction, roll, layers, true, ball.GetSphereCollider())) {
+        if (std::find(hazards.passThrough.begin(), hazards.passThrough.end(), hit.collider) !=
+            hazards.passThrough.end()) {
+            continue;
+        }
         if (IsGoal(goals, hit.collider)) {
-            out.scores = true;
-            // The roll up to the goal, sampled a ball's width apart.
-            const engine::Vector3 direction = velocity / speed;
-            for (float d = 0.0f; d <= hit.distance && !out.crossesMovingPath; d += radius) {
-                out.crossesMovingPath = Crosses(hazards.moving, position + direction * d, radius);
+            // The roll up to the goal, sampled a ball's width apart, meets the moving bodies where
+            // they will be by then.
+            for (float d = 0.0f; d <= hit.distance && !hazards.moving.empty(); d += radius) {
+                out.movingClearance =
+                    std::min(out.movingClearance, ClearanceAt(hazards.moving, position + direction * d,
+                                                              radius, flown + rollSeconds(d)));
+                if (out.movingClearance <= 0.0f) {
+                    return out;
+                }
             }
+            out.scores = true;
             return out;
         }
         if (!hit.isTrigger && hit.collider->GetGameObject().Layer() != bezieLayer) {
@@ -272,9 +317,9 @@ SwipePlan SwipeSolver::PlanOf(const Hazards& hazards, const BallPhysics& ball,
     return plan;
 }
 
-SwipePlan SwipeSolver::Solve(const Stage& stage, const BallPhysics& ball,
-                             const std::vector<SwipeCell>& tried) const {
-    const Hazards hazards{GoalTriggers(stage), MovingPaths(stage)};
+SwipePlan SwipeSolver::Solve(const Stage& stage, const BallPhysics& ball, const std::vector<SwipeCell>& tried,
+                             float leadSeconds) const {
+    Hazards hazards = HazardsOf(stage, leadSeconds, true);
     const BezieControllSettings* settings = input.Settings();
     const float maxX = settings && settings->maxXOffset > 0.0f ? settings->maxXOffset : 0.3f;
     const float maxY = settings && settings->maxYOffset > 0.0f ? settings->maxYOffset : 0.3f;
@@ -282,67 +327,120 @@ SwipePlan SwipeSolver::Solve(const Stage& stage, const BallPhysics& ball,
         return engine::Vector2(maxX * (2.0f * static_cast<float>(column) / (COLUMNS - 1) - 1.0f),
                                maxY * static_cast<float>(row + 1) / ROWS);
     };
+    using Grid = std::array<std::array<SwipePlan, ROWS>, COLUMNS>;
+    using Mask = std::array<std::array<bool, ROWS>, COLUMNS>;
+    Mask all;
+    for (auto& column : all) {
+        column.fill(true);
+    }
+    const int middle = COLUMNS / 2;
 
     // 2 for a goal on the curve, 1 for one on the roll after it, 0 for a miss.
-    std::array<std::array<int, ROWS>, COLUMNS> grade{};
-    std::array<std::array<SwipePlan, ROWS>, COLUMNS> plans;
-    for (int c = 0; c < COLUMNS; ++c) {
-        for (int r = 0; r < ROWS; ++r) {
-            plans[c][r] = PlanOf(hazards, ball, displacementAt(c, r));
-            plans[c][r].cell = SwipeCell{c, r};
-            const SwipePrediction& p = plans[c][r].prediction;
-            grade[c][r] = p.scoresOnCurve ? 2 : (p.scores ? 1 : 0);
-        }
-    }
-
-    const int middle = COLUMNS / 2;
+    auto grade = [](const SwipePrediction& p) { return p.scoresOnCurve ? 2 : (p.scores ? 1 : 0); };
     // A swipe not yet tried beats one that already failed here (a player learns from a miss), one
-    // clear of moving paths one through them, a sure goal a rolled one, a forgiving swipe a touchy
-    // one, a straighter one a bent one.
-    auto rank = [&](int c, int r) {
-        const bool fresh = std::find(tried.begin(), tried.end(), SwipeCell{c, r}) == tried.end();
-        return std::make_tuple(fresh, !plans[c][r].prediction.crossesMovingPath, grade[c][r],
-                               plans[c][r].tolerance, -std::abs(c - middle));
+    // clear of the moving obstacles a near miss, a sure goal a rolled one, a forgiving swipe a
+    // touchy one, more room from the moving obstacles less, a straighter one a bent one.
+    auto rank = [&](const SwipePlan& plan) {
+        const SwipePrediction& p = plan.prediction;
+        const bool fresh = std::find(tried.begin(), tried.end(), plan.cell) == tried.end();
+        return std::make_tuple(fresh, p.movingClearance >= SAFE_CLEARANCE, grade(p), plan.tolerance,
+                               std::min(p.movingClearance, CLEARANCE_CAP),
+                               -std::abs(plan.cell.column - middle));
     };
-    int bestColumn = -1;
-    int bestRow = -1;
-    for (int c = 0; c < COLUMNS; ++c) {
-        for (int r = 0; r < ROWS; ++r) {
-            if (grade[c][r] == 0) {
-                continue;
-            }
-            int tolerance = 0;
-            for (int dc = -1; dc <= 1; ++dc) {
-                for (int dr = -1; dr <= 1; ++dr) {
-                    const int nc = c + dc;
-                    const int nr = r + dr;
-                    if ((dc != 0 || dr != 0) && nc >= 0 && nc < COLUMNS && nr >= 0 && nr < ROWS &&
-                        grade[nc][nr] > 0) {
-                        ++tolerance;
+    // The best scoring plan among the cells of `mask`, its tolerance counted among them too.
+    auto pick = [&](Grid& plans, const Mask& mask) -> const SwipePlan* {
+        const SwipePlan* best = nullptr;
+        for (int c = 0; c < COLUMNS; ++c) {
+            for (int r = 0; r < ROWS; ++r) {
+                if (!mask[c][r] || grade(plans[c][r].prediction) == 0) {
+                    continue;
+                }
+                int tolerance = 0;
+                for (int dc = -1; dc <= 1; ++dc) {
+                    for (int dr = -1; dr <= 1; ++dr) {
+                        const int nc = c + dc;
+                        const int nr = r + dr;
+                        if ((dc != 0 || dr != 0) && nc >= 0 && nc < COLUMNS && nr >= 0 && nr < ROWS &&
+                            mask[nc][nr] && grade(plans[nc][nr].prediction) > 0) {
+                            ++tolerance;
+                        }
                     }
                 }
-            }
-            plans[c][r].tolerance = tolerance;
-            if (bestColumn < 0 || rank(c, r) > rank(bestColumn, bestRow)) {
-                bestColumn = c;
-                bestRow = r;
+                plans[c][r].tolerance = tolerance;
+                if (!best || rank(plans[c][r]) > rank(*best)) {
+                    best = &plans[c][r];
+                }
             }
         }
+        return best;
+    };
+    auto fill = [&](Grid& plans, const Hazards& h, const Mask& mask) {
+        for (int c = 0; c < COLUMNS; ++c) {
+            for (int r = 0; r < ROWS; ++r) {
+                if (mask[c][r]) {
+                    plans[c][r] = PlanOf(h, ball, displacementAt(c, r));
+                    plans[c][r].cell = SwipeCell{c, r};
+                }
+            }
+        }
+    };
+
+    Grid plans;
+    fill(plans, hazards, all);
+    const SwipePlan* best = pick(plans, all);
+    if (hazards.moving.empty() || (best && best->prediction.movingClearance >= SAFE_CLEARANCE)) {
+        return best ? *best : plans[middle][ROWS - 1];
     }
-    return bestColumn >= 0 ? plans[bestColumn][bestRow] : plans[middle][ROWS - 1];
+
+    // Nothing gets through cleanly now: like a player watching the obstacles, wait for a gap. Only
+    // the swipes that would score with the moving obstacles out of the way can be let through.
+    Grid open;
+    fill(open, HazardsOf(stage, leadSeconds, false), all);
+    Mask candidates{};
+    bool any = false;
+    for (int c = 0; c < COLUMNS; ++c) {
+        for (int r = 0; r < ROWS; ++r) {
+            candidates[c][r] = grade(open[c][r].prediction) > 0;
+            any = any || candidates[c][r];
+        }
+    }
+    // The first gap that opens is taken, at the moment within it that leaves the most room.
+    Grid later;
+    std::optional<SwipePlan> chosen;
+    for (float wait = WAIT_STEP; any && wait <= MAX_WAIT; wait += WAIT_STEP) {
+        hazards.lead = leadSeconds + wait;
+        fill(later, hazards, candidates);
+        const SwipePlan* found = pick(later, candidates);
+        const bool clear = found && found->prediction.movingClearance >= SAFE_CLEARANCE;
+        if (!clear) {
+            if (chosen) {
+                break;
+            }
+            continue;
+        }
+        if ((!best || rank(*found) > rank(*best)) && (!chosen || rank(*found) > rank(*chosen))) {
+            chosen = *found;
+            chosen->wait = wait;
+        }
+    }
+    if (chosen) {
+        return *chosen;
+    }
+    return best ? *best : plans[middle][ROWS - 1];
 }
 
 SwipePlan SwipeSolver::Solve(const Stage& stage, const BallPhysics& ball, BotSkill skill,
-                             const std::vector<SwipeCell>& tried) const {
-    SwipePlan exact = Solve(stage, ball, tried);
+                             const std::vector<SwipeCell>& tried, float leadSeconds) const {
+    SwipePlan exact = Solve(stage, ball, tried, leadSeconds);
     if (skill == BotSkill::Exact) {
         return exact;
     }
     const engine::Vector2 resolution = input.Resolution();
     const engine::Vector2 aimed = exact.swipe.end / resolution - exact.swipe.begin / resolution;
     SwipePlan noisy =
-        PlanOf(Hazards{GoalTriggers(stage), MovingPaths(stage)}, ball, WithAimNoise(aimed, skill));
+        PlanOf(HazardsOf(stage, leadSeconds + exact.wait, true), ball, WithAimNoise(aimed, skill));
     noisy.cell = exact.cell;
+    noisy.wait = exact.wait;
     return noisy;
 }
 

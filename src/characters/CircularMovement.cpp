@@ -11,6 +11,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
 
+#include <algorithm>
 #include <cmath>
 
 float CircularMovement::CurrentAngle() const {
@@ -37,20 +38,22 @@ void CircularMovement::Awake() {
 
     // An endless loop of zero-length turns would never let the tween clock move on.
     if (angleDuration > 0.0f) {
-        engine::Tweens::To<float>([this] { return currentAngleFactor; },
-                                  [this](float v) { currentAngleFactor = v; }, 1.0f, angleDuration)
-            .SetEase(angleCurve)
-            .SetLoops(-1, engine::LoopType::Restart)
-            .SetUpdate(engine::UpdateType::Fixed)
-            .SetId(*this);
+        angleTween =
+            engine::Tweens::To<float>([this] { return currentAngleFactor; },
+                                      [this](float v) { currentAngleFactor = v; }, 1.0f, angleDuration)
+                .SetEase(angleCurve)
+                .SetLoops(-1, engine::LoopType::Restart)
+                .SetUpdate(engine::UpdateType::Fixed)
+                .SetId(*this);
     }
     if (useDynamicRadius && maxRadiusDuration > 0.0f) {
-        engine::Tweens::To<float>([this] { return currentRadius; }, [this](float v) { currentRadius = v; },
-                                  maxRadius, maxRadiusDuration)
-            .SetEase(maxRadiusCurve)
-            .SetLoops(-1, engine::LoopType::Yoyo)
-            .SetUpdate(engine::UpdateType::Fixed)
-            .SetId(*this);
+        radiusTween =
+            engine::Tweens::To<float>([this] { return currentRadius; },
+                                      [this](float v) { currentRadius = v; }, maxRadius, maxRadiusDuration)
+                .SetEase(maxRadiusCurve)
+                .SetLoops(-1, engine::LoopType::Yoyo)
+                .SetUpdate(engine::UpdateType::Fixed)
+                .SetId(*this);
     }
     Place();
 }
@@ -77,6 +80,51 @@ void CircularMovement::Place() {
         const engine::Vector3 euler = GetTransform().EulerAngles();
         body->MoveRotation(engine::EulerDegrees(euler.x, -a - beginAngle, euler.z));
     }
+}
+
+float CircularMovement::AngleAfter(float seconds) const {
+    if (!angleTween.IsActive() || angleDuration <= 0.0f) {
+        return CurrentAngle();
+    }
+    const float turns = (angleTween.Elapsed() + std::max(0.0f, seconds)) / angleDuration;
+    return angleCurve.Evaluate(turns - std::floor(turns)) * 360.0f + angleOffset;
+}
+
+float CircularMovement::RadiusAfter(float seconds) const {
+    if (!radiusTween.IsActive() || maxRadiusDuration <= 0.0f) {
+        return currentRadius;
+    }
+    // The swing goes out and back: every other loop plays the curve backwards.
+    const float swings = (radiusTween.Elapsed() + std::max(0.0f, seconds)) / maxRadiusDuration;
+    const float whole = std::floor(swings);
+    float p = swings - whole;
+    if (static_cast<long long>(whole) % 2 == 1) {
+        p = 1.0f - p;
+    }
+    return radius + (maxRadius - radius) * maxRadiusCurve.Evaluate(p);
+}
+
+engine::Vector3 CircularMovement::PositionAfter(float seconds) const {
+    const engine::Rigidbody* body = movedRigidbody.Get();
+    const engine::GameObject* middle = center.Get();
+    const engine::Vector3 now = body ? body->Position() : GetTransform().Position();
+    if (!canMove || !middle || !body || !body->IsKinematic()) {
+        return now;
+    }
+    const float radians = glm::radians(AngleAfter(seconds));
+    const float r = RadiusAfter(seconds);
+    const engine::Vector3 c = middle->GetTransform().Position();
+    return {c.x + std::cos(radians) * r, now.y, c.z + std::sin(radians) * r};
+}
+
+engine::Quaternion CircularMovement::RotationAfter(float seconds) const {
+    const engine::Rigidbody* body = movedRigidbody.Get();
+    const engine::Quaternion now = body ? body->Rotation() : GetTransform().Rotation();
+    if (!canMove || !isNeedRotate || !center || !body || !body->IsKinematic()) {
+        return now;
+    }
+    const engine::Vector3 euler = GetTransform().EulerAngles();
+    return engine::EulerDegrees(euler.x, -AngleAfter(seconds) - beginAngle, euler.z);
 }
 
 void CircularMovement::OnCollisionEnter(const engine::Collision& collision) {

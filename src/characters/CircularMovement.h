@@ -2,7 +2,9 @@
 
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Component.h"
+#include "engine/core/MathUtil.h"
 #include "engine/core/Object.h"
+#include "engine/core/Tween.h"
 
 namespace engine {
 class FieldReader;
@@ -28,6 +30,11 @@ public:
     float AngleOffset() const { return angleOffset; }
     /// The object's yaw when created (0 unless `useBeginAngle`), degrees.
     float BeginAngle() const { return beginAngle; }
+    /// Where the body will be placed `seconds` from now while it circles on: the angle (and radius)
+    /// tweens run on, eased as they ease. Where it stands now once it has stopped.
+    engine::Vector3 PositionAfter(float seconds) const;
+    /// The body's rotation `seconds` from now, in the same way.
+    engine::Quaternion RotationAfter(float seconds) const;
 
     void OnCollisionEnter(const engine::Collision& collision) override;
     void OnTriggerEnter(engine::Collider& other) override;
@@ -63,6 +70,9 @@ protected:
 
 private:
     void Place();
+    // The placement angle (degrees) and radius `seconds` from now.
+    float AngleAfter(float seconds) const;
+    float RadiusAfter(float seconds) const;
 
     bool canMove = false;
     float currentAngleFactor = 0.0f;
@@ -70,4 +80,6 @@ private:
     engine::Ref<engine::Rigidbody> movedRigidbody;
     float angleOffset = 0.0f;
     float beginAngle = 0.0f;
+    engine::Tween angleTween;
+    engine::Tween radiusTween;
 };

@@ -8,6 +8,9 @@
 #include "engine/core/Tweens.h"
 #include "engine/physics/Rigidbody.h"
 
+#include <algorithm>
+#include <cmath>
+
 const engine::AnimationCurve& MovingObstacle::FromAnimationCurve() const {
     return isUseFromAsTo ? toAnimationCurve : fromAnimationCurve;
 }
@@ -39,16 +42,82 @@ void MovingObstacle::Start() {
     isCurrentTo = isTo;
     // One endless sequence holds both legs and both pauses at their set times: chaining a fresh tween
     // from each completion would start it a physics step late and let the rhythm drift.
-    engine::Tween cycle = engine::Tweens::Sequence();
+    cycle = engine::Tweens::Sequence();
     float at = 0.0f;
     for (const bool towardsTo : {isTo, !isTo}) {
-        AddLeg(cycle, at, towardsTo);
+        AddLeg(at, towardsTo);
         at += towardsTo ? toDuration + FromDelay() : FromDuration() + toDelay;
     }
     cycle.InsertCallback(at, [] {}).SetLoops(-1).SetUpdate(engine::UpdateType::Fixed).SetId(*this);
 }
 
-void MovingObstacle::AddLeg(const engine::Tween& cycle, float at, bool towardsTo) {
+float MovingObstacle::SecondLegStart() const {
+    return isTo ? toDuration + FromDelay() : FromDuration() + toDelay;
+}
+
+bool MovingObstacle::LoopTimeAfter(float seconds, float& loopTime) const {
+    if (isStopped || !movingTransform || !toTransform || !fromTransfrom) {
+        return false;
+    }
+    // The cycle's loop: both legs and pauses, or longer when the last leg's turn outlasts them.
+    const float second = SecondLegStart();
+    const float length =
+        std::max(second + (isTo ? FromDuration() + toDelay : toDuration + FromDelay()), second + toDuration);
+    if (length <= 0.0f) {
+        return false;
+    }
+    // Before its first frame the cycle has not begun; it will set off from the start then.
+    const float elapsed = cycle.IsActive() ? cycle.Elapsed() : 0.0f;
+    loopTime = std::fmod(elapsed + std::max(0.0f, seconds), length);
+    return true;
+}
+
+bool MovingObstacle::LegAfter(float seconds, bool turning, bool& onFirst, float& eased) const {
+    float t = 0.0f;
+    if (!LoopTimeAfter(seconds, t)) {
+        return false;
+    }
+    const float second = SecondLegStart();
+    onFirst = t < second;
+    // Legs towards the to-point take its duration and curves, legs back the effective back ones;
+    // every leg turns over the to-point's duration.
+    const bool towardsTo = onFirst == isTo;
+    const float duration = turning || towardsTo ? toDuration : FromDuration();
+    const float into = onFirst ? t : t - second;
+    const float p = duration > 0.0f ? std::clamp(into / duration, 0.0f, 1.0f) : 1.0f;
+    const engine::AnimationCurve& curve =
+        turning ? (towardsTo ? toRotateAnimationCurve : FromRotateAnimationCurve())
+                : (towardsTo ? toAnimationCurve : FromAnimationCurve());
+    eased = curve.Evaluate(p);
+    return true;
+}
+
+engine::Vector3 MovingObstacle::PositionAfter(float seconds) const {
+    bool onFirst = true;
+    float eased = 0.0f;
+    if (!LegAfter(seconds, false, onFirst, eased)) {
+        const engine::Rigidbody* body = movingTransform.Get();
+        return body ? body->Position() : bodyPosition;
+    }
+    // Each loop starts where the previous one ended: on the first leg's start point.
+    const engine::Vector3 start = (isTo ? fromTransfrom : toTransform)->GetTransform().Position();
+    const engine::Vector3 turn = (isTo ? toTransform : fromTransfrom)->GetTransform().Position();
+    return onFirst ? start + (turn - start) * eased : turn + (start - turn) * eased;
+}
+
+engine::Quaternion MovingObstacle::RotationAfter(float seconds) const {
+    bool onFirst = true;
+    float eased = 0.0f;
+    if (!LegAfter(seconds, true, onFirst, eased)) {
+        const engine::Rigidbody* body = movingTransform.Get();
+        return body ? body->Rotation() : bodyRotation;
+    }
+    const engine::Quaternion start = (isTo ? fromTransfrom : toTransform)->GetTransform().Rotation();
+    const engine::Quaternion turn = (isTo ? toTransform : fromTransfrom)->GetTransform().Rotation();
+    return onFirst ? glm::slerp(start, turn, eased) : glm::slerp(turn, start, eased);
+}
+
+void MovingObstacle::AddLeg(float at, bool towardsTo) {
     const engine::Transform& target = (towardsTo ? toTransform : fromTransfrom)->GetTransform();
     cycle.InsertCallback(at, [this] { isCurrentTo = !isCurrentTo; });
     cycle.Insert(

@@ -4,10 +4,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Object.h"
+#include "engine/core/Tween.h"
 
 namespace engine {
 class FieldReader;
-class Tween;
 class GameObject;
 class Rigidbody;
 }
@@ -39,6 +39,12 @@ public:
     bool IsCurrentTo() const { return isCurrentTo; }
     /// True once `StopMove` ended the motion.
     bool IsStopped() const { return isStopped; }
+    /// Where the body will be `seconds` from now: its place in the endless cycle of legs and pauses,
+    /// eased as the tweens ease it (before its first frame, as if the cycle set off now). Where it
+    /// stands now once stopped.
+    engine::Vector3 PositionAfter(float seconds) const;
+    /// The body's rotation `seconds` from now, in the same way.
+    engine::Quaternion RotationAfter(float seconds) const;
 
     /// Ends the motion for good: the running move, rotation and pause are cancelled and the body stays
     /// where it is.
@@ -73,12 +79,20 @@ protected:
     void OnDestroy() override;
 
 private:
-    void AddLeg(const engine::Tween& cycle, float at, bool towardsTo);
+    void AddLeg(float at, bool towardsTo);
     void SetBodyPosition(const engine::Vector3& value);
     void SetBodyRotation(const engine::Quaternion& value);
+    // Seconds into one loop of the cycle, `seconds` from now; false when nothing cycles.
+    bool LoopTimeAfter(float seconds, float& loopTime) const;
+    // Start of the second leg within a loop.
+    float SecondLegStart() const;
+    // The leg under way `seconds` from now (the loop's first or second) and its eased progress, of
+    // the move or of the turn; false when nothing cycles.
+    bool LegAfter(float seconds, bool turning, bool& onFirst, float& eased) const;
 
     bool isCurrentTo = true;
     bool isStopped = false;
+    engine::Tween cycle;
     // Where the body was last sent: a kinematic move lands only in the next simulation, so the tweens
     // start from these rather than from the body's pose.
     engine::Vector3 bodyPosition{0.0f};

@@ -240,9 +240,17 @@ TEST_F(AutoplayOffersTest, ThirtyLevelsTakingEveryOfferLeaveTheStoreTheLedgerRec
 
     // A coin paid twice and a skin that came from nowhere are both named.
     reopened.SetInt(Managers::CoinManager::PLAYER_COINS_COUNT, ledger.ExpectedCoins() + 20);
-    reopened.SetString(Profile::Impl::PlayerPrefsStorage::PLAYER_INVENTORY_ITEMS,
-                       reopened.GetString(Profile::Impl::PlayerPrefsStorage::PLAYER_INVENTORY_ITEMS, "") +
-                           ",skin_santa");
+    const std::string owned =
+        reopened.GetString(Profile::Impl::PlayerPrefsStorage::PLAYER_INVENTORY_ITEMS, "");
+    // A skin the run did not give: one it did would be named twice, as owned twice too.
+    std::string stray = "skin_santa";
+    for (const char* id : {"skin_santa", "skin_zombie", "skin_panda", "skin_thief"}) {
+        if (owned.find(id) == std::string::npos) {
+            stray = id;
+            break;
+        }
+    }
+    reopened.SetString(Profile::Impl::PlayerPrefsStorage::PLAYER_INVENTORY_ITEMS, owned + "," + stray);
     const std::vector<std::string> tampered = ledger.Compare(reopened);
     ASSERT_EQ(tampered.size(), 2u) << ::testing::PrintToString(tampered);
     EXPECT_EQ(tampered[0].rfind("coins on disk", 0), 0u) << tampered[0];

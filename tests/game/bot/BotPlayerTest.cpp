@@ -3,6 +3,7 @@
 #include "bot/SwipeGesture.h"
 #include "characters/MovingObstacle.h"
 #include "common/GameWidgets.h"
+#include "engine/core/Time.h"
 #include "engine/core/Tweens.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
@@ -252,22 +253,82 @@ void AddShuttleIntoTheLine(bot_test::BotWorld& w, float toX = 4.0f) {
 
 }
 
-TEST(BotPlayerTest, TheSolverAimsClearOfAShuttlesPathAndNeverPicksATriedSwipeWhileAnotherScores) {
+TEST(BotPlayerTest, TheSolverMeetsAShuttleWhereItWillBeAndNeverPicksATriedSwipeWhileAnotherScores) {
     bot_test::BotWorld w(EXAMPLE);
     ASSERT_TRUE(w.Ready());
-    // Standing aside now, across the straight line within a second.
+    // Standing aside now, across the straight line by the time the ball gets there.
     AddShuttleIntoTheLine(w, 0.0f);
     const SwipeSolver solver(*w.input, engine::Camera::Main());
     const BallPhysics& ball = *w.ball->BallPhysics();
-    EXPECT_TRUE(solver.Predict(*w.stage, ball, {0.0f, w.input->Settings()->maxYOffset}).crossesMovingPath)
-        << "the straight swipe runs through the shuttle's path";
+    const Vector2 straight(0.0f, w.input->Settings()->maxYOffset);
+    EXPECT_TRUE(solver.PredictWithoutMovingObstacles(*w.stage, ball, straight).scores);
+    EXPECT_TRUE(solver.Predict(*w.stage, ball, straight).blocked) << "the shuttle will be in the way";
     const SwipePlan plan = solver.Solve(*w.stage, ball);
     EXPECT_TRUE(plan.prediction.scores);
-    EXPECT_FALSE(plan.prediction.crossesMovingPath) << "a bend around the whole path scores";
+    EXPECT_GE(plan.prediction.movingClearance, 0.5f) << "the bend passes the shuttle with room to spare";
+    EXPECT_FLOAT_EQ(plan.wait, 0.0f);
 
     const SwipePlan retry = solver.Solve(*w.stage, ball, {plan.cell});
     EXPECT_TRUE(retry.prediction.scores);
     EXPECT_NE(retry.cell, plan.cell) << "a swipe that missed is not tried again first";
+}
+
+// A wall across the whole pitch short of the goal, open only in the middle, and a block that stands
+// in that opening for three seconds, slides aside for a second and a half, and comes back.
+void AddGateThatOpensLater(bot_test::BotWorld& w) {
+    const float z = w.GoalZ() - 7.0f;
+    w.Wall({-6.6f, 2.0f, z}, {10.8f, 4.0f, 0.4f});
+    w.Wall({6.6f, 2.0f, z}, {10.8f, 4.0f, 0.4f});
+    engine::Transform& parent = w.stage->GetTransform();
+    auto point = [&](const char* name, float x) -> engine::GameObject& {
+        engine::GameObject& go = engine::GameObject::Create(name);
+        go.GetTransform().SetPosition({x, 2.0f, z + 0.6f});
+        go.GetTransform().SetParent(&parent);
+        return go;
+    };
+    engine::GameObject& block = point("GateBlock", 0.0f);
+    engine::Rigidbody& body = block.AddComponent<engine::Rigidbody>();
+    body.SetIsKinematic(true);
+    block.AddComponent<engine::BoxCollider>().SetSize({2.8f, 4.0f, 0.6f});
+    MovingObstacle& gate = block.AddComponent<MovingObstacle>();
+    gate.movingTransform = engine::Ref<engine::Rigidbody>(&body);
+    // Sets off from the opening, shuts it at once, and opens it again after three seconds.
+    gate.isTo = true;
+    gate.toTransform = engine::Ref<engine::GameObject>(&point("Shut", 0.0f));
+    gate.fromTransfrom = engine::Ref<engine::GameObject>(&point("Open", 3.5f));
+    gate.toAnimationCurve = engine::AnimationCurve::Linear(0.0f, 0.0f, 1.0f, 1.0f);
+    gate.toRotateAnimationCurve = gate.toAnimationCurve;
+    gate.fromAnimationCurve = gate.toAnimationCurve;
+    gate.fromRotateAnimationCurve = gate.toAnimationCurve;
+    gate.toDuration = 0.3f;
+    gate.fromDelay = 3.0f;
+    gate.fromDuration = 0.3f;
+    gate.toDelay = 1.5f;
+}
+
+TEST(BotPlayerTest, TheBotWaitsForAGapThatOpensLaterAndKicksThroughIt) {
+    bot_test::BotWorld w(EXAMPLE);
+    ASSERT_TRUE(w.Ready());
+    AddGateThatOpensLater(w);
+    // The bot plans its kick in this frame, as the solver below does.
+    w.engine.RunFrames(1);
+    const SwipeSolver solver(*w.input, engine::Camera::Main());
+    const BallPhysics& ball = *w.ball->BallPhysics();
+    const Vector2 straight(0.0f, w.input->Settings()->maxYOffset);
+    EXPECT_TRUE(solver.Predict(*w.stage, ball, straight).blocked) << "the gate is shut for three seconds";
+    EXPECT_TRUE(solver.Predict(*w.stage, ball, straight, 2.5f).scores) << "and then open";
+
+    const SwipePlan plan = solver.Solve(*w.stage, ball);
+    ASSERT_TRUE(plan.prediction.scores);
+    EXPECT_GT(plan.wait, 1.0f) << "no swipe gets through before the gate opens";
+    EXPECT_LT(plan.wait, 3.5f) << "the first opening is taken";
+    EXPECT_FALSE(
+        solver.Predict(*w.stage, ball, (plan.swipe.end - plan.swipe.begin) / w.input->Resolution()).scores)
+        << "the same swipe without the wait meets the gate";
+
+    EXPECT_EQ(w.PlayOneKick(), BotOutcome::Goal);
+    ASSERT_TRUE(w.bot->LastPlan());
+    EXPECT_GT(w.bot->LastPlan()->wait, 1.0f);
 }
 
 TEST(BotPlayerTest, AStageWithAShuttlingBlockInTheLineIsScoredWithinAFewAttemptsNeverRepeatingAMiss) {

@@ -116,6 +116,8 @@ public:
         // Made last, so it plays from the test's first frame on, with whatever the test added.
         bot = &engine::GameObject::Create("Bot").AddComponent<BotPlayer>();
         bot->SetGame({[this] { return input; }, [this] { return stage; }, [this] { return ball; }, {}});
+        // The wiring above kicks at the release, with no run-up to time.
+        bot->SetRunUpSeconds(0.0f);
     }
     ~BotWorld() {
         HumanContent::SetCurrent(nullptr);

@@ -60,13 +60,17 @@ TEST(StageBendTest, BowMeasuresTheSidewaysStrayOfTheCurve) {
 
 // Easy stages score with a plain kick; Medium and Hard ones must not: every nearly straight swipe
 // (a fine sweep of the drag, far finer than the solver's own search) is kept out by a defender, a
-// keeper, a wall, a car or a narrow gap, while the solver still finds a bent kick that scores.
+// keeper, a wall, a parked car or a narrow gap, while the solver still finds a bent kick that scores.
+// A moving obstacle does not count: it leaves the straight line open at some moment, so the straight
+// swipes are tried with every moving obstacle out of the way.
 TEST(StageBendTest, MediumAndHardStagesAreNotScoredByAStraightKick) {
     constexpr int COLUMNS = 81;
     constexpr int ROWS = 40;
     const std::vector<std::string> stages = bot_test::ShippedStageTemplates();
     ASSERT_FALSE(stages.empty());
     int checked = 0;
+    int bendsLeft = 0;
+    int bendsRight = 0;
     for (const std::string& path : stages) {
         if (!AsksForABend(path)) {
             continue;
@@ -89,7 +93,7 @@ TEST(StageBendTest, MediumAndHardStagesAreNotScoredByAStraightKick) {
                                            : kick.maxXOffset * (2.0f * c / (COLUMNS - 1) - 1.0f);
             for (int r = 1; r <= ROWS; ++r) {
                 const Vector2 d(x, kick.maxYOffset * static_cast<float>(r) / ROWS);
-                const SwipePrediction p = solver.Predict(*w.stage, ball, d);
+                const SwipePrediction p = solver.PredictWithoutMovingObstacles(*w.stage, ball, d);
                 if (!p.isShotAvailable || Bow(p.curve) >= STRAIGHT_BOW) {
                     continue;
                 }
@@ -108,6 +112,10 @@ TEST(StageBendTest, MediumAndHardStagesAreNotScoredByAStraightKick) {
         const SwipePlan plan = solver.Solve(*w.stage, ball);
         EXPECT_TRUE(plan.prediction.scores) << "no swipe scores";
         EXPECT_GE(Bow(plan.prediction.curve), STRAIGHT_BOW) << "the solver's goal is a straight kick";
+        (plan.prediction.curve.offsetForSecond.x < 0.0f ? bendsLeft : bendsRight) += 1;
     }
     EXPECT_GT(checked, 0);
+    // The puzzles ask for bends to both sides, in similar numbers.
+    EXPECT_GE(3 * bendsLeft, checked) << bendsLeft << " of " << checked << " stages bend to the left";
+    EXPECT_GE(3 * bendsRight, checked) << bendsRight << " of " << checked << " stages bend to the right";
 }

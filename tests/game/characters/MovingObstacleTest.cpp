@@ -191,6 +191,49 @@ TEST_F(MovingObstacleTest, StoppingOrDestroyingFreezesTheBodyInAMoveAndInAPause)
     }
 }
 
+TEST_F(MovingObstacleTest, PositionAfterForetellsTheBodyAcrossLegsPausesAndLoops) {
+    struct Case {
+        const char* name;
+        bool isTo;
+        bool isUseFromAsTo;
+    };
+    const std::vector<Case> cases{{"separate way back", true, false},
+                                  {"way back as the way out", true, true},
+                                  {"from the to-point", false, false}};
+    std::vector<Shuttle> shuttles;
+    for (const Case& c : cases) {
+        shuttles.push_back(BuildShuttle(c.isTo, c.isUseFromAsTo));
+    }
+    // Asked mid-leg, for moments in a move, in a pause, on the way back and loops later.
+    StepTo(0.7f);
+    const std::vector<float> ahead{0.0f, 0.3f, 0.9f, 1.6f, 2.4f, 3.3f, 7.9f};
+    std::vector<std::vector<std::pair<Vector3, engine::Quaternion>>> told(cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        for (float seconds : ahead) {
+            told[i].emplace_back(shuttles[i].obstacle->PositionAfter(seconds),
+                                 shuttles[i].obstacle->RotationAfter(seconds));
+        }
+    }
+    const float now = static_cast<float>(engine::Time::TimeSinceStart());
+    for (std::size_t k = 0; k < ahead.size(); ++k) {
+        StepTo(now + ahead[k]);
+        // The kinematic move lands in the next simulation, so the body trails its target by a step.
+        Step();
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            SCOPED_TRACE(fmt::format("{}, {} s ahead", cases[i].name, ahead[k]));
+            EXPECT_NEAR(glm::distance(shuttles[i].mover->GetTransform().Position(), told[i][k].first), 0.0f,
+                        0.25f);
+            EXPECT_LT(engine::AngleBetween(shuttles[i].mover->GetTransform().Rotation(), told[i][k].second),
+                      5.0f);
+        }
+    }
+    // Stopped, it stays where it stands.
+    shuttles[0].obstacle->StopMove();
+    Step();
+    const Vector3 frozen = shuttles[0].mover->GetTransform().Position();
+    EXPECT_NEAR(glm::distance(shuttles[0].obstacle->PositionAfter(2.0f), frozen), 0.0f, 1e-4f);
+}
+
 TEST_F(MovingObstacleTest, NegativeTimesAreRefusedAtLoad) {
     const std::string errors = Errors(
         R"({"name": "Bad", "components": [{"type": "MovingObstacle", "toDuration": 1, "fromDelay": -0.5}]})");
@@ -278,6 +321,26 @@ TEST_F(CircularMovementTest, DynamicRadiusSwingsOutAndBack) {
     EXPECT_NEAR(circle.CurrentRadius(), 3.0f, 0.06f);
     Step();
     EXPECT_NEAR(glm::length(Vector3(At().x, 0, At().z)), circle.CurrentRadius(), 0.1f);
+}
+
+TEST_F(CircularMovementTest, PositionAfterForetellsTheTurnTheSwingAndTheFacing) {
+    CircularMovement& circle = BuildCircle(
+        R"(, "useDynamicRadius": true, "maxRadius": 3, "maxRadiusDuration": 1.5, "isNeedRotate": true)");
+    StepTo(0.6f);
+    const std::vector<float> ahead{0.0f, 0.5f, 1.7f, 3.1f, 6.4f};
+    std::vector<std::pair<Vector3, engine::Quaternion>> told;
+    for (float seconds : ahead) {
+        told.emplace_back(circle.PositionAfter(seconds), circle.RotationAfter(seconds));
+    }
+    const float now = static_cast<float>(engine::Time::TimeSinceStart());
+    for (std::size_t k = 0; k < ahead.size(); ++k) {
+        StepTo(now + ahead[k]);
+        // The placement of a step uses the angle of the step before, and lands in the simulation.
+        Step(2);
+        SCOPED_TRACE(fmt::format("{} s ahead", ahead[k]));
+        EXPECT_NEAR(glm::distance(At(), told[k].first), 0.0f, 0.25f);
+        EXPECT_LT(engine::AngleBetween(body->GetTransform().Rotation(), told[k].second), 8.0f);
+    }
 }
 
 TEST_F(CircularMovementTest, TheBallTouchingTheBodyStopsItForGoodWithoutReleasingIt) {
