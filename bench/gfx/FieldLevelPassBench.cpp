@@ -52,7 +52,7 @@ void BM_FieldLevelPass(benchmark::State& state) {
     platform::PlatformServices& services = platform::PlatformServices::Current();
     const platform::PlatformServices previous = services;
     services.store = &store;
-    engine::Random::InitState(3);
+    engine::Random::InitState(8);
     std::size_t defenders = 0;
     engine::Connection counted = LevelManager::OnLevelCreated.Subscribe(
         [&defenders](const std::vector<engine::Ref<Stage>>& stages, int, bool) {
