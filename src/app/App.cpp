@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "ads/GdprConsent.h"
 #include "app/Autoplay.h"
 #include "app/ContentCheck.h"
 #include "app/DifficultyReport.h"
@@ -7,8 +8,10 @@
 #include "app/FrameReport.h"
 #include "app/GameScene.h"
 #include "bot/BotSkill.h"
+#include "characters/Enemy.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Random.h"
@@ -23,6 +26,8 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Font.h"
+#include "levels/LevelManager.h"
+#include "levels/Stage.h"
 #include "platform/AdOverlayPresenter.h"
 #include "platform/CurlHttpClient.h"
 #include "platform/DesktopAnalytics.h"
@@ -258,6 +263,13 @@ int App::Run(const Options& options) {
     storeOpen.join();
     fontLoad.join();
     platform::SqliteKeyValueStore& store = *openedStore;
+    // Pre-answered before anything reads them, as a returning player's save would hold them.
+    if (options.startLevel) {
+        store.SetInt(LevelManager::LAST_COMPLETED_LEVEL, *options.startLevel - 1);
+    }
+    if (options.consentGiven) {
+        store.SetInt(Ui::GdprConsent::GDPR_ACCEPT, 1);
+    }
 
     const std::uint64_t seed =
         options.seed ? *options.seed : (std::uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
@@ -368,11 +380,27 @@ int App::Run(const Options& options) {
     if (!options.screenshotPath.empty() && frames > 0) {
         gfx.RequestScreenshot(options.screenshotPath, frames - 1);
     }
+    // Says which level a run (a measured one above all) played: its stages and the people on them.
+    engine::Connection levelLine = LevelManager::OnLevelCreated.Subscribe(
+        [](const std::vector<engine::Ref<Stage>>& stages, int levelNumber, bool isBonus) {
+            std::string names;
+            std::size_t defenders = 0;
+            for (const engine::Ref<Stage>& stage : stages) {
+                if (const Stage* s = stage.Get()) {
+                    names += (names.empty() ? "" : ", ") + s->GetGameObject().Name();
+                    defenders += s->GetGameObject().GetComponentsInChildren<Enemy>(true).size();
+                }
+            }
+            engine::Log::Info("Level {}{}: {} stages ({}), {} defenders", levelNumber,
+                              isBonus ? " (bonus)" : "", stages.size(), names, defenders);
+        });
     FrameReport report;
     FrameClock clock;
-    engine::Connection inputReady = Splashstrap::OnGameSceneLoad.Subscribe([&report, &clock]() {
+    bool inPlay = false;
+    engine::Connection inputReady = Splashstrap::OnGameSceneLoad.Subscribe([&report, &clock, &inPlay]() {
         report.SetInputReady(FrameReport::SecondsSinceProcessStart());
         clock.LimitFrames();
+        inPlay = true;
     });
     int status = 0;
     {
@@ -400,6 +428,7 @@ int App::Run(const Options& options) {
                 f.submit = gfx.LastSubmitSeconds();
                 f.present = gfx.LastPresentSeconds();
                 f.logic = std::max(0.0, f.total - f.submit - f.present);
+                f.inPlay = inPlay;
                 report.AddFrame(f);
             }
             frameStart = frameEnd;

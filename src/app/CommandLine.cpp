@@ -99,6 +99,17 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
                     result.error = "--autoplay wants a whole number of levels from 1, not \"" + text + "\"";
                 }
             }
+        } else if (flag == "--level") {
+            int level = 0;
+            if (value(text)) {
+                if (ParseNumber(text, level) && level >= 1) {
+                    o.startLevel = level;
+                } else {
+                    result.error = "--level wants a whole level number from 1, not \"" + text + "\"";
+                }
+            }
+        } else if (flag == "--consent") {
+            o.consentGiven = noValue();
         } else if (flag == "--skill") {
             if (value(text)) {
                 if (ParseBotSkill(text)) {
@@ -166,6 +177,9 @@ std::string CommandLine::Usage() {
            "                        shop visits) or none (default); either way the run ends with the\n"
            "                        economy's ledger and fails when the saved data does not match it\n"
            "  --report FILE.html    with --autoplay: write a difficulty report of the run to FILE.html\n"
+           "  --level N             start at level N (as shown to the player; stored before the game "
+           "starts)\n"
+           "  --consent             store the privacy consent as given, so its popup does not open\n"
            "  --fps-report          print frame times (logic, drawing, presentation) and start-up at the "
            "end\n"
            "  --list-notifications  list the scheduled notifications\n"

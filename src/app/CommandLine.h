@@ -45,6 +45,11 @@ struct Options {
     std::string offers = "decline";
     /// With `autoplayLevels`: where the difficulty report of the run is written as HTML.
     std::string reportPath;
+    /// Level to start at, as shown to the player (from 1): stored as the level number before the
+    /// game starts; none: the stored one.
+    std::optional<int> startLevel;
+    /// Stores the privacy consent as given before the game starts, so its popup does not open.
+    bool consentGiven = false;
     /// Prints the usage and exits.
     bool help = false;
     /// `--set KEY=VALUE` settings, in order.

@@ -80,11 +80,13 @@ double FrameReport::SecondsSinceProcessStart() {
 std::string FrameReport::Format() const {
     std::string out =
         fmt::format("frame report: {} frames (milliseconds: median / p95 / p99)\n", frames.size());
-    auto line = [&](const char* name, double Frame::*part) {
+    auto line = [&](const char* name, double Frame::*part, bool playOnly = false) {
         std::vector<double> values;
         values.reserve(frames.size());
         for (const Frame& f : frames) {
-            values.push_back(f.*part * 1000.0);
+            if (f.inPlay || !playOnly) {
+                values.push_back(f.*part * 1000.0);
+            }
         }
         out += fmt::format("  {:<13} {:7.2f} / {:7.2f} / {:7.2f}\n", name, Percentile(values, 0.5),
                            Percentile(values, 0.95), Percentile(values, 0.99));
@@ -93,6 +95,10 @@ std::string FrameReport::Format() const {
     line("game logic", &Frame::logic);
     line("drawing", &Frame::submit);
     line("presentation", &Frame::present);
+    const auto playing = std::count_if(frames.begin(), frames.end(), [](const Frame& f) { return f.inPlay; });
+    if (playing > 0 && std::size_t(playing) < frames.size()) {
+        line("frame in play", &Frame::total, true);
+    }
     auto mark = [&](const char* name, const std::optional<double>& seconds) {
         if (seconds) {
             out += fmt::format("  {:<13} {:7.1f} ms after process start\n", name, *seconds * 1000.0);

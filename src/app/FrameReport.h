@@ -18,6 +18,8 @@ public:
         double logic = 0.0;
         double submit = 0.0;
         double present = 0.0;
+        /// True once the game took input (the loading canvas gone): a frame of play.
+        bool inPlay = false;
     };
 
     /// Adds one frame.
@@ -38,8 +40,9 @@ public:
     /// Notes the moment `main` began; call once, first thing.
     static void MarkProgramStart();
 
-    /// The report: one line per part with median, p95 and p99 in milliseconds, then the start-up
-    /// marks (a mark not reached is said so).
+    /// The report: one line per part with median, p95 and p99 in milliseconds, a line of the same
+    /// for the frames of play alone when some frames came before it (start-up, loading), then the
+    /// start-up marks (a mark not reached is said so).
     std::string Format() const;
 
 private:

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Tweens.h"
 #include "engine/input/Input.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -36,6 +37,7 @@
 #include "ui/UiWallet.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace Ui {
@@ -195,25 +197,33 @@ void UiManager::Start() {
 void UiManager::FitToScreen() {
     const engine::Vector2 screen = engine::ui::Canvas::ScreenSize();
     const bool landscape = screen.x > screen.y;
-    if (landscape == letterboxed || !frame) {
-        return;
+    if (landscape != letterboxed && frame) {
+        letterboxed = landscape;
+        auto& rect = engine::ui::RectTransform::Of(*frame);
+        if (landscape) {
+            // Scaled by the height, the frame keeps the portrait reference width in the middle.
+            const float width = canvasScaler ? canvasScaler->ReferenceResolution().x : 1080.0f;
+            if (canvasScaler) {
+                canvasScaler->SetMatchWidthOrHeight(1.0f);
+            }
+            rect.SetAnchors(engine::Vector2(0.5f, 0.0f), engine::Vector2(0.5f, 1.0f));
+            rect.SetSizeDelta(engine::Vector2(width, 0.0f));
+            rect.SetAnchoredPosition(engine::Vector2(0.0f));
+        } else {
+            if (canvasScaler) {
+                canvasScaler->SetMatchWidthOrHeight(portraitMatch);
+            }
+            rect.Stretch();
+        }
     }
-    letterboxed = landscape;
-    auto& rect = engine::ui::RectTransform::Of(*frame);
-    if (landscape) {
-        // Scaled by the height, the frame keeps the portrait reference width in the middle.
-        const float width = canvasScaler ? canvasScaler->ReferenceResolution().x : 1080.0f;
-        if (canvasScaler) {
-            canvasScaler->SetMatchWidthOrHeight(1.0f);
-        }
-        rect.SetAnchors(engine::Vector2(0.5f, 0.0f), engine::Vector2(0.5f, 1.0f));
-        rect.SetSizeDelta(engine::Vector2(width, 0.0f));
-        rect.SetAnchoredPosition(engine::Vector2(0.0f));
+    // The 3D view stands in the same portrait frame, with the same bars either side.
+    if (letterboxed) {
+        const float scale = canvasScaler ? canvasScaler->ScaleFactorFor(screen) : 1.0f;
+        const float reference = canvasScaler ? canvasScaler->ReferenceResolution().x : 1080.0f;
+        const int width = static_cast<int>(std::lround(reference * scale));
+        engine::Screen::SetViewArea((static_cast<int>(screen.x) - width) / 2, 0, width, 0);
     } else {
-        if (canvasScaler) {
-            canvasScaler->SetMatchWidthOrHeight(portraitMatch);
-        }
-        rect.Stretch();
+        engine::Screen::SetViewArea(0, 0, 0, 0);
     }
 }
 
@@ -273,6 +283,7 @@ void UiManager::PressKeyButton(engine::ui::Button* button) {
 
 void UiManager::OnDestroy() {
     PopupManager::SetCoinPayout({});
+    engine::Screen::SetViewArea(0, 0, 0, 0);
     engine::Tweens::Kill(*this);
     connections.Clear();
     if (instance == this) {

@@ -35,11 +35,26 @@ using app::Options;
 using app::Sandbox;
 
 TEST(CommandLine, ReadsEveryFlagInBothForms) {
-    auto r =
-        CommandLine::Parse({"--headless", "--frames", "600", "--seed=42", "--save-dir", "/tmp/s",
-                            "--content-dir=/opt/swerve/content", "--settings=/tmp/a.json", "--screenshot",
-                            "shot.png", "--list-notifications", "--set", "ads.appKey=0123abcd",
-                            "--set=links.storePage=", "--frames=5", "--write-sounds", "/tmp/w"});
+    auto r = CommandLine::Parse({"--headless",
+                                 "--frames",
+                                 "600",
+                                 "--seed=42",
+                                 "--save-dir",
+                                 "/tmp/s",
+                                 "--content-dir=/opt/swerve/content",
+                                 "--settings=/tmp/a.json",
+                                 "--screenshot",
+                                 "shot.png",
+                                 "--list-notifications",
+                                 "--set",
+                                 "ads.appKey=0123abcd",
+                                 "--set=links.storePage=",
+                                 "--frames=5",
+                                 "--write-sounds",
+                                 "/tmp/w",
+                                 "--level",
+                                 "13",
+                                 "--consent"});
     ASSERT_TRUE(r.Ok()) << r.error;
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -51,6 +66,8 @@ TEST(CommandLine, ReadsEveryFlagInBothForms) {
     EXPECT_EQ(o.screenshotPath, "shot.png");
     EXPECT_TRUE(o.listNotifications);
     EXPECT_EQ(o.writeSoundsDir, "/tmp/w");
+    EXPECT_EQ(o.startLevel, 13);
+    EXPECT_TRUE(o.consentGiven);
     EXPECT_FALSE(o.help);
     using Pair = std::pair<std::string, std::string>;
     EXPECT_EQ(o.settingValues, (std::vector<Pair>{{"ads.appKey", "0123abcd"}, {"links.storePage", ""}}));
@@ -60,6 +77,8 @@ TEST(CommandLine, ReadsEveryFlagInBothForms) {
     EXPECT_FALSE(empty.options.headless);
     EXPECT_FALSE(empty.options.frames.has_value());
     EXPECT_FALSE(empty.options.seed.has_value());
+    EXPECT_FALSE(empty.options.startLevel.has_value());
+    EXPECT_FALSE(empty.options.consentGiven);
     EXPECT_TRUE(CommandLine::Parse({"--help"}).options.help);
     EXPECT_EQ(CommandLine::Parse({"--seed", "18446744073709551615"}).options.seed, 18446744073709551615u);
 }
@@ -73,7 +92,8 @@ TEST(CommandLine, RefusesBadFlagsAndValues) {
         {"--save-dir"},      {"--settings="},
         {"--headless=yes"},  {"--set", "noequals"},
         {"--set", "=value"}, {"--save-dir", "--headless"},
-        {"--write-sounds"},
+        {"--write-sounds"},  {"--level", "0"},
+        {"--level", "x"},    {"--consent=1"},
     };
     for (const auto& args : bad) {
         SCOPED_TRACE(args.front() + (args.size() > 1 ? " " + args[1] : ""));
@@ -177,6 +197,26 @@ TEST_F(Folders, HeadlessRunCountsItselfInTheStoreAndLogsToTheStateFolder) {
     EXPECT_NE(out2.find("run 2,"), std::string::npos) << out2;
     platform::SqliteKeyValueStore store(root + "/save/swerve.db");
     EXPECT_EQ(store.GetInt(Sandbox::RUNS_KEY), 2);
+}
+
+TEST_F(Folders, StartLevelAndConsentAreStoredBeforeTheGameAndTheLevelIsNamed) {
+    testing::internal::CaptureStderr();
+    engine::Log::SetConsole(true);
+    std::vector<const char*> argv{"swerve", "--headless", "--frames", "5",        "--seed",
+                                  "3",      "--level",    "13",       "--consent"};
+    const std::string save = root + "/save";
+    const std::string saveFlag = "--save-dir=" + save;
+    argv.push_back(saveFlag.c_str());
+    testing::internal::CaptureStdout();
+    const int status = App::Main(int(argv.size()), argv.data());
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
+    engine::Log::SetConsole(false);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find("game: level 13"), std::string::npos) << out;
+    EXPECT_NE(log.find("Level 13: 3 stages ("), std::string::npos) << log;
+    platform::SqliteKeyValueStore store(save + "/swerve.db");
+    EXPECT_EQ(store.GetInt("GDPR_Accept"), 1);
 }
 
 TEST_F(Folders, SameSeedGivesTheSameRunAndAnotherSeedAnother) {

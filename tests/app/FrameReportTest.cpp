@@ -53,6 +53,24 @@ TEST(FrameReport, PrintsEveryPartAndSaysWhichMarksWereNotReached) {
     EXPECT_NE(text.find("presentation     1.00"), std::string::npos) << text;
     EXPECT_NE(text.find("first frame     120.0 ms after process start"), std::string::npos) << text;
     EXPECT_NE(text.find("input ready   not reached"), std::string::npos) << text;
+    // With no frame of play, or only frames of play, there is no separate line for them.
+    EXPECT_EQ(text.find("in play"), std::string::npos) << text;
+}
+
+TEST(FrameReport, FramesOfPlayGetALineOfTheirOwnAfterSlowLoadingFrames) {
+    FrameReport report;
+    for (int i = 0; i < 10; ++i) {
+        FrameReport::Frame loading{0.050, 0.001, 0.020, 0.029};
+        report.AddFrame(loading);
+    }
+    for (int i = 0; i < 30; ++i) {
+        FrameReport::Frame play{0.010, 0.001, 0.005, 0.004};
+        play.inPlay = true;
+        report.AddFrame(play);
+    }
+    const std::string text = report.Format();
+    EXPECT_NE(text.find("frame in play   10.00 /   10.00 /   10.00"), std::string::npos) << text;
+    EXPECT_NE(text.find("frame           10.00 /   50.00 /   50.00"), std::string::npos) << text;
 }
 
 TEST(FrameReport, ProcessAgeCountsFromBeforeMainAndGrows) {

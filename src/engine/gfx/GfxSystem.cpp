@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
@@ -14,6 +15,13 @@
 #include <epoxy/gl.h>
 
 namespace engine::gfx {
+
+namespace {
+
+// The bars beside a portrait view on a landscape screen.
+const Color BAR_COLOR(0.05f, 0.06f, 0.08f, 1.0f);
+
+}
 
 // The renderer is made with the first frame that has a camera to draw: its shaders are not needed
 // for the splash, whose first frame should show as soon as it can.
@@ -31,6 +39,9 @@ GfxSystem::~GfxSystem() {
         glDeleteRenderbuffers(1, &depthBuffer);
     }
     DeleteSceneTargets();
+    if (frameFence) {
+        glDeleteSync(static_cast<GLsync>(frameFence));
+    }
     cameraTextures.reset();
     renderer.reset();
     window.reset();
@@ -156,20 +167,35 @@ bool GfxSystem::BindSceneTarget(int width, int height, int samples) {
 }
 
 void GfxSystem::DrawScene(int width, int height, bool covered) {
+    // The 3D view fills the screen's view area: all of it, or the portrait column of a landscape
+    // screen, where the bars either side are cleared to a plain dark colour.
+    int vx = 0;
+    int vy = 0;
+    int vw = width;
+    int vh = height;
+    if (Screen::Width() == width && Screen::Height() == height) {
+        vx = Screen::ViewX();
+        vy = Screen::ViewY();
+        vw = Screen::ViewWidth();
+        vh = Screen::ViewHeight();
+    }
+    const bool part = vw < width || vh < height;
     Camera* camera = Camera::Main();
-    if (!camera) {
-        const Color c = RenderSettings::Current().clearColor;
+    if (!camera || part) {
+        const Color c = camera ? BAR_COLOR : RenderSettings::Current().clearColor;
         glViewport(0, 0, width, height);
         glClearColor(c.x, c.y, c.z, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        return;
+        if (!camera) {
+            return;
+        }
     }
     drawList.Prepare(*camera);
     GetRenderer();
     const int samples = quality->Samples();
-    const int sw = std::max(1, int(float(width) * quality->Scale() + 0.5f));
-    const int sh = std::max(1, int(float(height) * quality->Scale() + 0.5f));
-    const bool direct = samples == 0 && sw == width && sh == height;
+    const int sw = std::max(1, int(float(vw) * quality->Scale() + 0.5f));
+    const int sh = std::max(1, int(float(vh) * quality->Scale() + 0.5f));
+    const bool direct = samples == 0 && sw == vw && sh == vh;
     if (covered) {
         // Hidden under a loading canvas the pass still runs, into a single pixel of its usual
         // target: the driver compiles its shaders and takes its meshes while nobody can see, and
@@ -179,14 +205,15 @@ void GfxSystem::DrawScene(int width, int height, bool covered) {
         }
         glEnable(GL_SCISSOR_TEST);
         glScissor(0, 0, 1, 1);
-        renderer->Render(drawList, RenderSettings::Current(), direct ? width : sw, direct ? height : sh);
+        renderer->Render(drawList, RenderSettings::Current(), direct ? vw : sw, direct ? vh : sh);
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer);
         glViewport(0, 0, width, height);
         return;
     }
     if (direct || !BindSceneTarget(sw, sh, samples)) {
-        renderer->Render(drawList, RenderSettings::Current(), width, height);
+        renderer->Render(drawList, RenderSettings::Current(), vw, vh, vx, vy);
+        glViewport(0, 0, width, height);
         return;
     }
     renderer->Render(drawList, RenderSettings::Current(), sw, sh);
@@ -195,14 +222,28 @@ void GfxSystem::DrawScene(int width, int height, bool covered) {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFramebuffer);
         glBlitFramebuffer(0, 0, sw, sh, 0, 0, sw, sh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    // A linear stretch keeps the low-poly shapes' edges soft rather than stair-stepped; at scale 1
-    // it copies pixel for pixel.
+    // A nearest stretch: a software renderer does it in about half the time of a filtered one, and
+    // the flat-coloured low-poly faces keep crisp edges rather than a blur.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFramebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, outputFramebuffer);
-    glBlitFramebuffer(0, 0, sw, sh, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                      sw == width && sh == height ? GL_NEAREST : GL_LINEAR);
+    glBlitFramebuffer(0, 0, sw, sh, vx, vy, vx + vw, vy + vh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer);
     glViewport(0, 0, width, height);
+}
+
+void GfxSystem::PaceOffscreen() {
+    // Nothing paces an off-screen surface: left alone, the driver queues frame after frame (a
+    // software renderer keeps each one's commands and buffers) and memory grows without bound.
+    // Waiting for the frame before this one keeps at most two in flight, and lets the driver finish
+    // one frame while the next is being built.
+    GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    if (frameFence) {
+        auto* previous = static_cast<GLsync>(frameFence);
+        glClientWaitSync(previous, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(10) * 1000 * 1000 * 1000);
+        glDeleteSync(previous);
+    }
+    frameFence = fence;
 }
 
 void GfxSystem::OnRender() {
@@ -219,7 +260,9 @@ void GfxSystem::OnRender() {
     } else if (lastFrameStart && !lastFrameCovered) {
         const int fps = Time::TargetFrameRate();
         const double budget = fps > 0 ? 1.0 / double(fps) : 1.0 / 60.0;
-        if (quality->AddFrame(std::chrono::duration<double>(start - *lastFrameStart).count(), budget)) {
+        const double busy =
+            std::chrono::duration<double>(start - *lastFrameStart).count() - window->LastWaitSeconds();
+        if (quality->AddFrame(std::max(busy, 0.0), budget)) {
             Log::Info("{}", quality->Describe());
         }
     }
@@ -260,9 +303,7 @@ void GfxSystem::OnRender() {
     const Clock::time_point submitted = Clock::now();
     window->SwapBuffers();
     if (window->Hidden() || window->Offscreen()) {
-        // Nothing paces an off-screen surface, so without this the driver queues frame after frame
-        // (a software renderer keeps each one's commands and buffers) and memory grows without bound.
-        glFinish();
+        PaceOffscreen();
     }
     const Clock::time_point shown = Clock::now();
     lastSubmitSeconds = std::chrono::duration<double>(submitted - start).count();

@@ -78,6 +78,7 @@ private:
     void DrawScene(int width, int height, bool covered);
     bool BindSceneTarget(int width, int height, int samples);
     void DeleteSceneTargets();
+    void PaceOffscreen();
 
     std::unique_ptr<Surface> window;
     std::unique_ptr<Renderer> renderer;
@@ -118,6 +119,8 @@ private:
     bool lastFrameCovered = false;
     double lastSubmitSeconds = 0.0;
     double lastPresentSeconds = 0.0;
+    // The fence of the last shown off-screen frame (a GLsync), waited for after the next one.
+    void* frameFence = nullptr;
 };
 
 }

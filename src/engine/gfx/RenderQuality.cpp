@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 
 namespace engine::gfx {
 
@@ -11,8 +12,14 @@ RenderQuality::RenderQuality(const std::string& rendererName, int pinnedSamples,
     : renderer(rendererName), software(IsSoftwareRenderer(rendererName)) {
     samplesPinned = pinnedSamples >= 0;
     samples = samplesPinned ? pinnedSamples : (software ? 0 : GPU_SAMPLES);
+    startSamples = samples;
     scalePinned = pinnedScale > 0.0f;
     scale = scalePinned ? std::clamp(pinnedScale, SCALE_STEPS.back(), 1.0f) : SCALE_STEPS.front();
+    if (software) {
+        // Measured under Mesa's llvmpipe: a 3D pass at 0.65 of the pixels, stretched, took half as
+        // long again as the full pass, which it draws together with the UI.
+        scaleFloor = 0;
+    }
     window.reserve(WINDOW_FRAMES);
 }
 
@@ -42,24 +49,82 @@ bool RenderQuality::AddFrame(double frameSeconds, double budgetSeconds) {
     std::nth_element(window.begin(), window.begin() + tailIndex, window.end());
     const double tail = window[std::size_t(tailIndex)];
     window.clear();
-    if (median <= budgetSeconds * (1.0 + OVER_BUDGET) && tail <= budgetSeconds * TAIL_BUDGETS) {
+    if (TakeBackUselessStep(median)) {
+        fastWindows = 0;
+        return true;
+    }
+    if (median > budgetSeconds * (1.0 + OVER_BUDGET) || tail > budgetSeconds * TAIL_BUDGETS) {
+        fastWindows = 0;
+        return Lower(median);
+    }
+    if (median > budgetSeconds * CLIMB_BELOW || tail > budgetSeconds) {
+        fastWindows = 0;
         return false;
     }
+    if (++fastWindows < climbWindows) {
+        return false;
+    }
+    fastWindows = 0;
+    return Raise();
+}
+
+bool RenderQuality::TakeBackUselessStep(double median) {
+    const Probe taken = probe;
+    probe = Probe::None;
+    if (taken == Probe::None || median < medianBeforeProbe * (1.0 - MIN_GAIN)) {
+        return false;
+    }
+    if (taken == Probe::Samples) {
+        samples = samplesBeforeProbe;
+        samplesFloor = true;
+    } else {
+        scale = SCALE_STEPS[--scaleStep];
+        scaleFloor = scaleStep;
+    }
+    lastChangeClimbed = false;
+    return true;
+}
+
+bool RenderQuality::Lower(double median) {
+    bool changed = false;
+    samplesBeforeProbe = samples;
     // Multisampling costs the most per pixel on every kind of device, so it goes first.
-    if (!samplesPinned && samples > 0) {
+    if (!samplesPinned && !samplesFloor && samples > 0) {
         samples = 0;
-        return true;
-    }
-    if (!scalePinned && scaleStep + 1 < SCALE_STEPS.size()) {
+        probe = Probe::Samples;
+        changed = true;
+    } else if (!scalePinned && scaleStep + 1 < SCALE_STEPS.size() &&
+               (scaleFloor == SIZE_MAX || scaleStep < scaleFloor)) {
         scale = SCALE_STEPS[++scaleStep];
-        return true;
+        probe = Probe::Scale;
+        changed = true;
     }
-    return false;
+    medianBeforeProbe = median;
+    if (changed && lastChangeClimbed) {
+        // The step just climbed was too much for this machine: the next try waits longer.
+        climbWindows = std::min(climbWindows * 2, MAX_CLIMB_WINDOWS);
+    }
+    lastChangeClimbed = false;
+    return changed;
+}
+
+bool RenderQuality::Raise() {
+    // The reverse of the way down: the scale comes back first, the samples last.
+    if (!scalePinned && scaleStep > 0) {
+        scale = SCALE_STEPS[--scaleStep];
+    } else if (!samplesPinned && samples < startSamples) {
+        samples = startSamples;
+    } else {
+        return false;
+    }
+    lastChangeClimbed = true;
+    return true;
 }
 
 std::string RenderQuality::Describe() const {
     return fmt::format("Drawing quality: {} samples, render scale {:.2f} on {} ({}; samples {}, scale {})",
-                       samples, scale, renderer, software ? "software renderer" : "GPU",
+                       samples, scale, renderer,
+                       software ? "software renderer, full resolution unless set" : "GPU",
                        samplesPinned ? "set" : "chosen", scalePinned ? "set" : "chosen");
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/gfx/ShaderProgram.h"
 
+#include <algorithm>
 #include <epoxy/gl.h>
 #include <glm/gtc/type_ptr.hpp>
 #include <string>
@@ -25,18 +26,20 @@ layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aTint;
 uniform mat4 uViewProj;
 uniform float uOutline;
+uniform vec4 uOutlineColor;
+uniform float uOutlineOn;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
 uniform vec3 uCameraPos;
 uniform vec2 uFogRange;
+uniform vec3 uFogColor;
 uniform float uFogOn;
 uniform float uLit;
-out vec3 vFront;
-out vec3 vBack;
-out float vAlpha;
-out float vFog;
+uniform float uDoubleSided;
+out vec4 vFront;
+out vec4 vBack;
 vec3 Shade(vec3 base, vec3 n) {
     float diffuse = max(dot(n, -uLightDir), 0.0);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
@@ -48,32 +51,28 @@ void main() {
     vec4 world = model * vec4(aPosition, 1.0);
     world.xyz += n * uOutline;
     vec4 color = aColor * aTint;
-    // A double-sided face shows its back lit as seen from that side.
-    vFront = uLit > 0.5 ? Shade(color.rgb, n) : color.rgb;
-    vBack = uLit > 0.5 ? Shade(color.rgb, -n) : color.rgb;
-    vAlpha = color.a;
-    vFog = uFogOn * clamp((distance(world.xyz, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    float fog = uFogOn * clamp((distance(world.xyz, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    if (uOutlineOn > 0.5) {
+        vFront = vec4(mix(uOutlineColor.rgb, uFogColor, fog), uOutlineColor.a * color.a);
+        vBack = vFront;
+    } else {
+        vFront = vec4(mix(uLit > 0.5 ? Shade(color.rgb, n) : color.rgb, uFogColor, fog), color.a);
+        vBack = vFront;
+        // A double-sided face shows its back lit as seen from that side.
+        if (uDoubleSided > 0.5 && uLit > 0.5) {
+            vBack.rgb = mix(Shade(color.rgb, -n), uFogColor, fog);
+        }
+    }
     gl_Position = uViewProj * world;
 }
 )";
 
 const char* const MESH_FS = R"(
-in vec3 vFront;
-in vec3 vBack;
-in float vAlpha;
-in float vFog;
-uniform vec3 uFogColor;
-uniform vec4 uOutlineColor;
-uniform float uOutlineOn;
+in vec4 vFront;
+in vec4 vBack;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec3 color = gl_FrontFacing ? vFront : vBack;
-    float alpha = vAlpha;
-    if (uOutlineOn > 0.5) {
-        color = uOutlineColor.rgb;
-        alpha = uOutlineColor.a * vAlpha;
-    }
-    fragColor = vec4(mix(color, uFogColor, vFog), alpha);
+    fragColor = gl_FrontFacing ? vFront : vBack;
 }
 )";
 
@@ -126,9 +125,10 @@ void main() {
 
 const char* const SKY_VS = R"(
 uniform mat4 uInvViewProj;
+uniform float uBottom;
 out vec3 vDir;
 void main() {
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vec2 p = vec2((gl_VertexID & 1) != 0 ? 1.0 : -1.0, (gl_VertexID & 2) != 0 ? 1.0 : uBottom);
     vec4 nearP = uInvViewProj * vec4(p, -1.0, 1.0);
     vec4 farP = uInvViewProj * vec4(p, 1.0, 1.0);
     vDir = farP.xyz / farP.w - nearP.xyz / nearP.w;
@@ -137,26 +137,46 @@ void main() {
 )";
 
 const char* const SKY_FS = R"(
+const float SKY_GRADIENT_START = -0.02;
 in vec3 vDir;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 layout(location = 0) out vec4 fragColor;
 void main() {
     float h = normalize(vDir).y;
-    fragColor = vec4(mix(uHorizon, uTop, smoothstep(-0.02, 0.55, h)), 1.0);
+    fragColor = vec4(mix(uHorizon, uTop, smoothstep(SKY_GRADIENT_START, 0.55, h)), 1.0);
 }
 )";
 
-int U(unsigned program, const char* name) {
-    return glGetUniformLocation(program, name);
+void SetVec3(int location, const Vector3& v) {
+    glUniform3f(location, v.x, v.y, v.z);
 }
 
-void SetVec3(unsigned p, const char* name, const Vector3& v) {
-    glUniform3f(U(p, name), v.x, v.y, v.z);
+void SetColor3(int location, const Color& c) {
+    glUniform3f(location, c.x, c.y, c.z);
 }
 
-void SetColor3(unsigned p, const char* name, const Color& c) {
-    glUniform3f(U(p, name), c.x, c.y, c.z);
+// Below this height of the view direction the sky is its horizon colour, which the clear already is.
+constexpr float SKY_GRADIENT_START = -0.02f;
+
+// The lowest height on screen (-1 at the bottom, 1 at the top) above which some view direction
+// rises past the sky gradient's start; 1 or more when none does. A horizontal line of the screen
+// is highest in the middle and lowest at its ends (or the other way round), so those three points
+// stand for it, whatever the camera's roll.
+float SkyBottom(const Matrix4& inverseViewProjection) {
+    constexpr int STEPS = 64;
+    for (int i = 0; i <= STEPS; ++i) {
+        const float y = -1.0f + 2.0f * float(i) / float(STEPS);
+        for (float x : {-1.0f, 0.0f, 1.0f}) {
+            const Vector4 n = inverseViewProjection * Vector4(x, y, -1.0f, 1.0f);
+            const Vector4 f = inverseViewProjection * Vector4(x, y, 1.0f, 1.0f);
+            const Vector3 dir = Vector3(f) / f.w - Vector3(n) / n.w;
+            if (glm::normalize(dir).y > SKY_GRADIENT_START) {
+                return std::max(-1.0f, y - 2.0f / float(STEPS));
+            }
+        }
+    }
+    return 1.0f;
 }
 
 struct SpriteInstance {
@@ -182,6 +202,26 @@ struct Renderer::Programs {
     GLuint sprite = 0;
     GLuint shadow = 0;
     GLuint sky = 0;
+
+    // Looking a uniform up by name costs the driver a string search, and a frame sets hundreds, so
+    // each location is asked for once. Names are the literals below, told apart by address.
+    struct Uniform {
+        GLuint program;
+        const char* name;
+        GLint location;
+    };
+    std::vector<Uniform> uniforms;
+
+    GLint Location(GLuint program, const char* name) {
+        for (const Uniform& u : uniforms) {
+            if (u.program == program && u.name == name) {
+                return u.location;
+            }
+        }
+        const GLint location = glGetUniformLocation(program, name);
+        uniforms.push_back({program, name, location});
+        return location;
+    }
 };
 
 Renderer::Renderer() : programs(std::make_unique<Programs>()) {
@@ -304,23 +344,9 @@ void Renderer::DrawBatches(const std::vector<DrawBatch>& batches) {
         GpuMesh& gpu = Upload(*b.mesh);
         glBindVertexArray(gpu.vao);
         PointInstances(b.firstInstance);
-        glUniform1f(U(p, "uLit"), b.lit ? 1.0f : 0.0f);
-        glUniform1f(U(p, "uFogOn"), b.fog ? 1.0f : 0.0f);
-        if (b.outlineWidth > 0.0f) {
-            // An inverted hull: the grown back faces peek out around the silhouette.
-            glEnable(GL_CULL_FACE);
-            glCullFace(GL_FRONT);
-            glUniform1f(U(p, "uOutline"), b.outlineWidth);
-            glUniform1f(U(p, "uOutlineOn"), 1.0f);
-            glUniform4fv(U(p, "uOutlineColor"), 1, glm::value_ptr(b.outlineColor));
-            glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
-                                    GLsizei(b.instanceCount));
-            ++draws;
-            triangles += std::size_t(gpu.indexCount / 3) * b.instanceCount;
-            glCullFace(GL_BACK);
-            glUniform1f(U(p, "uOutline"), 0.0f);
-            glUniform1f(U(p, "uOutlineOn"), 0.0f);
-        }
+        glUniform1f(programs->Location(p, "uLit"), b.lit ? 1.0f : 0.0f);
+        glUniform1f(programs->Location(p, "uFogOn"), b.fog ? 1.0f : 0.0f);
+        glUniform1f(programs->Location(p, "uDoubleSided"), b.doubleSided ? 1.0f : 0.0f);
         if (b.doubleSided) {
             glDisable(GL_CULL_FACE);
         } else {
@@ -330,6 +356,22 @@ void Renderer::DrawBatches(const std::vector<DrawBatch>& batches) {
                                 GLsizei(b.instanceCount));
         ++draws;
         triangles += std::size_t(gpu.indexCount / 3) * b.instanceCount;
+        if (b.outlineWidth > 0.0f) {
+            // An inverted hull: the grown back faces peek out around the silhouette. Drawn after the
+            // body, so the depth test drops the hull's hidden fragments before they are shaded.
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_FRONT);
+            glUniform1f(programs->Location(p, "uOutline"), b.outlineWidth);
+            glUniform1f(programs->Location(p, "uOutlineOn"), 1.0f);
+            glUniform4fv(programs->Location(p, "uOutlineColor"), 1, glm::value_ptr(b.outlineColor));
+            glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
+                                    GLsizei(b.instanceCount));
+            ++draws;
+            triangles += std::size_t(gpu.indexCount / 3) * b.instanceCount;
+            glCullFace(GL_BACK);
+            glUniform1f(programs->Location(p, "uOutline"), 0.0f);
+            glUniform1f(programs->Location(p, "uOutlineOn"), 0.0f);
+        }
     }
 }
 
@@ -337,16 +379,24 @@ void Renderer::DrawSky(const DrawList& list, const RenderSettings& settings) {
     const GLuint p = programs->sky;
     glUseProgram(p);
     const Matrix4 inv = glm::inverse(list.Projection() * list.View());
-    glUniformMatrix4fv(U(p, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
-    SetColor3(p, "uTop", settings.skyTop);
-    SetColor3(p, "uHorizon", settings.skyHorizon);
+    // Only the part of the screen where the gradient shows is drawn: below it the clear colour is
+    // the same, and a software rasteriser pays for every covered pixel even where the depth test
+    // then hides the sky.
+    const float bottom = SkyBottom(inv);
+    if (bottom >= 1.0f) {
+        return;
+    }
+    glUniformMatrix4fv(programs->Location(p, "uInvViewProj"), 1, GL_FALSE, glm::value_ptr(inv));
+    glUniform1f(programs->Location(p, "uBottom"), bottom);
+    SetColor3(programs->Location(p, "uTop"), settings.skyTop);
+    SetColor3(programs->Location(p, "uHorizon"), settings.skyHorizon);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     ++draws;
-    ++triangles;
+    triangles += 2;
     glDepthFunc(GL_LESS);
 }
 
@@ -363,8 +413,8 @@ void Renderer::DrawShadows(const DrawList& list) {
     const GLuint p = programs->shadow;
     glUseProgram(p);
     const Matrix4 vp = list.Projection() * list.View();
-    glUniformMatrix4fv(U(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
-    glUniform1f(U(p, "uSoftness"), 0.75f);
+    glUniformMatrix4fv(programs->Location(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+    glUniform1f(programs->Location(p, "uSoftness"), 0.75f);
     glBindVertexArray(quadVao);
     glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(SpriteInstance)), data.data(),
@@ -396,8 +446,8 @@ void Renderer::DrawTrails(const DrawList& list) {
     glVertexAttrib4f(5, 0, 0, 1, 0);
     glVertexAttrib4f(6, 0, 0, 0, 1);
     glVertexAttrib4f(7, 1, 1, 1, 1);
-    glUniform1f(U(p, "uLit"), 0.0f);
-    glUniform1f(U(p, "uFogOn"), 1.0f);
+    glUniform1f(programs->Location(p, "uLit"), 0.0f);
+    glUniform1f(programs->Location(p, "uFogOn"), 1.0f);
     glDisable(GL_CULL_FACE);
     glDrawElements(GL_TRIANGLES, GLsizei(list.TrailIndices().size()), GL_UNSIGNED_INT, nullptr);
     ++draws;
@@ -416,11 +466,11 @@ void Renderer::DrawParticles(const DrawList& list, const std::vector<Billboard>&
     const GLuint p = programs->sprite;
     glUseProgram(p);
     const Matrix4 vp = list.Projection() * list.View();
-    glUniformMatrix4fv(U(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+    glUniformMatrix4fv(programs->Location(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
     const Matrix4& v = list.View();
-    SetVec3(p, "uRight", Vector3(v[0][0], v[1][0], v[2][0]));
-    SetVec3(p, "uUp", Vector3(v[0][1], v[1][1], v[2][1]));
-    glUniform1f(U(p, "uSoftness"), 0.25f);
+    SetVec3(programs->Location(p, "uRight"), Vector3(v[0][0], v[1][0], v[2][0]));
+    SetVec3(programs->Location(p, "uUp"), Vector3(v[0][1], v[1][1], v[2][1]));
+    glUniform1f(programs->Location(p, "uSoftness"), 0.25f);
     glBindVertexArray(quadVao);
     glBindBuffer(GL_ARRAY_BUFFER, spriteBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(SpriteInstance)), data.data(),
@@ -444,17 +494,22 @@ void Renderer::EvictUnused() {
     }
 }
 
-void Renderer::Render(const DrawList& list, const RenderSettings& settings, int width, int height) {
+void Renderer::Render(const DrawList& list, const RenderSettings& settings, int width, int height, int x,
+                      int y) {
     ++frame;
     draws = 0;
     triangles = 0;
-    glViewport(0, 0, width, height);
+    glViewport(x, y, width, height);
+    // The clear obeys the scissor, not the viewport: the rest of the target keeps what it holds.
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, width, height);
     const Color clear = settings.skyGradient ? settings.skyHorizon : settings.clearColor;
     // A clear colour's alpha matters where the picture is a texture shown over something else.
     glClearColor(clear.x, clear.y, clear.z, settings.skyGradient ? 1.0f : clear.w);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!ready) {
+        glDisable(GL_SCISSOR_TEST);
         return;
     }
     glEnable(GL_DEPTH_TEST);
@@ -470,19 +525,19 @@ void Renderer::Render(const DrawList& list, const RenderSettings& settings, int 
     const GLuint p = programs->mesh;
     glUseProgram(p);
     const Matrix4 vp = list.Projection() * list.View();
-    glUniformMatrix4fv(U(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
-    SetVec3(p, "uLightDir", glm::normalize(settings.lightDirection));
+    glUniformMatrix4fv(programs->Location(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+    SetVec3(programs->Location(p, "uLightDir"), glm::normalize(settings.lightDirection));
     const Color light = settings.lightColor * settings.lightIntensity;
-    SetColor3(p, "uLightColor", light);
-    SetColor3(p, "uAmbientSky", settings.ambientSky);
-    SetColor3(p, "uAmbientGround", settings.ambientGround);
-    SetVec3(p, "uCameraPos", list.CameraPosition());
-    SetColor3(p, "uFogColor", settings.fogColor);
-    glUniform2f(U(p, "uFogRange"), settings.fogStart, settings.fogEnd);
-    glUniform1f(U(p, "uOutline"), 0.0f);
-    glUniform1f(U(p, "uOutlineOn"), 0.0f);
+    SetColor3(programs->Location(p, "uLightColor"), light);
+    SetColor3(programs->Location(p, "uAmbientSky"), settings.ambientSky);
+    SetColor3(programs->Location(p, "uAmbientGround"), settings.ambientGround);
+    SetVec3(programs->Location(p, "uCameraPos"), list.CameraPosition());
+    SetColor3(programs->Location(p, "uFogColor"), settings.fogColor);
+    glUniform2f(programs->Location(p, "uFogRange"), settings.fogStart, settings.fogEnd);
+    glUniform1f(programs->Location(p, "uOutline"), 0.0f);
+    glUniform1f(programs->Location(p, "uOutlineOn"), 0.0f);
     if (!settings.fogEnabled) {
-        glUniform2f(U(p, "uFogRange"), 1e9f, 2e9f);
+        glUniform2f(programs->Location(p, "uFogRange"), 1e9f, 2e9f);
     }
     DrawBatches(list.Opaque());
 
@@ -504,6 +559,7 @@ void Renderer::Render(const DrawList& list, const RenderSettings& settings, int 
 
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     if (frame % 60 == 0) {
         EvictUnused();

@@ -22,8 +22,10 @@ public:
 
     /// True when every shader compiled; a renderer that failed draws nothing.
     bool Ready() const { return ready; }
-    /// Draws one frame into the current framebuffer of `width` × `height` pixels.
-    void Render(const engine::DrawList& list, const engine::RenderSettings& settings, int width, int height);
+    /// Draws one frame into the `width` × `height` pixels of the current framebuffer whose
+    /// bottom-left corner is at (`x`, `y`); nothing outside them is touched.
+    void Render(const engine::DrawList& list, const engine::RenderSettings& settings, int width, int height,
+                int x = 0, int y = 0);
 
     /// Draw calls and triangles of the last frame.
     int DrawCount() const { return draws; }

@@ -15,6 +15,9 @@ public:
     virtual bool PollEvents() = 0;
     /// Shows the drawn frame.
     virtual void SwapBuffers() = 0;
+    /// Seconds the last `SwapBuffers` slept to hold the target frame rate (time the machine was
+    /// free, not drawing); 0 where nothing limits the rate.
+    virtual double LastWaitSeconds() const { return 0.0; }
     /// Drawable size in pixels.
     virtual int DrawableWidth() const = 0;
     virtual int DrawableHeight() const = 0;

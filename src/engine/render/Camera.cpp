@@ -31,14 +31,14 @@ int Camera::PixelWidth() const {
     if (targetTexture) {
         return targetTexture->Width();
     }
-    return pixelWidth > 0 ? pixelWidth : Screen::Width();
+    return pixelWidth > 0 ? pixelWidth : Screen::ViewWidth();
 }
 
 int Camera::PixelHeight() const {
     if (targetTexture) {
         return targetTexture->Height();
     }
-    return pixelHeight > 0 ? pixelHeight : Screen::Height();
+    return pixelHeight > 0 ? pixelHeight : Screen::ViewHeight();
 }
 
 void Camera::SetPixelSize(int width, int height) {

@@ -41,7 +41,8 @@ public:
     /// Sets both clip distances; a near plane of at most 0 or a far plane not beyond it is refused.
     void SetClipPlanes(float nearDistance, float farDistance);
 
-    /// Size in pixels of the image the camera draws: the screen's, or the one set here.
+    /// Size in pixels of the image the camera draws: the screen's view area (see `Screen`), or the
+    /// one set here. Screen points of the camera count from that image's bottom-left corner.
     int PixelWidth() const;
     int PixelHeight() const;
     /// Draws into `width` × `height` pixels instead of the screen; 0 × 0 follows the screen again. A

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshLod.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
@@ -13,6 +14,9 @@
 namespace engine {
 
 namespace {
+
+// Stand-ins not drawn for this many preparations are let go.
+constexpr std::uint64_t LOD_KEEP_PREPARES = 300;
 
 std::uint32_t StateBits(const Material& m) {
     return (m.Lit() ? 1u : 0u) | (m.DoubleSided() ? 2u : 0u) | (m.Fog() ? 4u : 0u);
@@ -47,12 +51,28 @@ void DrawList::Prepare(const Camera& camera) {
 
 void DrawList::Prepare(const Camera& camera, const std::vector<MeshRenderer*>& renderers) {
     Clear();
+    ++prepared;
+    if (prepared % LOD_KEEP_PREPARES == 0) {
+        std::erase_if(
+            lods, [&](const auto& entry) { return prepared - entry.second.lastUsed > LOD_KEEP_PREPARES; });
+    }
     view = camera.ViewMatrix();
     projection = camera.ProjectionMatrix();
     cameraPosition = camera.GetTransform().Position();
     cameraForward = camera.GetTransform().Forward();
+    pixelsPerMetre = projection[1][1] * 0.5f * float(camera.PixelHeight());
     cullingMask = camera.CullingMask();
     AddRenderers(renderers);
+}
+
+const Mesh* DrawList::Coarse(const Mesh& mesh) {
+    Lod& lod = lods[mesh.Version()];
+    if (!lod.mesh) {
+        lod.mesh = std::make_unique<Mesh>(MeshLod::Simplify(mesh));
+    }
+    lod.lastUsed = prepared;
+    // A mesh the grid cannot thin out is drawn as it is.
+    return lod.mesh->TriangleCount() * 2 <= mesh.TriangleCount() ? lod.mesh.get() : &mesh;
 }
 
 void DrawList::AddRenderers(const std::vector<MeshRenderer*>& renderers) {
@@ -79,7 +99,15 @@ void DrawList::AddRenderers(const std::vector<MeshRenderer*>& renderers) {
         }
         const Material& m = *r->SharedMaterial();
         const float depth = glm::dot(wb.center - cameraPosition, cameraForward);
-        const float outline = settings.outlines ? m.OutlineWidth() : 0.0f;
+        if (reduceDetail && mesh->TriangleCount() >= LOD_MIN_TRIANGLES &&
+            2.0f * glm::length(wb.extents) * pixelsPerMetre < LOD_PIXELS * std::max(depth, 1e-3f)) {
+            mesh = Coarse(*mesh);
+        }
+        float outline = settings.outlines ? m.OutlineWidth() : 0.0f;
+        if (reduceDetail && outline > 0.0f &&
+            outline * pixelsPerMetre < MIN_OUTLINE_PIXELS * std::max(depth, 1e-3f)) {
+            outline = 0.0f;
+        }
         Item item{r, mesh, StateBits(m), outline, depth};
         (m.Transparent() ? transparentItems : opaqueItems).push_back(item);
     }

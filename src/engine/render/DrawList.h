@@ -4,6 +4,8 @@
 #include "engine/render/Mesh.h"
 
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -50,9 +52,25 @@ struct BlobShadow {
 
 /// Everything one camera draws this frame, prepared on the CPU: visible renderers on the camera's
 /// layers culled to the frustum and gathered into instanced batches (opaque front to back, transparent back
-/// to front), particles as billboards sorted back to front, trails as one ribbon mesh, blob shadows.
+/// to front), particles as billboards sorted back to front, trails as one ribbon mesh, blob shadows. A
+/// material's outline is left out where it would be thinner than `MIN_OUTLINE_PIXELS` on screen,
+/// and a detailed mesh whose bounds span fewer than `LOD_PIXELS` is drawn as its `MeshLod` stand-in
+/// (made once per mesh geometry and kept while it is drawn).
 class DrawList {
 public:
+    /// Bounds smaller than this many pixels across draw a mesh's coarse stand-in.
+    static constexpr float LOD_PIXELS = 32.0f;
+    /// Meshes of fewer triangles are always drawn as they are.
+    static constexpr std::size_t LOD_MIN_TRIANGLES = 96;
+
+    /// Narrowest outline drawn, in pixels of the camera's image; a thinner one breaks up into
+    /// scattered dots rather than a line, so it is not drawn at all.
+    static constexpr float MIN_OUTLINE_PIXELS = 0.5f;
+
+    /// With false, every mesh is drawn in full detail with its outline however small it is on screen
+    /// (for comparisons); true by default.
+    void SetReduceDetail(bool value) { reduceDetail = value; }
+
     /// Rebuilds the list for `camera` from every registered renderer, particle system and trail.
     void Prepare(const Camera& camera);
     /// Rebuilds the list from the given renderers only (tests and benchmarks).
@@ -88,6 +106,7 @@ public:
     std::size_t TriangleCount() const;
 
 private:
+    const Mesh* Coarse(const Mesh& mesh);
     void Clear();
     void AddRenderers(const std::vector<MeshRenderer*>& renderers);
     void AddParticles();
@@ -120,6 +139,16 @@ private:
     Matrix4 projection{1.0f};
     Vector3 cameraPosition{0, 0, 0};
     Vector3 cameraForward{0, 0, 1};
+    // Pixels one metre spans at one metre in front of the camera.
+    float pixelsPerMetre = 0.0f;
+    // Stand-ins by the geometry version of the mesh they stand for (versions are unique).
+    struct Lod {
+        std::unique_ptr<Mesh> mesh;
+        std::uint64_t lastUsed = 0;
+    };
+    std::unordered_map<std::uint64_t, Lod> lods;
+    std::uint64_t prepared = 0;
+    bool reduceDetail = true;
     std::uint32_t cullingMask = ~0u;
     int culled = 0;
 };

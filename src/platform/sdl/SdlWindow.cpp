@@ -223,20 +223,17 @@ bool SdlWindow::PollEvents() {
 
 void SdlWindow::SwapBuffers() {
     SDL_GL_SwapWindow(window);
+    lastWaitSeconds = 0.0;
     const int fps = engine::Time::TargetFrameRate();
     if (vsyncActive || fps <= 0 || offscreen) {
         return;
     }
     const double freq = double(SDL_GetPerformanceFrequency());
     const double now = double(SDL_GetPerformanceCounter()) / freq;
-    const double frame = 1.0 / double(fps);
-    if (nextFrameTime <= 0.0 || now - nextFrameTime > frame) {
-        nextFrameTime = now;
-    }
-    nextFrameTime += frame;
-    const double wait = nextFrameTime - now;
+    const double wait = pacer.Wait(now, 1.0 / double(fps));
     if (wait > 0.0) {
         SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+        lastWaitSeconds = double(SDL_GetPerformanceCounter()) / freq - now;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/StaticEvent.h"
 #include "engine/gfx/Surface.h"
+#include "platform/sdl/FramePacer.h"
 
 #include <memory>
 #include <string>
@@ -64,6 +65,7 @@ public:
     bool PollEvents() override;
     /// Shows the drawn frame; without vsync, sleeps to hold the target frame rate.
     void SwapBuffers() override;
+    double LastWaitSeconds() const override { return lastWaitSeconds; }
 
     /// Drawable size in pixels (larger than the window's points on high-DPI displays).
     int DrawableWidth() const override { return drawableWidth; }
@@ -100,7 +102,8 @@ private:
     bool hidden = false;
     bool paused = false;
     std::string rendererName;
-    double nextFrameTime = 0.0;
+    FramePacer pacer;
+    double lastWaitSeconds = 0.0;
 };
 
 }

@@ -119,3 +119,19 @@ TEST_F(DrawListTest, OnlyTheLayersOfTheCullingMaskAreListedShadowsAndParticlesIn
 }
 
 }
+
+TEST_F(DrawListTest, OutlinesThinnerThanHalfAPixelAreLeftOut) {
+    camera->SetPixelSize(720, 1280);
+    // With a 50° view 1280 pixels high, a 2 cm outline is half a pixel wide about 55 m away.
+    for (float distance : {10.0f, 40.0f, 80.0f}) {
+        Add(box, {0, 0, distance}, Color(1)).SharedMaterial()->SetOutlineWidth(0.02f);
+    }
+    DrawList list;
+    list.Prepare(*camera);
+    ASSERT_EQ(list.Opaque().size(), 2u);
+    EXPECT_GT(list.Opaque()[0].outlineWidth, 0.0f);
+    EXPECT_EQ(list.Opaque()[0].instanceCount, 2u);
+    EXPECT_EQ(list.Opaque()[1].outlineWidth, 0.0f);
+    EXPECT_EQ(list.Opaque()[1].instanceCount, 1u);
+    EXPECT_EQ(list.DrawCount(), 3);
+}
