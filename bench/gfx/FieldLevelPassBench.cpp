@@ -5,6 +5,7 @@
 // than half a pixel) and with every mesh in full detail, alternated in the same run. Counters
 // "reduced_ms", "full_ms", "saved" (the share of the full pass saved) and the triangles of each.
 
+#include "OffscreenGame.h"
 #include "app/GameScene.h"
 #include "characters/Enemy.h"
 #include "engine/core/Engine.h"
@@ -34,24 +35,15 @@
 namespace {
 
 void BM_FieldLevelPass(benchmark::State& state) {
-    engine::Log::SetConsole(false);
-    engine::Engine engine;
-    auto window = platform::SdlWindow::Create(platform::WindowOptions::OffscreenCapture());
-    if (!window) {
+    bench_gfx::OffscreenGame game(false);
+    if (!game.Ready()) {
         state.SkipWithError("no OpenGL 3.3 context can be made here");
         return;
     }
-    auto& gfx = engine.AddSystem<engine::gfx::GfxSystem>(std::move(window));
-    gfx.SetQualityOverrides(0, 1.0f);
-    engine.AddSystem<engine::ui::EventSystem>();
-    engine.AddSystem<engine::PhysicsWorld>();
-    engine.AddSystem<engine::Resources>();
-    platform::MemoryKeyValueStore store;
-    store.SetInt(Ui::PopupManager::GDPR_ACCEPT, 1);
+    engine::Engine& engine = game.engine;
+    engine::gfx::GfxSystem& gfx = *game.gfx;
+    platform::MemoryKeyValueStore& store = game.store;
     store.SetInt(LevelManager::LAST_COMPLETED_LEVEL, 12);
-    platform::PlatformServices& services = platform::PlatformServices::Current();
-    const platform::PlatformServices previous = services;
-    services.store = &store;
     engine::Random::InitState(8);
     std::size_t defenders = 0;
     engine::Connection counted = LevelManager::OnLevelCreated.Subscribe(
@@ -70,7 +62,6 @@ void BM_FieldLevelPass(benchmark::State& state) {
         engine::Camera* camera = engine::Camera::Main();
         if (!camera) {
             state.SkipWithError("the game scene has no camera");
-            services = previous;
             return;
         }
         engine::gfx::Renderer& renderer = *gfx.GetRenderer();
@@ -102,8 +93,6 @@ void BM_FieldLevelPass(benchmark::State& state) {
             state.counters["defenders"] = double(defenders);
         }
     }
-    services = previous;
-    engine::Log::SetConsole(true);
 }
 
 }

@@ -4,6 +4,7 @@
 // "without_ms", "pass_over_frame" (the pass's share of a frame without it), and the draw calls of
 // the pass and of the game's own view. A 720 x 1280 window, full render scale, no multisampling.
 
+#include "OffscreenGame.h"
 #include "app/GameScene.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -30,24 +31,15 @@
 namespace {
 
 void BM_ShopPreviewPass(benchmark::State& state) {
-    engine::Log::SetConsole(false);
-    engine::Engine engine;
-    auto window = platform::SdlWindow::Create(platform::WindowOptions::OffscreenCapture());
-    if (!window) {
+    bench_gfx::OffscreenGame game(true);
+    if (!game.Ready()) {
         state.SkipWithError("no OpenGL 3.3 context can be made here");
         return;
     }
-    auto& gfx = engine.AddSystem<engine::gfx::GfxSystem>(std::move(window));
-    gfx.SetQualityOverrides(0, 1.0f);
-    engine.AddSystem<engine::gfx::UiOverlay>(gfx);
-    auto& events = engine.AddSystem<engine::ui::EventSystem>();
-    engine.AddSystem<engine::PhysicsWorld>();
-    engine.AddSystem<engine::Resources>();
-    platform::MemoryKeyValueStore store;
-    store.SetInt(Ui::PopupManager::GDPR_ACCEPT, 1);
-    platform::PlatformServices& services = platform::PlatformServices::Current();
-    const platform::PlatformServices previous = services;
-    services.store = &store;
+    engine::Engine& engine = game.engine;
+    engine::gfx::GfxSystem& gfx = *game.gfx;
+    engine::ui::EventSystem& events = *game.events;
+    platform::MemoryKeyValueStore& store = game.store;
     {
         app::GameScene scene(store);
         scene.Build();
@@ -55,7 +47,6 @@ void BM_ShopPreviewPass(benchmark::State& state) {
         engine::GameObject* shopButton = engine::ui::Canvas::FindElement("ShopButton");
         if (!shopButton || !events.Click(*shopButton)) {
             state.SkipWithError("the menu's shop button cannot be pressed");
-            services = previous;
             return;
         }
         engine.RunFrames(60);
@@ -64,7 +55,6 @@ void BM_ShopPreviewPass(benchmark::State& state) {
         engine::Camera* preview = opened && opened->Drawer() ? opened->Drawer()->ViewCamera() : nullptr;
         if (!preview) {
             state.SkipWithError("the shop's preview did not open");
-            services = previous;
             return;
         }
         using Clock = std::chrono::steady_clock;
@@ -89,8 +79,6 @@ void BM_ShopPreviewPass(benchmark::State& state) {
             state.counters["frame_draws"] = gfx.LastDrawList().DrawCount();
         }
     }
-    services = previous;
-    engine::Log::SetConsole(true);
 }
 
 }
