@@ -47,7 +47,7 @@ struct UiSettings {
     /// Menu settings panel: duration and easing of its moves and fades, and its two offsets.
     AnimationInfo settingAnim1;
     engine::Vector3 offset1{0.0f, 0.0f, 0.0f};
-    engine::Vector3 offset2{0.0f, -170.0f, 0.0f};
+    engine::Vector3 offset2{0.0f, 180.0f, 0.0f};
 
     /// Coin bar: the hidden position's horizontal distance, its slide, and the landing bounce.
     float coinBarXOffset = 700.0f;
