@@ -3,10 +3,34 @@
 #include "engine/core/FieldReader.h"
 #include "engine/core/Tweens.h"
 
+#include <algorithm>
+
 namespace Ui {
 
 float BaseAnimation::ShowTime() const {
     return useShow ? showUiAnimationInfo.delay + showUiAnimationInfo.duration : 0.0f;
+}
+
+float BaseAnimation::ShowAll(const std::vector<engine::Ref<BaseAnimation>>& animations) {
+    float longest = 0.0f;
+    for (const engine::Ref<BaseAnimation>& animation : animations) {
+        if (animation) {
+            animation->Show();
+            longest = std::max(longest, animation->ShowTime());
+        }
+    }
+    return longest;
+}
+
+float BaseAnimation::HideAll(const std::vector<engine::Ref<BaseAnimation>>& animations) {
+    float longest = 0.0f;
+    for (const engine::Ref<BaseAnimation>& animation : animations) {
+        if (animation) {
+            animation->Hide();
+            longest = std::max(longest, animation->HideTime());
+        }
+    }
+    return longest;
 }
 
 float BaseAnimation::HideTime() const {

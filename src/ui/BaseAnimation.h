@@ -2,7 +2,10 @@
 
 #include "common/UiAnimationInfo.h"
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 #include "engine/core/Tween.h"
+
+#include <vector>
 
 namespace engine {
 class FieldReader;
@@ -22,6 +25,11 @@ public:
     /// Seconds the owner waits after `Hide()`: delay plus duration of `HideUiAnimationInfo()`, or 0
     /// when `UseHide()` is off (the motion still plays).
     float HideTime() const;
+
+    /// Starts every live animation's show; returns the longest `ShowTime()` (0 for none).
+    static float ShowAll(const std::vector<engine::Ref<BaseAnimation>>& animations);
+    /// Starts every live animation's hide; returns the longest `HideTime()` (0 for none).
+    static float HideAll(const std::vector<engine::Ref<BaseAnimation>>& animations);
 
     /// Starts the show motion (the base does nothing).
     virtual void Show();

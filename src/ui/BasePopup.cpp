@@ -28,13 +28,7 @@ void BasePopup::Show(std::function<void()> callback) {
     hidedCallback = std::move(callback);
     TouchManager::DisableInput(*this);
     GetGameObject().SetActive(true);
-    float longest = 0.0f;
-    for (const engine::Ref<BaseAnimation>& animation : animations) {
-        if (animation) {
-            animation->Show();
-            longest = std::max(longest, animation->ShowTime());
-        }
-    }
+    const float longest = BaseAnimation::ShowAll(animations);
     if (IsZeroTime(longest)) {
         TouchManager::EnableInput(*this);
     } else {
@@ -53,13 +47,7 @@ void BasePopup::Hide() {
     isHideAvailable = false;
     TouchManager::DisableInput(*this);
     OnPopupHide.Raise();
-    float longest = 0.0f;
-    for (const engine::Ref<BaseAnimation>& animation : animations) {
-        if (animation) {
-            animation->Hide();
-            longest = std::max(longest, animation->HideTime());
-        }
-    }
+    const float longest = BaseAnimation::HideAll(animations);
     auto finish = [self = engine::Ref<BasePopup>(this)] {
         if (!self) {
             return;

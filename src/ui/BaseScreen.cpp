@@ -25,13 +25,7 @@ void BaseScreen::Show(std::any screenInfo) {
     }
     GetGameObject().SetActive(true);
     currentScreenInfo = std::move(screenInfo);
-    float longest = 0.0f;
-    for (const engine::Ref<BaseAnimation>& animation : animations) {
-        if (animation) {
-            animation->Show();
-            longest = std::max(longest, animation->ShowTime());
-        }
-    }
+    const float longest = BaseAnimation::ShowAll(animations);
     if (IsZeroTime(longest)) {
         ReleaseInput();
     } else {
@@ -48,13 +42,7 @@ void BaseScreen::Hide(std::function<void()> onComplete) {
     if (isNeedDisableTouchOnHide) {
         TouchManager::DisableInput(*this);
     }
-    float longest = 0.0f;
-    for (const engine::Ref<BaseAnimation>& animation : animations) {
-        if (animation) {
-            animation->Hide();
-            longest = std::max(longest, animation->HideTime());
-        }
-    }
+    const float longest = BaseAnimation::HideAll(animations);
     auto finish = [self = engine::Ref<BaseScreen>(this), done = std::move(onComplete)] {
         if (!self) {
             return;
