@@ -518,6 +518,15 @@ void Renderer::Render(const DrawList& list, const RenderSettings& settings, int 
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
 
+    // Meshes new to the driver are handed over before the first draw. A software renderer keeps
+    // about 64 KB of its frame's binned state for every buffer made between two draws, until the
+    // frame is shown; a level's first frame brings hundreds of meshes, and those megabytes would
+    // set the game's peak memory.
+    for (const std::vector<DrawBatch>* batches : {&list.Opaque(), &list.Transparent()}) {
+        for (const DrawBatch& b : *batches) {
+            Upload(*b.mesh);
+        }
+    }
     glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.Instances().size() * sizeof(DrawInstance)),
                  list.Instances().data(), GL_STREAM_DRAW);
