@@ -6,7 +6,8 @@ namespace platform {
 
 CurlHttpClient::CurlHttpClient(MainThreadQueuePtr mainQueue, int workers)
     : queue(std::move(mainQueue)), alive(std::make_shared<std::atomic<bool>>(true)) {
-    CurlTransfer::GlobalInit();
+    // libcurl is loaded by the first transfer (see CurlLibrary): a game with no remote address
+    // configured never pays for it.
     const int count = workers < 1 ? 1 : workers;
     for (int i = 0; i < count; ++i) {
         threads.emplace_back([this] { WorkerLoop(); });

@@ -1,11 +1,9 @@
 #include "platform/CurlTransfer.h"
 
+#include "platform/CurlLibrary.h"
 #include "platform/Url.h"
 
-#include <curl/curl.h>
 #include <fmt/format.h>
-
-#include <mutex>
 
 namespace platform {
 
@@ -43,8 +41,7 @@ std::string ForLog(const std::string& url) {
 }
 
 void CurlTransfer::GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    CurlLibrary::Get();
 }
 
 HttpResponse CurlTransfer::Perform(const HttpRequest& request, const std::atomic<bool>* cancel) {
@@ -54,8 +51,13 @@ HttpResponse CurlTransfer::Perform(const HttpRequest& request, const std::atomic
         response.error = fmt::format("HTTP request refused: '{}' is not an http or https address", shown);
         return response;
     }
-    GlobalInit();
-    CURL* curl = curl_easy_init();
+    const CurlLibrary* lib = CurlLibrary::Get();
+    if (!lib) {
+        response.error =
+            fmt::format("HTTP request to {} failed: no HTTPS ({})", shown, CurlLibrary::LoadError());
+        return response;
+    }
+    CURL* curl = lib->easyInit();
     if (!curl) {
         response.error = fmt::format("HTTP request to {} failed: libcurl could not start a transfer", shown);
         return response;
@@ -66,44 +68,44 @@ HttpResponse CurlTransfer::Perform(const HttpRequest& request, const std::atomic
     char errorBuffer[CURL_ERROR_SIZE] = {};
     curl_slist* headers = nullptr;
     for (const std::string& h : request.headers) {
-        headers = curl_slist_append(headers, h.c_str());
+        headers = lib->slistAppend(headers, h.c_str());
     }
     const long timeoutMs =
         request.timeoutSeconds > 0 ? static_cast<long>(request.timeoutSeconds * 1000.0) : 1;
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxResponseBytes));
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &state);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &state);
-    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(curl, CURLOPT_USERAGENT, "swerve/" SWERVE_VERSION);
+    lib->easySetopt(curl, CURLOPT_URL, request.url.c_str());
+    lib->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib->easySetopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    lib->easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib->easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    lib->easySetopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    lib->easySetopt(curl, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
+    lib->easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    lib->easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    lib->easySetopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+    lib->easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    lib->easySetopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxResponseBytes));
+    lib->easySetopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
+    lib->easySetopt(curl, CURLOPT_WRITEDATA, &state);
+    lib->easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib->easySetopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    lib->easySetopt(curl, CURLOPT_XFERINFODATA, &state);
+    lib->easySetopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    lib->easySetopt(curl, CURLOPT_USERAGENT, "swerve/" SWERVE_VERSION);
     if (headers) {
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        lib->easySetopt(curl, CURLOPT_HTTPHEADER, headers);
     }
     std::string contentType;
     if (request.method == HttpRequest::Method::Post) {
         contentType = "Content-Type: " + request.contentType;
-        headers = curl_slist_append(headers, contentType.c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        headers = lib->slistAppend(headers, contentType.c_str());
+        lib->easySetopt(curl, CURLOPT_HTTPHEADER, headers);
+        lib->easySetopt(curl, CURLOPT_POST, 1L);
+        lib->easySetopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        lib->easySetopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     }
 
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+    const CURLcode code = lib->easyPerform(curl);
+    lib->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
     if (state.overCap || code == CURLE_FILESIZE_EXCEEDED) {
         response.error = fmt::format("HTTP request to {} failed: the answer is larger than {} bytes", shown,
                                      request.maxResponseBytes);
@@ -111,7 +113,7 @@ HttpResponse CurlTransfer::Perform(const HttpRequest& request, const std::atomic
         response.error = fmt::format("HTTP request to {} was cancelled", shown);
     } else if (code != CURLE_OK) {
         response.error = fmt::format("HTTP request to {} failed: {}", shown,
-                                     errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+                                     errorBuffer[0] ? errorBuffer : lib->easyStrerror(code));
     } else if (response.status < 200 || response.status > 299) {
         // libcurl reports a completed exchange as CURLE_OK whatever the status.
         response.error = fmt::format("HTTP request to {} failed: status {}", shown, response.status);
@@ -119,8 +121,8 @@ HttpResponse CurlTransfer::Perform(const HttpRequest& request, const std::atomic
         response.ok = true;
         response.body = std::move(state.body);
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    lib->slistFreeAll(headers);
+    lib->easyCleanup(curl);
     return response;
 }
 

@@ -13,7 +13,7 @@ class CurlTransfer {
 public:
     static constexpr long MAX_REDIRECTS = 3;
 
-    /// Initialises libcurl for the process once; every transfer calls it, any thread may.
+    /// Loads and initialises libcurl for the process once (`CurlLibrary`); any thread may call it.
     static void GlobalInit();
     /// Runs `request` to its end. When `cancel` becomes true the transfer stops soon with an error.
     static HttpResponse Perform(const HttpRequest& request, const std::atomic<bool>* cancel = nullptr);

@@ -1,4 +1,5 @@
 #include "platform/CurlHttpClient.h"
+#include "platform/CurlLibrary.h"
 #include "platform/CurlTransfer.h"
 
 #include "engine/core/Time.h"
@@ -228,6 +229,26 @@ TEST(CurlHttpClientLifetime, DestroyingTheClientCancelsARunningRequest) {
     EXPECT_EQ(server.Answered(), 0u);
     engine.RunUntil([] { return false; }, 0.05);
     EXPECT_FALSE(called);
+}
+
+// libcurl is loaded at run time: a missing or foreign library is a clear error, never a crash later.
+TEST(CurlLibrary, LoadsEveryFunctionOrSaysWhyNot) {
+    std::string error;
+    const std::unique_ptr<CurlLibrary> missing = CurlLibrary::Load("libcurl-not-installed.so.9", error);
+    EXPECT_EQ(missing, nullptr);
+    EXPECT_NE(error.find("libcurl-not-installed.so.9"), std::string::npos) << error;
+
+    error.clear();
+    const std::unique_ptr<CurlLibrary> foreign = CurlLibrary::Load("libz.so.1", error);
+    EXPECT_EQ(foreign, nullptr);
+    EXPECT_NE(error.find("curl_global_init"), std::string::npos) << error;
+
+    error.clear();
+    const std::unique_ptr<CurlLibrary> real = CurlLibrary::Load(CurlLibrary::FILE_NAME, error);
+    ASSERT_NE(real, nullptr) << error;
+    EXPECT_TRUE(real->globalInit && real->easyInit && real->easySetopt && real->easyPerform &&
+                real->easyGetinfo && real->easyCleanup && real->easyStrerror && real->slistAppend &&
+                real->slistFreeAll);
 }
 
 }
