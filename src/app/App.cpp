@@ -430,6 +430,12 @@ int App::Run(const Options& options) {
                 f.logic = std::max(0.0, f.total - f.submit - f.present);
                 f.inPlay = inPlay;
                 report.AddFrame(f);
+                // Twice a second of play: what the game holds while it runs, beside its peak.
+                if (inPlay && frame % 30 == 0) {
+                    if (const std::optional<FrameReport::Resident> resident = FrameReport::ReadResident()) {
+                        report.AddResidentSample(resident->now);
+                    }
+                }
             }
             frameStart = frameEnd;
             if (autoplay) {

@@ -53,6 +53,33 @@ std::optional<double> ProcessAgeFromKernel() {
 
 }
 
+std::optional<FrameReport::Resident> FrameReport::ReadResident() {
+    std::ifstream status("/proc/self/status");
+    Resident resident;
+    bool now = false;
+    bool peak = false;
+    std::string line;
+    while (std::getline(status, line)) {
+        std::istringstream fields(line);
+        std::string name;
+        long kib = 0;
+        if (!(fields >> name >> kib)) {
+            continue;
+        }
+        if (name == "VmRSS:") {
+            resident.now = kib;
+            now = true;
+        } else if (name == "VmHWM:") {
+            resident.peak = kib;
+            peak = true;
+        }
+    }
+    if (!now || !peak) {
+        return std::nullopt;
+    }
+    return resident;
+}
+
 void FrameReport::AddFrame(const Frame& frame) {
     frames.push_back(frame);
 }
@@ -108,6 +135,13 @@ std::string FrameReport::Format() const {
     };
     mark("first frame", firstFrame);
     mark("input ready", inputReady);
+    if (!residentSamples.empty()) {
+        std::vector<double> kib(residentSamples.begin(), residentSamples.end());
+        const std::optional<Resident> resident = ReadResident();
+        out +=
+            fmt::format("  {:<13} {:7.0f} KiB resident in play (median of {} samples), {} KiB at the peak\n",
+                        "memory", Percentile(kib, 0.5), kib.size(), resident ? resident->peak : 0);
+    }
     return out;
 }
 

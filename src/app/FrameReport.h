@@ -30,6 +30,16 @@ public:
     void SetFirstFrame(double secondsSinceStart) { firstFrame = secondsSinceStart; }
     /// Seconds from process start to the moment the game takes input (the loading canvas is gone).
     void SetInputReady(double secondsSinceStart) { inputReady = secondsSinceStart; }
+    /// Adds one reading of the process's resident memory in KiB, taken during play.
+    void AddResidentSample(long kib) { residentSamples.push_back(kib); }
+
+    /// Resident memory of this process in KiB now (`VmRSS`) and at its highest so far (`VmHWM`),
+    /// from /proc; nothing where the system does not say.
+    struct Resident {
+        long now = 0;
+        long peak = 0;
+    };
+    static std::optional<Resident> ReadResident();
 
     /// The value at fraction `q` (0..1) of `samples` by nearest rank (the median is q = 0.5, the
     /// 95th percentile q = 0.95); 0 for no samples.
@@ -42,13 +52,15 @@ public:
 
     /// The report: one line per part with median, p95 and p99 in milliseconds, a line of the same
     /// for the frames of play alone when some frames came before it (start-up, loading), then the
-    /// start-up marks (a mark not reached is said so).
+    /// start-up marks (a mark not reached is said so), then the median of the resident-memory samples
+    /// with the process's peak when there are samples.
     std::string Format() const;
 
 private:
     std::vector<Frame> frames;
     std::optional<double> firstFrame;
     std::optional<double> inputReady;
+    std::vector<long> residentSamples;
 };
 
 }
