@@ -99,6 +99,11 @@ public:
     }
 
     Look Finish() {
+        // The lists grew by doubling; the meshes keep them for as long as the looks are kept.
+        for (Geometry* g : {&steps, &crowd}) {
+            g->vertices.shrink_to_fit();
+            g->indices.shrink_to_fit();
+        }
         Look look;
         look.steps = std::make_shared<Mesh>(std::move(steps.vertices), std::move(steps.indices));
         look.crowd = std::make_shared<Mesh>(std::move(crowd.vertices), std::move(crowd.indices));
