@@ -4,7 +4,6 @@
 #include "platform/AudioClip.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cstring>
@@ -12,26 +11,26 @@
 namespace platform {
 namespace {
 
-constexpr int MUSIC_CHANNEL = 0;
 constexpr int WANTED_RATE = 44100;
 constexpr int WANTED_CHANNELS = 2;
 constexpr int BUFFER_FRAMES = 1024;
 
-int MixerVolume(float volume) {
-    return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f);
+int MixVolume(float volume) {
+    return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * SDL_MIX_MAXVOLUME + 0.5f);
 }
 
-}
+// Holds the device's lock, so the callback never meets a voice half changed.
+class DeviceLock {
+public:
+    explicit DeviceLock(SDL_AudioDeviceID id) : device(id) { SDL_LockAudioDevice(device); }
+    ~DeviceLock() { SDL_UnlockAudioDevice(device); }
+    DeviceLock(const DeviceLock&) = delete;
+    DeviceLock& operator=(const DeviceLock&) = delete;
 
-SdlAudio::Voice::~Voice() {
-    if (chunk) {
-        // The chunk borrows `samples`, so freeing it leaves them alone; halting first makes sure the
-        // mixer no longer reads them.
-        if (channel >= 0 && Mix_GetChunk(channel) == chunk) {
-            Mix_HaltChannel(channel);
-        }
-        Mix_FreeChunk(chunk);
-    }
+private:
+    SDL_AudioDeviceID device;
+};
+
 }
 
 SdlAudio::SdlAudio(bool wanted) {
@@ -42,23 +41,31 @@ SdlAudio::SdlAudio(bool wanted) {
     } else {
         subsystem = true;
         const char* driver = SDL_GetCurrentAudioDriver();
+        SDL_AudioSpec want{};
+        want.freq = WANTED_RATE;
+        want.format = AUDIO_S16SYS;
+        want.channels = WANTED_CHANNELS;
+        want.samples = BUFFER_FRAMES;
+        want.callback = &SdlAudio::OnDevice;
+        want.userdata = this;
+        SDL_AudioSpec have{};
         // The dummy driver accepts sound and sends it nowhere: as good as no device. (The disk driver,
         // which writes what it hears to a file, is a device.)
         if (!driver || std::strcmp(driver, "dummy") == 0) {
             silentReason = std::string("audio driver \"") + (driver ? driver : "") + "\" has no device";
-        } else if (Mix_OpenAudioDevice(WANTED_RATE, AUDIO_S16SYS, WANTED_CHANNELS, BUFFER_FRAMES, nullptr,
-                                       SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE) !=
-                   0) {
-            silentReason = std::string("no audio device could be opened (") + Mix_GetError() + ")";
+        } else if (const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                                                    SDL_AUDIO_ALLOW_FREQUENCY_CHANGE |
+                                                                        SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+                   id == 0) {
+            silentReason = std::string("no audio device could be opened (") + SDL_GetError() + ")";
         } else {
-            Uint16 format = 0;
-            Mix_QuerySpec(&deviceRate, &format, &deviceChannels);
-            Mix_AllocateChannels(EFFECT_CHANNELS + 1);
-            Mix_ReserveChannels(1);
-            open = true;
+            device = id;
+            deviceRate = have.freq;
+            deviceChannels = have.channels;
+            SDL_PauseAudioDevice(device, 0);
         }
     }
-    if (open) {
+    if (device != 0) {
         engine::Log::Info("Sound on {} at {} Hz, {} channels", SDL_GetCurrentAudioDriver(), deviceRate,
                           deviceChannels);
     } else {
@@ -67,80 +74,104 @@ SdlAudio::SdlAudio(bool wanted) {
 }
 
 SdlAudio::~SdlAudio() {
-    if (open) {
-        Mix_HaltChannel(-1);
-        effects.clear();
-        music.reset();
-        Mix_CloseAudio();
+    if (device != 0) {
+        // Closing waits for the callback, so the voices can go after it.
+        SDL_CloseAudioDevice(device);
     }
     if (subsystem) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
 
-std::unique_ptr<SdlAudio::Voice> SdlAudio::MakeVoice(const AudioClip& clip, float pitch, float volume) {
+void SdlAudio::OnDevice(void* user, std::uint8_t* stream, int length) {
+    static_cast<SdlAudio*>(user)->Mix(stream, length);
+}
+
+void SdlAudio::Mix(std::uint8_t* stream, int length) {
+    std::memset(stream, 0, std::size_t(length));
+    const auto frameBytes = std::size_t(length);
+    auto play = [&](Voice& voice) {
+        std::size_t written = 0;
+        while (written < frameBytes && voice.position < voice.samples.size()) {
+            const std::size_t left = (voice.samples.size() - voice.position) * sizeof(std::int16_t);
+            const std::size_t n = std::min(left, frameBytes - written);
+            SDL_MixAudioFormat(stream + written,
+                               reinterpret_cast<const std::uint8_t*>(voice.samples.data() + voice.position),
+                               AUDIO_S16SYS, static_cast<Uint32>(n), voice.volume);
+            written += n;
+            voice.position += n / sizeof(std::int16_t);
+            if (voice.loop && voice.position >= voice.samples.size()) {
+                voice.position = 0;
+            }
+        }
+    };
+    if (music) {
+        play(*music);
+    }
+    for (const std::unique_ptr<Voice>& effect : effects) {
+        play(*effect);
+    }
+}
+
+std::unique_ptr<SdlAudio::Voice> SdlAudio::MakeVoice(const AudioClip& clip, float pitch, float volume,
+                                                     bool loop) const {
     auto voice = std::make_unique<Voice>();
     voice->samples = clip.ForDevice(pitch, deviceRate, deviceChannels);
     if (voice->samples.empty()) {
         return nullptr;
     }
-    voice->chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(voice->samples.data()),
-                                     static_cast<Uint32>(voice->samples.size() * sizeof(std::int16_t)));
-    if (!voice->chunk) {
-        return nullptr;
-    }
-    Mix_VolumeChunk(voice->chunk, MixerVolume(volume));
+    voice->volume = MixVolume(volume);
+    voice->loop = loop;
     return voice;
 }
 
-void SdlAudio::Reclaim() {
-    std::erase_if(effects, [](const std::unique_ptr<Voice>& v) {
-        return Mix_Playing(v->channel) == 0 || Mix_GetChunk(v->channel) != v->chunk;
-    });
-}
-
 void SdlAudio::PlayEffect(const AudioClip& clip, float volume, float pitch) {
-    if (!open) {
+    if (device == 0) {
         return;
     }
-    Reclaim();
-    std::unique_ptr<Voice> voice = MakeVoice(clip, pitch, volume);
-    if (!voice) {
-        return;
-    }
-    voice->channel = Mix_PlayChannel(-1, voice->chunk, 0);
-    if (voice->channel >= 0) {
-        effects.push_back(std::move(voice));
+    // Resampled before the lock, so the callback never waits for it.
+    std::unique_ptr<Voice> voice = MakeVoice(clip, pitch, volume, false);
+    std::vector<std::unique_ptr<Voice>> finished;
+    {
+        const DeviceLock lock(device);
+        for (std::unique_ptr<Voice>& effect : effects) {
+            if (effect->position >= effect->samples.size()) {
+                finished.push_back(std::move(effect));
+            }
+        }
+        std::erase(effects, nullptr);
+        if (voice && effects.size() < std::size_t(EFFECT_CHANNELS)) {
+            effects.push_back(std::move(voice));
+        }
     }
 }
 
 void SdlAudio::PlayMusic(const AudioClip& clip, float volume) {
-    if (!open) {
+    if (device == 0) {
         return;
     }
     musicVolume = volume;
-    music.reset();
-    std::unique_ptr<Voice> voice = MakeVoice(clip, 1.0f, 1.0f);
-    if (!voice) {
-        return;
-    }
-    Mix_Volume(MUSIC_CHANNEL, MixerVolume(musicVolume));
-    voice->channel = Mix_PlayChannel(MUSIC_CHANNEL, voice->chunk, -1);
-    if (voice->channel >= 0) {
-        music = std::move(voice);
-    } else {
-        engine::Log::Error("The music could not start: {}", Mix_GetError());
-    }
+    std::unique_ptr<Voice> voice = MakeVoice(clip, 1.0f, musicVolume, true);
+    const DeviceLock lock(device);
+    // The old track is swapped out under the lock and freed when `voice` goes, after it.
+    std::swap(music, voice);
 }
 
 void SdlAudio::StopMusic() {
-    music.reset();
+    std::unique_ptr<Voice> stopped;
+    if (device != 0) {
+        const DeviceLock lock(device);
+        std::swap(music, stopped);
+    }
 }
 
 void SdlAudio::SetMusicVolume(float volume) {
     musicVolume = volume;
-    if (open) {
-        Mix_Volume(MUSIC_CHANNEL, MixerVolume(volume));
+    if (device != 0) {
+        const DeviceLock lock(device);
+        if (music) {
+            music->volume = MixVolume(volume);
+        }
     }
 }
 

@@ -7,16 +7,16 @@
 #include <string>
 #include <vector>
 
-struct Mix_Chunk;
-
 namespace platform {
 
-/// Desktop sound through SDL_mixer: effects on a pool of mixing channels, the music looping on a
-/// channel of its own. Without an audio device (no driver, SDL's "dummy" driver, or sound switched
-/// off for a headless run) it logs one line and plays nothing.
+/// Desktop sound on an SDL audio device: up to `EFFECT_CHANNELS` effects at once beside one looping
+/// music track, mixed by SDL's own mixing call in the device's callback. (SDL_mixer would do the
+/// same, but its decoders bring synthesizers, trackers and GLib into memory for clips the game
+/// makes itself.) Without an audio device (no driver, SDL's "dummy" driver, or sound switched off
+/// for a headless run) it logs one line and plays nothing.
 class SdlAudio final : public IAudio {
 public:
-    /// Mixing channels for effects; an effect asked for while all are busy is dropped.
+    /// Effects that play at once; an effect asked for while all are busy is dropped.
     static constexpr int EFFECT_CHANNELS = 12;
 
     /// Opens the default output device when `wanted`; otherwise, or when that fails, stays silent.
@@ -26,7 +26,7 @@ public:
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    bool IsAvailable() const override { return open; }
+    bool IsAvailable() const override { return device != 0; }
     void PlayEffect(const AudioClip& clip, float volume, float pitch) override;
     void PlayMusic(const AudioClip& clip, float volume) override;
     void StopMusic() override;
@@ -36,23 +36,25 @@ public:
     const std::string& SilentReason() const { return silentReason; }
 
 private:
-    // A chunk borrows its samples, so both live together until the channel is done with them.
+    // Samples in the device's rate and channels; the callback alone moves `position`.
     struct Voice {
-        int channel = -1;
-        Mix_Chunk* chunk = nullptr;
         std::vector<std::int16_t> samples;
-        ~Voice();
+        std::size_t position = 0;
+        int volume = 0;
+        bool loop = false;
     };
 
-    void Reclaim();
-    std::unique_ptr<Voice> MakeVoice(const AudioClip& clip, float pitch, float volume);
+    static void OnDevice(void* user, std::uint8_t* stream, int length);
+    void Mix(std::uint8_t* stream, int length);
+    std::unique_ptr<Voice> MakeVoice(const AudioClip& clip, float pitch, float volume, bool loop) const;
 
     bool subsystem = false;
-    bool open = false;
+    std::uint32_t device = 0;
     int deviceRate = 0;
     int deviceChannels = 0;
     float musicVolume = 1.0f;
     std::string silentReason;
+    // Shared with the callback: changed only while the device is locked.
     std::vector<std::unique_ptr<Voice>> effects;
     std::unique_ptr<Voice> music;
 };

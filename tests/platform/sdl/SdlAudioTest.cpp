@@ -102,11 +102,61 @@ TEST_F(SdlAudioTest, WithoutADeviceItLogsOneLineAndEveryCallIsHarmless) {
     }
 }
 
+// What SDL's disk driver, a real output device, wrote to its file: 16-bit samples.
+std::vector<std::int16_t> ReadSamples(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(file.c_str());
+    std::vector<std::int16_t> samples;
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        samples.push_back(static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
+                                                    (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+    }
+    return samples;
+}
+
+std::string DiskFile() {
+    return (std::filesystem::temp_directory_path() / ("swerve-audio-" + std::to_string(::getpid()) + ".raw"))
+        .string();
+}
+
+TEST_F(SdlAudioTest, MusicLoopsPastItsEndAndGoesQuietWithItsVolume) {
+    const std::string file = DiskFile();
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv out("SDL_DISKAUDIOFILE", file);
+    {
+        SdlAudio audio(true);
+        ASSERT_TRUE(audio.IsAvailable()) << audio.SilentReason();
+        // A twentieth of a second of music, heard for far longer.
+        audio.PlayMusic(Tone("loop", 220, 0.05, 0.5f), 1.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        audio.SetMusicVolume(0.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        audio.StopMusic();
+    }
+    const std::vector<std::int16_t> samples = ReadSamples(file);
+    // Loud stretches counted in blocks of 5 ms (stereo at the 44.1 kHz the disk driver opens with).
+    const std::size_t block = 441;
+    std::size_t loud = 0;
+    std::size_t lastLoud = 0;
+    for (std::size_t b = 0; (b + 1) * block <= samples.size(); ++b) {
+        int peak = 0;
+        for (std::size_t i = b * block; i < (b + 1) * block; ++i) {
+            peak = std::max(peak, std::abs(int(samples[i])));
+        }
+        if (peak > 5000) {
+            ++loud;
+            lastLoud = b;
+        }
+    }
+    const std::size_t blocks = samples.size() / block;
+    ASSERT_GT(blocks, 60u);
+    EXPECT_GT(loud, 40u) << "the loop went on past the clip's own 10 blocks";
+    EXPECT_LT(lastLoud + 20, blocks) << "a quarter second at volume 0 stayed quiet";
+}
+
 TEST_F(SdlAudioTest, EffectsAndMusicReachTheDevice) {
-    // SDL's disk driver is a real output device that writes what it plays to a file.
-    const std::string file =
-        (std::filesystem::temp_directory_path() / ("swerve-audio-" + std::to_string(::getpid()) + ".raw"))
-            .string();
+    const std::string file = DiskFile();
     ScopedEnv driver("SDL_AUDIODRIVER", "disk");
     ScopedEnv out("SDL_DISKAUDIOFILE", file);
     {
@@ -120,14 +170,10 @@ TEST_F(SdlAudioTest, EffectsAndMusicReachTheDevice) {
         std::this_thread::sleep_for(std::chrono::milliseconds(150));
         audio.StopMusic();
     }
-    std::ifstream in(file, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::remove(file.c_str());
-    ASSERT_GT(bytes.size(), 4000u);
+    const std::vector<std::int16_t> samples = ReadSamples(file);
+    ASSERT_GT(samples.size(), 2000u);
     int peak = 0;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto sample = static_cast<std::int16_t>(static_cast<unsigned char>(bytes[i]) |
-                                                      (static_cast<unsigned char>(bytes[i + 1]) << 8));
+    for (const std::int16_t sample : samples) {
         peak = std::max(peak, std::abs(int(sample)));
     }
     EXPECT_GT(peak, 5000) << "something was heard";
