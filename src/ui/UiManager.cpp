@@ -250,8 +250,12 @@ void UiManager::KeepScreensAboveBanner() {
     if (!screenTransform) {
         return;
     }
+    // The banner's height comes in pixels; the screens rise by as many of their own units, whatever
+    // this canvas's scale (a landscape window's column, a tablet's reference).
     const Managers::AdvertisingManager* ads = Managers::AdvertisingManager::Instance();
-    const float inset = ads ? ads->BannerInset() : 0.0f;
+    const float pixels = ads ? ads->BannerInset() : 0.0f;
+    const float scale = canvasScaler ? canvasScaler->ScaleFactorFor(engine::ui::Canvas::ScreenSize()) : 1.0f;
+    const float inset = pixels / scale;
     engine::ui::RectTransform& rect = engine::ui::RectTransform::Of(*screenTransform);
     const engine::Vector2 offset = rect.OffsetMin();
     if (offset.y == inset) {

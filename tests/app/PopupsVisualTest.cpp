@@ -4,6 +4,7 @@
 #include "engine/gfx/GfxSystem.h"
 #include "engine/gfx/Image.h"
 #include "engine/gfx/UiOverlay.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ui/PopupScene.h"
@@ -131,13 +132,9 @@ public:
             EXPECT_GE(r.y, bannerHidden ? 0.0f : BannerStrip()) << name << " is under the banner's strip";
         }
     }
-    /// Height in pixels of the banner ad's strip along the bottom of a portrait window (the strip
-    /// follows the window's width). A landscape window is not checked: its strip is a quarter of it.
-    float BannerStrip() const {
-        const bool portrait = aspect.height > aspect.width;
-        return portrait ? platform::STANDARD_BANNER_HEIGHT * static_cast<float>(aspect.width) / 1080.0f
-                        : 0.0f;
-    }
+    /// Height in pixels of the banner ad's strip along the bottom of the play column (the whole width
+    /// of a portrait window, the letterboxed column of a landscape one).
+    float BannerStrip() const { return platform::StandardBannerPixels(engine::Screen::ViewWidth()); }
     engine::ui::Rect ScreenRect() const {
         return {0.0f, 0.0f, static_cast<float>(aspect.width), static_cast<float>(aspect.height)};
     }
