@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/ui/UiScene.h"
 #include "support/EventTestHook.h"
+#include "ui/BasePopup.h"
 #include "ui/CoinBar.h"
 #include "ui/DeadScreen.h"
 #include "ui/EndScreen.h"
@@ -235,6 +236,47 @@ TEST_F(UiManagerTest, PopupPrizesFlyIntoTheCoinBarCoinByCoin) {
     EXPECT_EQ(UiScene::Coins(), before + 30);
     EXPECT_EQ(landed, Ui::UiSettings{}.animationsCoinsCount);
     EXPECT_EQ(done, 1);
+}
+
+// A popup's payout shows above the popups: the coin bar moves to a canvas above theirs from the first
+// coin until the popup starts hiding (a flight cut short by the popup's end lets it go too), and then
+// hangs among the screens' counters again, where it was.
+TEST(UiManagerCases, APopupsPayoutLiftsTheCoinBarAboveThePopupsUntilThePopupGoes) {
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut short" : "paid out");
+        UiScene scene;
+        Ui::UiManager& manager = scene.Create();
+        engine::Transform& bar = manager.GetCoinBar()->GetTransform();
+        engine::Transform* const counters = bar.Parent();
+        const std::size_t index = bar.SiblingIndex();
+        const auto canvasOf = [&] { return engine::ui::RectTransform::Of(bar.Owner()).GetCanvas(); };
+        engine::ui::Canvas* const screens = canvasOf();
+        const int before = UiScene::Coins();
+
+        engine::GameObject& object = engine::GameObject::Create("Popup");
+        object.AddComponent<engine::ui::Canvas>();
+        Ui::BasePopup& popup = object.AddComponent<Ui::BasePopup>();
+        popup.Show(nullptr);
+        Ui::PopupManager::PayCoins(popup, 30, nullptr, {}, {});
+        ASSERT_TRUE(manager.IsCoinBarAbovePopups());
+        ASSERT_NE(canvasOf(), nullptr);
+        EXPECT_GT(canvasOf()->SortOrder(), Ui::PopupManager::CANVAS_SORT_ORDER);
+        if (cut) {
+            scene.Run(0.1f);
+            engine::GameObject::Destroy(object);
+        } else {
+            scene.Run(3.0f);
+            EXPECT_EQ(UiScene::Coins(), before + 30);
+            EXPECT_TRUE(manager.IsCoinBarAbovePopups()) << "up while the popup is open";
+            popup.Hide();
+        }
+        scene.Run(2.0f);
+        EXPECT_EQ(UiScene::Coins(), before + 30);
+        EXPECT_FALSE(manager.IsCoinBarAbovePopups());
+        EXPECT_EQ(bar.Parent(), counters);
+        EXPECT_EQ(bar.SiblingIndex(), index);
+        EXPECT_EQ(canvasOf(), screens);
+    }
 }
 
 TEST(UiManagerCases, TabletShapedScreensUseTheTabletReference) {
