@@ -147,11 +147,8 @@ void UiManager::Awake() {
     if (!canvasScaler) {
         canvasScaler = GetGameObject().GetComponentInParent<engine::ui::CanvasScaler>();
     }
-    const engine::Vector2 screen = engine::ui::Canvas::ScreenSize();
-    if (canvasScaler && screen.x > 0.0f && screen.y / screen.x <= TABLET_ASPECT) {
-        canvasScaler->SetReferenceResolution(settings->ipadReferenceResolution);
-    }
     if (canvasScaler) {
+        phoneReference = canvasScaler->ReferenceResolution();
         portraitMatch = canvasScaler->MatchWidthOrHeight();
     }
     FitToScreen();
@@ -196,6 +193,14 @@ void UiManager::Start() {
 
 void UiManager::FitToScreen() {
     const engine::Vector2 screen = engine::ui::Canvas::ScreenSize();
+    // The reference follows the window's shape as it is now, not as it was when the game started, so a
+    // window opened wide lays out as one made wide later. A squat portrait screen (a tablet) takes the
+    // tablet's reference; a landscape one letterboxes the phone's portrait column.
+    const bool tablet = screen.x > 0.0f && screen.x <= screen.y && screen.y / screen.x <= TABLET_ASPECT;
+    if (canvasScaler && tablet != tabletReference) {
+        tabletReference = tablet;
+        canvasScaler->SetReferenceResolution(tablet ? settings->ipadReferenceResolution : phoneReference);
+    }
     const bool landscape = screen.x > screen.y;
     if (landscape != letterboxed && frame) {
         letterboxed = landscape;

@@ -181,6 +181,8 @@ private:
     engine::Ref<engine::GameObject> frame;
     bool letterboxed = false;
     float portraitMatch = 0.0f;
+    engine::Vector2 phoneReference{1080.0f, 1920.0f};
+    bool tabletReference = false;
     engine::Ref<engine::GameObject> screenTransform;
     engine::Ref<engine::GameObject> hudTransform;
     engine::Ref<BaseScreen> currentScreen;

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using engine::EventTestHook;
 using testing_ui::UiScene;
 using Ui::ScreenType;
@@ -285,8 +287,10 @@ TEST(UiManagerCases, TabletShapedScreensUseTheTabletReference) {
         int height;
         bool tablet;
     };
-    for (const Case& c : {Case{1000, 1400, true}, Case{1000, 1401, false}, Case{1080, 1920, false}}) {
-        SCOPED_TRACE(c.height);
+    const Case cases[] = {Case{1000, 1400, true}, Case{1000, 1401, false}, Case{1080, 1920, false},
+                          Case{1000, 1000, true}, Case{1920, 1080, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         UiScene scene;
         engine::Screen::SetSize(c.width, c.height);
         Ui::UiSettings settings;
@@ -295,6 +299,13 @@ TEST(UiManagerCases, TabletShapedScreensUseTheTabletReference) {
         auto* scaler = manager.GetGameObject().GetComponent<engine::ui::CanvasScaler>();
         ASSERT_NE(scaler, nullptr);
         EXPECT_EQ(scaler->ReferenceResolution().x, c.tablet ? 1440.0f : 1080.0f);
+        // A window that changes shape lays out as one opened in its new shape.
+        for (const Case& other : cases) {
+            engine::Screen::SetSize(other.width, other.height);
+            scene.Run(UiScene::DT);
+            EXPECT_EQ(scaler->ReferenceResolution().x, other.tablet ? 1440.0f : 1080.0f)
+                << "made " << other.width << "x" << other.height;
+        }
     }
 }
 
@@ -306,10 +317,10 @@ TEST(UiManagerCases, ALandscapeScreenLetterboxesThePortraitLayoutAndAPortraitOne
     EXPECT_TRUE(manager.IsLetterboxed());
     engine::ui::Canvas::UpdateAll();
     const engine::ui::Rect frame = engine::ui::RectTransform::Of(*manager.ScreenTransform()).ScreenRect();
-    // The reference layout at the screen's full height, in the middle (the squat screen takes the
-    // tablet reference).
+    // The phone's reference layout at the screen's full height, in the middle.
     const engine::Vector2 reference =
         manager.GetGameObject().GetComponent<engine::ui::CanvasScaler>()->ReferenceResolution();
+    EXPECT_EQ(reference.x, 1080.0f);
     EXPECT_NEAR(frame.width, reference.x * 1080.0f / reference.y, 1.0f);
     EXPECT_NEAR(frame.height, 1080.0f, 1.0f);
     EXPECT_NEAR(frame.x + frame.width * 0.5f, 960.0f, 1.0f);
@@ -321,6 +332,10 @@ TEST(UiManagerCases, ALandscapeScreenLetterboxesThePortraitLayoutAndAPortraitOne
     EXPECT_FALSE(manager.IsLetterboxed());
     engine::ui::Canvas::UpdateAll();
     EXPECT_NEAR(engine::ui::RectTransform::Of(*manager.ScreenTransform()).ScreenRect().width, 1080.0f, 1.0f);
+    // Tall again, the window lays out as a phone does: the phone's reference, matched by the width.
+    const auto* scaler = manager.GetGameObject().GetComponent<engine::ui::CanvasScaler>();
+    EXPECT_EQ(scaler->ReferenceResolution().x, 1080.0f);
+    EXPECT_EQ(scaler->MatchWidthOrHeight(), 0.0f);
 }
 
 TEST(UiManagerCases, NoStaticEventKeepsAListenerAfterTheScene) {
