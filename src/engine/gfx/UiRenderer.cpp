@@ -436,6 +436,9 @@ void UiRenderer::DrawMesh(const ui::UiMesh& mesh, int width, int height) {
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
                 gpu.version = t->Version();
+                // The GPU holds them now; a texture that can make its pixels again need not keep
+                // a second copy (the glyph atlas: 2 MB).
+                t->DropPixels();
             }
             gpu.lastFrame = frame;
             mode = alpha ? 1 : 2;

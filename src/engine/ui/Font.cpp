@@ -132,6 +132,53 @@ void WriteNearness(const std::vector<unsigned char>& coverage, std::vector<std::
     }
 }
 
+// Packs every glyph of RANGES into a square atlas of `atlasSize` texels a side: coverage and
+// nearness (see UiTexture::Format::Glyph) into `pixels`, the glyphs' places into `packed`. False
+// when they do not fit.
+bool Bake(const unsigned char* fontData, int atlasSize, float bakePixelHeight,
+          std::vector<std::uint8_t>& pixels, std::vector<stbtt_packedchar>& packed) {
+    std::vector<stbtt_pack_range> ranges;
+    std::size_t total = 0;
+    for (const CodepointRange& r : RANGES) {
+        total += std::size_t(r.count);
+    }
+    packed.resize(total);
+    std::size_t at = 0;
+    for (const CodepointRange& r : RANGES) {
+        stbtt_pack_range range{};
+        range.font_size = bakePixelHeight;
+        range.first_unicode_codepoint_in_range = r.first;
+        range.num_chars = r.count;
+        range.chardata_for_range = packed.data() + at;
+        ranges.push_back(range);
+        at += std::size_t(r.count);
+    }
+    stbtt_pack_context ctx;
+    std::vector<unsigned char> coverage(std::size_t(atlasSize) * std::size_t(atlasSize));
+    // Room between glyphs for the outline reach of both neighbours, so an outline never picks up
+    // the glyph next to it.
+    const int padding = 2 * int(Font::OUTLINE_REACH) + 2;
+    if (!stbtt_PackBegin(&ctx, coverage.data(), atlasSize, atlasSize, 0, padding, nullptr)) {
+        return false;
+    }
+    const int ok = stbtt_PackFontRanges(&ctx, fontData, 0, ranges.data(), int(ranges.size()));
+    stbtt_PackEnd(&ctx);
+    if (!ok) {
+        return false;
+    }
+    pixels.assign(coverage.size() * 2, 0);
+    for (std::size_t i = 0; i < coverage.size(); ++i) {
+        pixels[2 * i] = coverage[i];
+    }
+    const int margin = int(Font::OUTLINE_REACH) + 1;
+    for (const stbtt_packedchar& pc : packed) {
+        WriteNearness(coverage, pixels, atlasSize, std::max(0, pc.x0 - margin), std::max(0, pc.y0 - margin),
+                      std::min(atlasSize, pc.x1 + margin), std::min(atlasSize, pc.y1 + margin),
+                      Font::OUTLINE_REACH);
+    }
+    return true;
+}
+
 }
 
 Font::Font(int atlasSize, float size)
@@ -184,44 +231,8 @@ std::shared_ptr<Font> Font::Load(const std::string& path, float bakePixelHeight)
     for (int atlasSize = 512; atlasSize <= 4096; atlasSize *= 2) {
         std::shared_ptr<Font> font(new Font(atlasSize, bakePixelHeight));
         std::vector<stbtt_packedchar> packed;
-        std::vector<stbtt_pack_range> ranges;
-        std::size_t total = 0;
-        for (const CodepointRange& r : RANGES) {
-            total += std::size_t(r.count);
-        }
-        packed.resize(total);
-        std::size_t at = 0;
-        for (const CodepointRange& r : RANGES) {
-            stbtt_pack_range range{};
-            range.font_size = bakePixelHeight;
-            range.first_unicode_codepoint_in_range = r.first;
-            range.num_chars = r.count;
-            range.chardata_for_range = packed.data() + at;
-            ranges.push_back(range);
-            at += std::size_t(r.count);
-        }
-        stbtt_pack_context ctx;
-        std::vector<unsigned char> coverage(std::size_t(atlasSize) * std::size_t(atlasSize));
-        // Room between glyphs for the outline reach of both neighbours, so an outline never picks up
-        // the glyph next to it.
-        const int padding = 2 * int(OUTLINE_REACH) + 2;
-        if (!stbtt_PackBegin(&ctx, coverage.data(), atlasSize, atlasSize, 0, padding, nullptr)) {
+        if (!Bake(data.data(), atlasSize, bakePixelHeight, font->atlas.MutablePixels(), packed)) {
             continue;
-        }
-        int ok = stbtt_PackFontRanges(&ctx, data.data(), 0, ranges.data(), int(ranges.size()));
-        stbtt_PackEnd(&ctx);
-        if (!ok) {
-            continue;
-        }
-        auto& pixels = font->atlas.MutablePixels();
-        for (std::size_t i = 0; i < coverage.size(); ++i) {
-            pixels[2 * i] = coverage[i];
-        }
-        const int margin = int(OUTLINE_REACH) + 1;
-        for (const stbtt_packedchar& pc : packed) {
-            WriteNearness(coverage, pixels, atlasSize, std::max(0, pc.x0 - margin),
-                          std::max(0, pc.y0 - margin), std::min(atlasSize, pc.x1 + margin),
-                          std::min(atlasSize, pc.y1 + margin), OUTLINE_REACH);
         }
         float scale = stbtt_ScaleForPixelHeight(info.get(), bakePixelHeight);
         int asc = 0;
@@ -232,7 +243,7 @@ std::shared_ptr<Font> Font::Load(const std::string& path, float bakePixelHeight)
         font->lineGap = float(asc - desc + gap) * scale;
         font->kernScale = scale;
         float inv = 1.0f / float(atlasSize);
-        at = 0;
+        std::size_t at = 0;
         for (const CodepointRange& r : RANGES) {
             for (int i = 0; i < r.count; ++i, ++at) {
                 const stbtt_packedchar& pc = packed[at];
@@ -250,6 +261,12 @@ std::shared_ptr<Font> Font::Load(const std::string& path, float bakePixelHeight)
         stbtt_InitFont(info.get(), font->fileData.data(), offset);
         font->fontInfo = info;
         font->atlas.MarkChanged();
+        // The same bake again, should a drawer that dropped the atlas's bytes need them back.
+        const Font* self = font.get();
+        font->atlas.SetRemake([self](std::vector<std::uint8_t>& pixels) {
+            std::vector<stbtt_packedchar> again;
+            Bake(self->fileData.data(), self->atlas.Width(), self->bakeSize, pixels, again);
+        });
         return font;
     }
     Log::Error("UI font too large to bake: {} at {} px", path, bakePixelHeight);

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -41,19 +42,36 @@ public:
     }
     /// The camera's texture shown, or nullptr for a texture of pixels.
     const RenderTexture* Source() const { return source.get(); }
-    /// Pixel bytes, `Width() * Height() * BytesPerPixel()` of them.
-    const std::vector<std::uint8_t>& Pixels() const { return pixels; }
+    /// Pixel bytes, `Width() * Height() * BytesPerPixel()` of them (made again first when they
+    /// were dropped).
+    const std::vector<std::uint8_t>& Pixels() const;
     /// Writable pixels; call `MarkChanged` after editing.
-    std::vector<std::uint8_t>& MutablePixels() { return pixels; }
+    std::vector<std::uint8_t>& MutablePixels();
     void MarkChanged() { ++version; }
     /// Bumped on every change of the pixels.
     std::uint64_t Version() const { return version; }
+
+    /// Fills `pixels` with this texture's bytes, the same every time it is called.
+    using Remake = std::function<void(std::vector<std::uint8_t>& pixels)>;
+    /// For pixels that never change once made (the glyph atlas): a drawer that keeps them on the
+    /// GPU may then `DropPixels`, and `remake` brings them back if they are asked for again (another
+    /// drawer, or the GPU copy released). `remake` must live as long as this texture.
+    void SetRemake(Remake remake) { remakePixels = std::move(remake); }
+    /// True when the pixels may be dropped.
+    bool CanDropPixels() const { return static_cast<bool>(remakePixels); }
+    /// Frees the pixel bytes of a texture that can remake them; nothing otherwise.
+    void DropPixels() const;
+    /// False while the pixel bytes are dropped.
+    bool HoldsPixels() const { return !dropped; }
 
 private:
     int width;
     int height;
     Format format;
-    std::vector<std::uint8_t> pixels;
+    // Mutable: dropping and remaking them changes no pixel the texture shows.
+    mutable std::vector<std::uint8_t> pixels;
+    mutable bool dropped = false;
+    Remake remakePixels;
     std::uint64_t id;
     std::shared_ptr<const RenderTexture> source;
     std::uint64_t version = 1;

@@ -3,6 +3,7 @@
 #include "engine/gfx/UiRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -66,6 +67,8 @@ TEST_F(UiLayerTest, AStillCanvasIsDrawnFromItsKeptPixelsAndRedrawnWhenItChanges)
     const gfx::Image direct = Frame();
     const gfx::UiRenderer& renderer = *overlay->GetRenderer();
     EXPECT_EQ(renderer.KeptLayerCount(), 0) << "a canvas first seen is drawn as shapes";
+
+    EXPECT_FALSE(ui::Font::Default()->Atlas().HoldsPixels()) << "the glyph atlas lives on the GPU alone";
 
     const gfx::Image kept = Frame();
     EXPECT_EQ(renderer.KeptLayerCount(), 1) << "the popup, not the small counter";

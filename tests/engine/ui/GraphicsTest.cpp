@@ -36,6 +36,13 @@ TEST_F(GraphicsTest, DefaultFontBakesAnAtlasAndTextWraps) {
     EXPECT_EQ(&font->Find(U'\u4e00'), &font->Find(U'?'));
     const auto& px = font->Atlas().Pixels();
     EXPECT_GT(std::count_if(px.begin(), px.end(), [](std::uint8_t v) { return v > 128; }), 1000);
+    // A drawer with the atlas on the GPU drops these bytes; whoever needs them later gets the same.
+    const std::vector<std::uint8_t> baked = px;
+    ASSERT_TRUE(font->Atlas().CanDropPixels());
+    font->Atlas().DropPixels();
+    EXPECT_FALSE(font->Atlas().HoldsPixels());
+    EXPECT_TRUE(font->Atlas().Pixels() == baked) << "the remade atlas differs from the baked one";
+    EXPECT_TRUE(font->Atlas().HoldsPixels());
 
     GameObject& go = Element("Caption", {400, 300}, {0, 0}, nullptr, false);
     auto& text = go.AddComponent<Text>();
