@@ -14,6 +14,9 @@ namespace {
 constexpr int WANTED_RATE = 44100;
 constexpr int WANTED_CHANNELS = 2;
 constexpr int BUFFER_FRAMES = 1024;
+// Frames resampled at a time in the callback, and the most channels a device gets them in.
+constexpr std::size_t CHUNK_FRAMES = 256;
+constexpr int MAX_CHANNELS = 8;
 
 int MixVolume(float volume) {
     return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * SDL_MIX_MAXVOLUME + 0.5f);
@@ -89,20 +92,25 @@ void SdlAudio::OnDevice(void* user, std::uint8_t* stream, int length) {
 
 void SdlAudio::Mix(std::uint8_t* stream, int length) {
     std::memset(stream, 0, std::size_t(length));
-    const auto frameBytes = std::size_t(length);
+    const auto channels = std::size_t(std::clamp(deviceChannels, 1, MAX_CHANNELS));
+    const std::size_t frameCount = std::size_t(length) / (channels * sizeof(std::int16_t));
+    std::int16_t chunk[CHUNK_FRAMES * MAX_CHANNELS];
     auto play = [&](Voice& voice) {
-        std::size_t written = 0;
-        while (written < frameBytes && voice.position < voice.samples.size()) {
-            const std::size_t left = (voice.samples.size() - voice.position) * sizeof(std::int16_t);
-            const std::size_t n = std::min(left, frameBytes - written);
-            SDL_MixAudioFormat(stream + written,
-                               reinterpret_cast<const std::uint8_t*>(voice.samples.data() + voice.position),
-                               AUDIO_S16SYS, static_cast<Uint32>(n), voice.volume);
-            written += n;
-            voice.position += n / sizeof(std::int16_t);
-            if (voice.loop && voice.position >= voice.samples.size()) {
-                voice.position = 0;
+        std::size_t done = 0;
+        while (done < frameCount && !voice.Finished()) {
+            if (voice.next >= voice.frames) {
+                voice.next = 0;
             }
+            const std::size_t n = std::min({CHUNK_FRAMES, frameCount - done, voice.frames - voice.next});
+            for (std::size_t i = 0; i < n; ++i) {
+                std::fill_n(chunk + i * channels, channels, voice.clip.FrameAt(voice.next + i, voice.step));
+            }
+            const std::size_t bytes = n * channels * sizeof(std::int16_t);
+            SDL_MixAudioFormat(stream + done * channels * sizeof(std::int16_t),
+                               reinterpret_cast<const std::uint8_t*>(chunk), AUDIO_S16SYS,
+                               static_cast<Uint32>(bytes), voice.volume);
+            done += n;
+            voice.next += n;
         }
     };
     if (music) {
@@ -116,10 +124,12 @@ void SdlAudio::Mix(std::uint8_t* stream, int length) {
 std::unique_ptr<SdlAudio::Voice> SdlAudio::MakeVoice(const AudioClip& clip, float pitch, float volume,
                                                      bool loop) const {
     auto voice = std::make_unique<Voice>();
-    voice->samples = clip.ForDevice(pitch, deviceRate, deviceChannels);
-    if (voice->samples.empty()) {
+    voice->step = clip.StepFor(pitch, deviceRate);
+    voice->frames = clip.FramesAt(voice->step);
+    if (voice->frames == 0) {
         return nullptr;
     }
+    voice->clip = clip;
     voice->volume = MixVolume(volume);
     voice->loop = loop;
     return voice;
@@ -129,13 +139,13 @@ void SdlAudio::PlayEffect(const AudioClip& clip, float volume, float pitch) {
     if (device == 0) {
         return;
     }
-    // Resampled before the lock, so the callback never waits for it.
+    // Copied before the lock, so the callback never waits for it.
     std::unique_ptr<Voice> voice = MakeVoice(clip, pitch, volume, false);
     std::vector<std::unique_ptr<Voice>> finished;
     {
         const DeviceLock lock(device);
         for (std::unique_ptr<Voice>& effect : effects) {
-            if (effect->position >= effect->samples.size()) {
+            if (effect->Finished()) {
                 finished.push_back(std::move(effect));
             }
         }

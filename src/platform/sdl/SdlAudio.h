@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AudioClip.h"
 #include "platform/IAudio.h"
 
 #include <cstdint>
@@ -36,12 +37,16 @@ public:
     const std::string& SilentReason() const { return silentReason; }
 
 private:
-    // Samples in the device's rate and channels; the callback alone moves `position`.
+    // The clip as made; the callback resamples it for the device as it plays (a track held in the
+    // device's rate and channels would be four times the size), and alone moves `next`.
     struct Voice {
-        std::vector<std::int16_t> samples;
-        std::size_t position = 0;
+        AudioClip clip;
+        double step = 0.0;
+        std::size_t frames = 0;
+        std::size_t next = 0;
         int volume = 0;
         bool loop = false;
+        bool Finished() const { return !loop && next >= frames; }
     };
 
     static void OnDevice(void* user, std::uint8_t* stream, int length);

@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -153,6 +154,29 @@ TEST_F(SdlAudioTest, MusicLoopsPastItsEndAndGoesQuietWithItsVolume) {
     ASSERT_GT(blocks, 60u);
     EXPECT_GT(loud, 40u) << "the loop went on past the clip's own 10 blocks";
     EXPECT_LT(lastLoud + 20, blocks) << "a quarter second at volume 0 stayed quiet";
+}
+
+TEST_F(SdlAudioTest, AnEffectIsHeardAsItsClipResampledForTheDevice) {
+    const std::string file = DiskFile();
+    ScopedEnv driver("SDL_AUDIODRIVER", "disk");
+    ScopedEnv out("SDL_DISKAUDIOFILE", file);
+    const AudioClip clip = Tone("beep", 660, 0.1, 0.4f);
+    {
+        SdlAudio audio(true);
+        ASSERT_TRUE(audio.IsAvailable()) << audio.SilentReason();
+        audio.PlayEffect(clip, 1.0f, 1.3f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    const std::vector<std::int16_t> heard = ReadSamples(file);
+    // Mixed at full volume over silence, the device gets the clip's own resampled frames.
+    const std::vector<std::int16_t> expected = clip.ForDevice(1.3f, 44100, 2);
+    const auto start = std::find_if(heard.begin(), heard.end(), [](std::int16_t v) { return v != 0; });
+    ASSERT_NE(start, heard.end()) << "nothing was heard";
+    // The tone's first frames round to 0, so the heard run starts a frame or two in.
+    const auto first = std::find_if(expected.begin(), expected.end(), [](std::int16_t v) { return v != 0; });
+    const std::size_t offset = std::size_t(first - expected.begin());
+    ASSERT_GE(std::size_t(heard.end() - start), expected.size() - offset);
+    EXPECT_TRUE(std::equal(expected.begin() + std::ptrdiff_t(offset), expected.end(), start));
 }
 
 TEST_F(SdlAudioTest, EffectsAndMusicReachTheDevice) {
