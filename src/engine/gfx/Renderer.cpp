@@ -355,7 +355,7 @@ void Renderer::DrawBatches(const std::vector<DrawBatch>& batches) {
         glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
                                 GLsizei(b.instanceCount));
         ++draws;
-        triangles += std::size_t(gpu.indexCount / 3) * b.instanceCount;
+        CountTriangles(std::size_t(gpu.indexCount / 3) * b.instanceCount);
         if (b.outlineWidth > 0.0f) {
             // An inverted hull: the grown back faces peek out around the silhouette. Drawn after the
             // body, so the depth test drops the hull's hidden fragments before they are shaded.
@@ -367,11 +367,21 @@ void Renderer::DrawBatches(const std::vector<DrawBatch>& batches) {
             glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
                                     GLsizei(b.instanceCount));
             ++draws;
-            triangles += std::size_t(gpu.indexCount / 3) * b.instanceCount;
+            CountTriangles(std::size_t(gpu.indexCount / 3) * b.instanceCount);
             glCullFace(GL_BACK);
             glUniform1f(programs->Location(p, "uOutline"), 0.0f);
             glUniform1f(programs->Location(p, "uOutlineOn"), 0.0f);
         }
+    }
+}
+
+void Renderer::CountTriangles(std::size_t count) {
+    triangles += count;
+    trianglesSinceFlush += count;
+    if (flushTriangles > 0 && trianglesSinceFlush >= flushTriangles) {
+        glFlush();
+        ++flushes;
+        trianglesSinceFlush = 0;
     }
 }
 
@@ -499,6 +509,8 @@ void Renderer::Render(const DrawList& list, const RenderSettings& settings, int 
     ++frame;
     draws = 0;
     triangles = 0;
+    trianglesSinceFlush = 0;
+    flushes = 0;
     glViewport(x, y, width, height);
     // The clear obeys the scissor, not the viewport: the rest of the target keeps what it holds.
     glEnable(GL_SCISSOR_TEST);

@@ -1,6 +1,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/gfx/Image.h"
+#include "engine/gfx/Renderer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -170,6 +171,37 @@ TEST_F(VisualTest, LitPrimitivesParticlesAndTrailShowExpectedColours) {
         std::printf("visual scene: %.1f fps at %dx%d on %s\n", frames / seconds, Screen::Width(),
                     Screen::Height(), gfx->GetWindow()->RendererName().c_str());
     }
+}
+
+// A pass handed to the rasteriser in parts must draw exactly the picture of one drawn whole: depth,
+// outlines, shadows and blending carry over from part to part.
+TEST_F(VisualTest, ScenePassCutIntoPartsDrawsTheSamePicture) {
+    SpawnCameraGrassAndRedBox();
+    Spawn("sphere", Primitives::Sphere(0.6f, 16, 12), ColorFromHex(0x1e88e5), {1.4f, 0.6f, 5})
+        .SetBlobShadowRadius(0.7f);
+    Spawn("capsule", Primitives::Capsule(0.3f, 1.6f), ColorFromHex(0x8e24aa), {0.2f, 0.8f, 7.0f})
+        .GetMaterial()
+        .SetOutlineWidth(0.025f);
+    Spawn("glass", Primitives::RoundedBox({1.0f, 1.6f, 0.4f}, 0.1f, 2), Color(0.9f, 0.95f, 1.0f, 0.5f),
+          {-0.6f, 0.8f, 4.0f});
+    Spawn("cone", Primitives::Cone(0.6f, 1.6f, 12), ColorFromHex(0x2e7d32), {2.6f, 0.8f, 11});
+
+    Renderer& renderer = *gfx->GetRenderer();
+    ASSERT_EQ(renderer.FlushTriangles(), 0u) << "a hidden window's pass is not cut";
+    engine.RunFrames(2);
+    EXPECT_EQ(renderer.FlushCount(), 0);
+    const Image whole = gfx->CapturedFrame();
+
+    renderer.SetFlushTriangles(1);
+    engine.RunFrames(1);
+    EXPECT_GE(renderer.FlushCount(), 5);
+    const Image parts = gfx->CapturedFrame();
+    ASSERT_EQ(parts.pixels.size(), whole.pixels.size());
+    std::size_t different = 0;
+    for (std::size_t i = 0; i < parts.pixels.size(); ++i) {
+        different += parts.pixels[i] != whole.pixels[i] ? 1 : 0;
+    }
+    EXPECT_EQ(different, 0u);
 }
 
 TEST_F(VisualTest, OverlayRunsAfterSceneAndScreenshotRequestWritesFile) {
