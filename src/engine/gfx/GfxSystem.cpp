@@ -270,6 +270,11 @@ void GfxSystem::OnRender() {
         if (renderer) {
             renderer->SetFlushTriangles(swapWaitsForFrame ? SWAPPED_PASS_TRIANGLES : 0);
         }
+        if (swapWaitsForFrame) {
+            Log::Info("Drawing: the 3D pass goes to the rasteriser in parts of {} triangles, as the "
+                      "window's swap waits for whole frames",
+                      SWAPPED_PASS_TRIANGLES);
+        }
     } else if (lastFrameStart && !lastFrameCovered) {
         const int fps = Time::TargetFrameRate();
         const double budget = fps > 0 ? 1.0 / double(fps) : 1.0 / 60.0;
