@@ -35,7 +35,7 @@ private:
     struct GpuMesh;
     struct Programs;
     GpuMesh& Upload(const engine::Mesh& mesh);
-    void DrawBatches(const std::vector<engine::DrawBatch>& batches);
+    void DrawBatches(const engine::DrawList& list, const std::vector<engine::DrawBatch>& batches);
     void PointInstances(std::uint32_t firstInstance);
     void DrawSky(const engine::DrawList& list, const engine::RenderSettings& settings);
     void DrawShadows(const engine::DrawList& list);
