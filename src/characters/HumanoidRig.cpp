@@ -59,7 +59,10 @@ struct Detail {
     int featureAround;
     int featureUp;
     int limbAround;
+    // Sleeves and shorts; the bare limbs under them, whose rounded ends hide in the joints, take
+    // `skinUp`.
     int limbUp;
+    int skinUp;
     int handAround;
     int handUp;
     int neck;
@@ -72,68 +75,177 @@ struct Detail {
 };
 
 constexpr std::array<Detail, HumanoidRig::DETAIL_LEVELS> DETAILS = {{
-    {14, 10, 8, 6, 10, 6, 10, 6, 10, 12, 6, 2, 2, 0.0f},
-    {12, 8, 6, 4, 8, 4, 8, 4, 8, 8, 6, 2, 2, 320.0f},
-    {8, 6, 4, 4, 8, 4, 8, 4, 8, 8, 6, 2, 1, 150.0f},
-    {8, 4, 4, 2, 6, 4, 6, 4, 6, 8, 4, 1, 1, 70.0f},
+    {14, 10, 8, 6, 10, 6, 6, 10, 6, 10, 12, 6, 2, 2, 0.0f},
+    {12, 8, 6, 4, 8, 4, 4, 8, 4, 8, 8, 6, 2, 1, 320.0f},
+    {12, 6, 4, 4, 8, 4, 4, 6, 4, 8, 8, 6, 1, 1, 220.0f},
+    {8, 6, 4, 2, 8, 4, 4, 6, 4, 6, 6, 4, 1, 1, 150.0f},
+    {8, 4, 4, 2, 6, 2, 2, 4, 4, 4, 6, 3, 1, 1, 70.0f},
 }};
 
+// A convex solid one shape of a part fills, inside which the part's other shapes are hidden. Its
+// size is the largest the shape's triangles are sure to enclose (their flat facets cut inside the
+// round surface they approximate), a little less for safety.
+struct Solid {
+    enum class Kind { None, Ellipsoid, Capsule, Box, Cylinder };
+    Kind kind = Kind::None;
+    Vector3 centre{0.0f};
+    // Ellipsoid: the radii scale; box: the half size of the box the rounding is wrapped round.
+    Vector3 size{1.0f};
+    float radius = 0.0f;
+    // Capsule and cylinder: half the length of the straight part along y.
+    float halfLength = 0.0f;
+
+    bool Contains(const Vector3& p) const {
+        const Vector3 d = p - centre;
+        switch (kind) {
+        case Kind::Ellipsoid:
+            return glm::length(d / size) <= radius;
+        case Kind::Capsule:
+            return glm::length(Vector3(d.x, d.y - std::clamp(d.y, -halfLength, halfLength), d.z)) <= radius;
+        case Kind::Box:
+            return glm::length(d - glm::clamp(d, -size, size)) <= radius;
+        case Kind::Cylinder:
+            return std::abs(d.y) <= halfLength && glm::length(Vector2(d.x, d.z)) <= radius;
+        case Kind::None:
+            break;
+        }
+        return false;
+    }
+};
+
+constexpr float PI = 3.14159265f;
+constexpr float SAFE = 0.995f;
+
+// The shapes of one body part, in the part's space. The triangles one shape hides inside another
+// (the lower half of the hair inside the head, the top of an arm inside its sleeve, the backs of the
+// eyes) are left out: nothing on screen changes, and the figure costs less at every size.
+class PartBuilder {
+public:
+    void Sphere(float radius, int around, int up, const Color& colour, const Vector3& centre,
+                const Vector3& scale = Vector3(1.0f)) {
+        const float inside = radius * std::cos(PI / float(around)) * std::cos(PI * 0.5f / float(up));
+        Add(Primitives::Sphere(radius, around, up, colour), At(centre, scale),
+            {Solid::Kind::Ellipsoid, centre, scale, inside * SAFE, 0.0f});
+    }
+    void Capsule(float radius, float height, int around, int up, const Color& colour, const Vector3& centre) {
+        const int half = std::max(1, up / 2);
+        const float inside = radius * std::cos(PI / float(around)) * std::cos(PI * 0.25f / float(half));
+        Add(Primitives::Capsule(radius, height, around, up, colour), At(centre),
+            {Solid::Kind::Capsule, centre, Vector3(1.0f), inside * SAFE,
+             std::max(0.0f, height * 0.5f - radius)});
+    }
+    void Box(const Vector3& size, float radius, int bevel, const Color& colour, const Vector3& centre) {
+        const float step = std::cos(PI * 0.125f / float(bevel));
+        Add(Primitives::RoundedBox(size, radius, bevel, colour), At(centre),
+            {Solid::Kind::Box, centre, size * 0.5f - Vector3(radius), radius * step * step * SAFE, 0.0f});
+    }
+    void Cylinder(float radius, float height, int segments, const Color& colour, const Vector3& centre) {
+        Add(Primitives::Cylinder(radius, height, segments, colour), At(centre),
+            {Solid::Kind::Cylinder, centre, Vector3(1.0f), radius * std::cos(PI / float(segments)) * SAFE,
+             height * 0.5f * SAFE});
+    }
+    void Torus(float ring, float tube, int around, int tubeSides, const Color& colour,
+               const Vector3& centre) {
+        // Not convex: it hides nothing.
+        Add(Primitives::Torus(ring, tube, around, tubeSides, colour), At(centre), Solid{});
+    }
+
+    Mesh Build() const {
+        std::vector<Vertex> vertices;
+        std::vector<std::uint32_t> indices;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const Mesh& mesh = pieces[i].mesh;
+            std::vector<std::uint32_t> remap(mesh.VertexCount(), UINT32_MAX);
+            for (std::size_t t = 0; t + 2 < mesh.Indices().size(); t += 3) {
+                const std::uint32_t* corner = &mesh.Indices()[t];
+                if (Hidden(i, mesh, corner)) {
+                    continue;
+                }
+                for (int k = 0; k < 3; ++k) {
+                    if (remap[corner[k]] == UINT32_MAX) {
+                        remap[corner[k]] = std::uint32_t(vertices.size());
+                        vertices.push_back(mesh.Vertices()[corner[k]]);
+                    }
+                    indices.push_back(remap[corner[k]]);
+                }
+            }
+        }
+        return Mesh(std::move(vertices), std::move(indices));
+    }
+
+private:
+    struct Piece {
+        Mesh mesh;
+        Solid solid;
+    };
+
+    void Add(const Mesh& shape, const Matrix4& place, const Solid& solid) {
+        Piece piece{Mesh(), solid};
+        piece.mesh.Append(shape, place);
+        pieces.push_back(std::move(piece));
+    }
+
+    // True when another shape's solid holds all three corners of the triangle (so all of it).
+    bool Hidden(std::size_t piece, const Mesh& mesh, const std::uint32_t* corner) const {
+        for (std::size_t j = 0; j < pieces.size(); ++j) {
+            const Solid& solid = pieces[j].solid;
+            if (j == piece || solid.kind == Solid::Kind::None) {
+                continue;
+            }
+            if (solid.Contains(mesh.Vertices()[corner[0]].position) &&
+                solid.Contains(mesh.Vertices()[corner[1]].position) &&
+                solid.Contains(mesh.Vertices()[corner[2]].position)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::vector<Piece> pieces;
+};
+
 Mesh BoneMesh(HumanoidBone bone, const RigPalette& c, const Detail& d) {
-    Mesh mesh;
+    PartBuilder part;
     switch (bone) {
     case HumanoidBone::Pelvis:
-        mesh.Append(Primitives::RoundedBox({0.36f, 0.22f, 0.24f}, 0.08f, d.bodyBevel, c.shorts),
-                    At({0.0f, -0.01f, 0.0f}));
+        part.Box({0.36f, 0.22f, 0.24f}, 0.08f, d.bodyBevel, c.shorts, {0.0f, -0.01f, 0.0f});
         break;
     case HumanoidBone::MiddleSpine:
-        mesh.Append(Primitives::RoundedBox({0.42f, 0.46f, 0.26f}, 0.11f, d.bodyBevel, c.shirt),
-                    At({0.0f, 0.2f, 0.0f}));
-        mesh.Append(Primitives::Cylinder(0.07f, 0.1f, d.neck, c.skin), At({0.0f, 0.45f, 0.0f}));
-        mesh.Append(Primitives::Torus(0.075f, 0.02f, d.collarAround, d.collarTube, c.trim),
-                    At({0.0f, 0.425f, 0.0f}));
+        part.Box({0.42f, 0.46f, 0.26f}, 0.11f, d.bodyBevel, c.shirt, {0.0f, 0.2f, 0.0f});
+        part.Cylinder(0.07f, 0.1f, d.neck, c.skin, {0.0f, 0.45f, 0.0f});
+        part.Torus(0.075f, 0.02f, d.collarAround, d.collarTube, c.trim, {0.0f, 0.425f, 0.0f});
         break;
-    case HumanoidBone::Head: {
-        mesh.Append(Primitives::Sphere(0.155f, d.headAround, d.headUp, c.skin), At({0.0f, 0.15f, 0.0f}));
+    case HumanoidBone::Head:
+        part.Sphere(0.155f, d.headAround, d.headUp, c.skin, {0.0f, 0.15f, 0.0f});
         // The hair cap sits back so the eyes stay clear of it.
-        mesh.Append(Primitives::Sphere(0.163f, d.headAround, d.headUp, c.hair),
-                    At({0.0f, 0.205f, -0.028f}, {1.0f, 0.74f, 1.0f}));
+        part.Sphere(0.163f, d.headAround, d.headUp, c.hair, {0.0f, 0.205f, -0.028f}, {1.0f, 0.74f, 1.0f});
         for (float side : {-1.0f, 1.0f}) {
-            mesh.Append(Primitives::Sphere(0.024f, d.featureAround, d.featureUp, c.eyes),
-                        At({side * 0.056f, 0.165f, 0.137f}));
+            part.Sphere(0.024f, d.featureAround, d.featureUp, c.eyes, {side * 0.056f, 0.165f, 0.137f});
         }
-        mesh.Append(Primitives::Sphere(0.03f, d.featureAround, d.featureUp, c.skin),
-                    At({0.0f, 0.12f, 0.152f}, {1.0f, 0.8f, 0.8f}));
+        part.Sphere(0.03f, d.featureAround, d.featureUp, c.skin, {0.0f, 0.12f, 0.152f}, {1.0f, 0.8f, 0.8f});
         break;
-    }
     case HumanoidBone::LeftArm:
     case HumanoidBone::RightArm:
-        mesh.Append(Primitives::Capsule(0.068f, 0.3f, d.limbAround, d.limbUp, c.skin),
-                    At({0.0f, -0.13f, 0.0f}));
-        mesh.Append(Primitives::Capsule(0.082f, 0.2f, d.limbAround, d.limbUp, c.trim),
-                    At({0.0f, -0.05f, 0.0f}));
+        part.Capsule(0.068f, 0.3f, d.limbAround, d.skinUp, c.skin, {0.0f, -0.13f, 0.0f});
+        part.Capsule(0.082f, 0.2f, d.limbAround, d.limbUp, c.trim, {0.0f, -0.05f, 0.0f});
         break;
     case HumanoidBone::LeftElbow:
     case HumanoidBone::RightElbow:
-        mesh.Append(Primitives::Capsule(0.058f, 0.27f, d.limbAround, d.limbUp, c.skin),
-                    At({0.0f, -0.12f, 0.0f}));
-        mesh.Append(Primitives::Sphere(0.072f, d.handAround, d.handUp, c.skin), At({0.0f, -0.27f, 0.0f}));
+        part.Capsule(0.058f, 0.27f, d.limbAround, d.skinUp, c.skin, {0.0f, -0.12f, 0.0f});
+        part.Sphere(0.072f, d.handAround, d.handUp, c.skin, {0.0f, -0.27f, 0.0f});
         break;
     case HumanoidBone::LeftHips:
     case HumanoidBone::RightHips:
-        mesh.Append(Primitives::Capsule(0.088f, 0.44f, d.limbAround, d.limbUp, c.skin),
-                    At({0.0f, -0.2f, 0.0f}));
-        mesh.Append(Primitives::Capsule(0.1f, 0.26f, d.limbAround, d.limbUp, c.shorts),
-                    At({0.0f, -0.06f, 0.0f}));
+        part.Capsule(0.088f, 0.44f, d.limbAround, d.skinUp, c.skin, {0.0f, -0.2f, 0.0f});
+        part.Capsule(0.1f, 0.26f, d.limbAround, d.limbUp, c.shorts, {0.0f, -0.06f, 0.0f});
         break;
     case HumanoidBone::LeftKnee:
     case HumanoidBone::RightKnee:
-        mesh.Append(Primitives::Capsule(0.072f, 0.4f, d.limbAround, d.limbUp, c.socks),
-                    At({0.0f, -0.19f, 0.0f}));
-        mesh.Append(Primitives::RoundedBox({0.13f, 0.09f, 0.26f}, 0.04f, d.shoeBevel, c.shoes),
-                    At({0.0f, -0.425f, 0.045f}));
+        part.Capsule(0.072f, 0.4f, d.limbAround, d.skinUp, c.socks, {0.0f, -0.19f, 0.0f});
+        part.Box({0.13f, 0.09f, 0.26f}, 0.04f, d.shoeBevel, c.shoes, {0.0f, -0.425f, 0.045f});
         break;
     }
-    return mesh;
+    return part.Build();
 }
 
 // The whole body at one detail level: every part in its own joint's space, on the bone of the part

@@ -60,7 +60,7 @@ class HumanoidRig {
 public:
     static constexpr int BONE_COUNT = 11;
     /// Detail levels of the body: 0 the full body (close-ups), each next one for a smaller figure.
-    static constexpr int DETAIL_LEVELS = 4;
+    static constexpr int DETAIL_LEVELS = 5;
     /// Height of the pelvis joint above the feet, metres.
     static constexpr float PELVIS_HEIGHT = 0.95f;
     static constexpr const char* HAT_POINT = "HatPoint";
