@@ -3,8 +3,9 @@
 // this machine's GL driver (Mesa's software renderer where there is no GPU) at 720 x 1280 with the
 // game's detail cuts. Each person is drawn both ways in the same run, alternated: as eleven parts
 // with a renderer each at full detail (how bodies were drawn before they became one skinned mesh)
-// and as the one skinned body with its detail levels. Counters "parts_ms", "body_ms", "ratio"
-// (body over parts), and the draws and triangles of each.
+// and as the one skinned body with its detail levels, and the pitch alone. Counters "parts_ms",
+// "body_ms", "pitch_ms", "ratio" (body over parts), "people_ratio" (the same with the pitch's own
+// cost taken off both), and the draws and triangles of each.
 
 #include "OffscreenGame.h"
 #include "characters/HumanoidRig.h"
@@ -83,24 +84,25 @@ void BM_FieldFigures(benchmark::State& state) {
     }
     people.push_back(Place(RigPalette::Away(), {0.3f, 0.0f, 33.0f}, 180.0f));
 
-    const auto show = [&](bool parts) {
+    // 0: the parts, 1: the body, 2: nobody (the pitch alone).
+    const auto show = [&](int way) {
         for (Person& p : people) {
-            p.body->SetVisible(!parts);
+            p.body->SetVisible(way == 1);
             for (engine::MeshRenderer* r : p.parts) {
-                r->SetVisible(parts);
+                r->SetVisible(way == 0);
             }
         }
     };
     engine::gfx::Renderer& renderer = *game.gfx->GetRenderer();
     engine::DrawList list;
     using Clock = std::chrono::steady_clock;
-    double seconds[2] = {0.0, 0.0};
-    int draws[2] = {0, 0};
-    std::size_t triangles[2] = {0, 0};
+    double seconds[3] = {0.0, 0.0, 0.0};
+    int draws[3] = {0, 0, 0};
+    std::size_t triangles[3] = {0, 0, 0};
     int frames = 0;
     for (auto _ : state) {
-        for (int way : {0, 1}) {
-            show(way == 0);
+        for (int way : {0, 1, 2}) {
+            show(way);
             const Clock::time_point start = Clock::now();
             list.Prepare(camera);
             renderer.Render(list, engine::RenderSettings::Current(), 720, 1280);
@@ -114,7 +116,11 @@ void BM_FieldFigures(benchmark::State& state) {
     if (frames > 0) {
         state.counters["parts_ms"] = seconds[0] / frames * 1e3;
         state.counters["body_ms"] = seconds[1] / frames * 1e3;
+        state.counters["pitch_ms"] = seconds[2] / frames * 1e3;
         state.counters["ratio"] = seconds[0] > 0.0 ? seconds[1] / seconds[0] : 0.0;
+        // The people's own share: each way's frame less the pitch drawn alone.
+        const double partsOwn = seconds[0] - seconds[2];
+        state.counters["people_ratio"] = partsOwn > 0.0 ? (seconds[1] - seconds[2]) / partsOwn : 0.0;
         state.counters["parts_draws"] = draws[0];
         state.counters["body_draws"] = draws[1];
         state.counters["parts_triangles"] = double(triangles[0]);

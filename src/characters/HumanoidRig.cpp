@@ -43,8 +43,9 @@ constexpr std::array<BoneLayout, HumanoidRig::BONE_COUNT> LAYOUT = {{
     {HumanoidBone::RightKnee, HumanoidBone::RightHips, {0.0f, -0.43f, 0.0f}},
 }};
 
-Matrix4 At(const Vector3& position, const Vector3& scale = Vector3(1.0f)) {
-    return glm::scale(glm::translate(Matrix4(1.0f), position), scale);
+Matrix4 At(const Vector3& position, const Vector3& scale = Vector3(1.0f), float turnDegrees = 0.0f) {
+    const Matrix4 moved = glm::translate(Matrix4(1.0f), position);
+    return glm::scale(glm::rotate(moved, glm::radians(turnDegrees), Vector3(0.0f, 1.0f, 0.0f)), scale);
 }
 
 // Segment counts of one detail level. Each level is made for a band of sizes on screen: at the
@@ -77,9 +78,9 @@ struct Detail {
 constexpr std::array<Detail, HumanoidRig::DETAIL_LEVELS> DETAILS = {{
     {14, 10, 8, 6, 10, 6, 6, 10, 6, 10, 12, 6, 2, 2, 0.0f},
     {12, 8, 6, 4, 8, 4, 4, 8, 4, 8, 8, 6, 2, 1, 320.0f},
-    {12, 6, 4, 4, 8, 4, 4, 6, 4, 8, 8, 6, 1, 1, 220.0f},
-    {8, 6, 4, 2, 8, 4, 4, 6, 4, 6, 6, 4, 1, 1, 150.0f},
-    {8, 4, 4, 2, 6, 2, 2, 4, 4, 4, 6, 3, 1, 1, 70.0f},
+    {12, 6, 4, 4, 8, 4, 4, 8, 4, 8, 8, 6, 1, 1, 220.0f},
+    {8, 6, 4, 2, 6, 4, 4, 6, 4, 6, 6, 4, 1, 0, 150.0f},
+    {6, 4, 4, 2, 4, 2, 2, 4, 2, 4, 6, 3, 1, 0, 70.0f},
 }};
 
 // A convex solid one shape of a part fills, inside which the part's other shapes are hidden. Its
@@ -121,26 +122,35 @@ constexpr float SAFE = 0.995f;
 // eyes) are left out: nothing on screen changes, and the figure costs less at every size.
 class PartBuilder {
 public:
+    // With `squared`, round shapes are turned about their axis so a corner of their outline points
+    // sideways: seen from the front they are then as wide as a true circle, however few their sides.
+    explicit PartBuilder(bool squared) : square(squared) {}
+
     void Sphere(float radius, int around, int up, const Color& colour, const Vector3& centre,
                 const Vector3& scale = Vector3(1.0f)) {
         const float inside = radius * std::cos(PI / float(around)) * std::cos(PI * 0.5f / float(up));
-        Add(Primitives::Sphere(radius, around, up, colour), At(centre, scale),
+        Add(Primitives::Sphere(radius, around, up, colour), At(centre, scale, Turn(around)),
             {Solid::Kind::Ellipsoid, centre, scale, inside * SAFE, 0.0f});
     }
     void Capsule(float radius, float height, int around, int up, const Color& colour, const Vector3& centre) {
         const int half = std::max(1, up / 2);
         const float inside = radius * std::cos(PI / float(around)) * std::cos(PI * 0.25f / float(half));
-        Add(Primitives::Capsule(radius, height, around, up, colour), At(centre),
+        Add(Primitives::Capsule(radius, height, around, up, colour), At(centre, Vector3(1.0f), Turn(around)),
             {Solid::Kind::Capsule, centre, Vector3(1.0f), inside * SAFE,
              std::max(0.0f, height * 0.5f - radius)});
     }
     void Box(const Vector3& size, float radius, int bevel, const Color& colour, const Vector3& centre) {
+        if (bevel < 1) {
+            Add(Primitives::Box(size, colour), At(centre),
+                {Solid::Kind::Box, centre, size * 0.5f * SAFE, 0.0f, 0.0f});
+            return;
+        }
         const float step = std::cos(PI * 0.125f / float(bevel));
         Add(Primitives::RoundedBox(size, radius, bevel, colour), At(centre),
             {Solid::Kind::Box, centre, size * 0.5f - Vector3(radius), radius * step * step * SAFE, 0.0f});
     }
     void Cylinder(float radius, float height, int segments, const Color& colour, const Vector3& centre) {
-        Add(Primitives::Cylinder(radius, height, segments, colour), At(centre),
+        Add(Primitives::Cylinder(radius, height, segments, colour), At(centre, Vector3(1.0f), Turn(segments)),
             {Solid::Kind::Cylinder, centre, Vector3(1.0f), radius * std::cos(PI / float(segments)) * SAFE,
              height * 0.5f * SAFE});
     }
@@ -179,6 +189,11 @@ private:
         Solid solid;
     };
 
+    // Degrees that bring a corner of an outline of `sides` sides onto the x axis.
+    float Turn(int sides) const {
+        return square ? std::fmod(90.0f, 360.0f / float(std::max(3, sides))) : 0.0f;
+    }
+
     void Add(const Mesh& shape, const Matrix4& place, const Solid& solid) {
         Piece piece{Mesh(), solid};
         piece.mesh.Append(shape, place);
@@ -202,10 +217,12 @@ private:
     }
 
     std::vector<Piece> pieces;
+    bool square;
 };
 
 Mesh BoneMesh(HumanoidBone bone, const RigPalette& c, const Detail& d) {
-    PartBuilder part;
+    // The full body keeps the shapes as they have always been drawn.
+    PartBuilder part(d.belowPixels > 0.0f);
     switch (bone) {
     case HumanoidBone::Pelvis:
         part.Box({0.36f, 0.22f, 0.24f}, 0.08f, d.bodyBevel, c.shorts, {0.0f, -0.01f, 0.0f});

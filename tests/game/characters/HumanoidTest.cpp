@@ -90,13 +90,15 @@ TEST_F(HumanoidTest, EveryDetailLevelHasTheSamePartsOnTheSameBonesWithFewerTrian
         EXPECT_LT(level.mesh->TriangleCount(), finer->TriangleCount());
         ASSERT_EQ(level.mesh->BoneBounds().size(), full.BoneBounds().size());
         for (std::size_t b = 0; b < full.BoneBounds().size(); ++b) {
-            // Coarser round shapes lie a little inside the fine ones, never somewhere else.
+            // Coarser round shapes lie a little inside the fine ones, never somewhere else: about a
+            // pixel at most at the largest the level is drawn (a body spans about 1.95 m standing).
+            const float pixel = 1.1f * 1.95f / level.belowPixels;
             const Bounds& want = full.BoneBounds()[b];
             const Bounds& got = level.mesh->BoneBounds()[b];
             for (int axis = 0; axis < 3; ++axis) {
-                EXPECT_NEAR(got.Min()[axis], want.Min()[axis], 0.016f)
+                EXPECT_NEAR(got.Min()[axis], want.Min()[axis], pixel)
                     << HumanoidRig::BoneName(HumanoidBone(b));
-                EXPECT_NEAR(got.Max()[axis], want.Max()[axis], 0.016f)
+                EXPECT_NEAR(got.Max()[axis], want.Max()[axis], pixel)
                     << HumanoidRig::BoneName(HumanoidBone(b));
             }
         }
