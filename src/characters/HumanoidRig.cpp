@@ -69,6 +69,7 @@ struct Detail {
     int neck;
     int collarAround;
     int collarTube;
+    // Rounding of the shirt and shorts boxes and of the shoes, as `PartBuilder::Box` takes it.
     int bodyBevel;
     int shoeBevel;
     // Span of the figure on screen, in pixels, below which this level is drawn (0: the full body).
@@ -76,11 +77,11 @@ struct Detail {
 };
 
 constexpr std::array<Detail, HumanoidRig::DETAIL_LEVELS> DETAILS = {{
-    {14, 10, 8, 6, 10, 6, 6, 10, 6, 10, 12, 6, 2, 2, 0.0f},
-    {12, 8, 6, 4, 8, 4, 4, 8, 4, 8, 8, 6, 2, 1, 320.0f},
-    {12, 6, 4, 4, 8, 4, 4, 8, 4, 8, 8, 6, 1, 1, 220.0f},
-    {8, 6, 4, 2, 6, 4, 4, 6, 4, 6, 6, 4, 1, 0, 150.0f},
-    {6, 4, 4, 2, 4, 2, 2, 4, 2, 4, 6, 3, 1, 0, 70.0f},
+    {14, 10, 8, 6, 10, 6, 6, 10, 6, 10, 12, 6, 3, 3, 0.0f},
+    {12, 8, 6, 4, 8, 4, 4, 8, 4, 8, 8, 6, 3, 2, 320.0f},
+    {12, 6, 4, 4, 8, 4, 4, 8, 4, 8, 8, 6, 2, 2, 220.0f},
+    {8, 6, 4, 3, 6, 4, 4, 6, 4, 6, 6, 4, 2, 0, 150.0f},
+    {6, 4, 4, 3, 4, 2, 2, 4, 2, 4, 6, 3, 1, 0, 70.0f},
 }};
 
 // A convex solid one shape of a part fills, inside which the part's other shapes are hidden. Its
@@ -139,15 +140,24 @@ public:
             {Solid::Kind::Capsule, centre, Vector3(1.0f), inside * SAFE,
              std::max(0.0f, height * 0.5f - radius)});
     }
+    // `bevel` 0: a plain box; 1: one flat bevel along each edge; 2 and up: rounded in bevel - 1 steps
+    // from each face.
     void Box(const Vector3& size, float radius, int bevel, const Color& colour, const Vector3& centre) {
         if (bevel < 1) {
             Add(Primitives::Box(size, colour), At(centre),
                 {Solid::Kind::Box, centre, size * 0.5f * SAFE, 0.0f, 0.0f});
             return;
         }
-        const float step = std::cos(PI * 0.125f / float(bevel));
-        Add(Primitives::RoundedBox(size, radius, bevel, colour), At(centre),
-            {Solid::Kind::Box, centre, size * 0.5f - Vector3(radius), radius * step * step * SAFE, 0.0f});
+        const Vector3 inner = size * 0.5f - Vector3(radius);
+        if (bevel == 1) {
+            // The corner triangles cut closest in: a third of the way along the diagonal.
+            Add(Primitives::ChamferBox(size, radius, colour), At(centre),
+                {Solid::Kind::Box, centre, inner, radius * 0.577f * SAFE, 0.0f});
+            return;
+        }
+        const float step = std::cos(PI * 0.125f / float(bevel - 1));
+        Add(Primitives::RoundedBox(size, radius, bevel - 1, colour), At(centre),
+            {Solid::Kind::Box, centre, inner, radius * step * step * SAFE, 0.0f});
     }
     void Cylinder(float radius, float height, int segments, const Color& colour, const Vector3& centre) {
         Add(Primitives::Cylinder(radius, height, segments, colour), At(centre, Vector3(1.0f), Turn(segments)),
