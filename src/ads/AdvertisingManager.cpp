@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Tweens.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"
 #include "platform/IAdMediation.h"
 #include "platform/IAppInfo.h"
@@ -312,7 +313,7 @@ void AdvertisingManager::ShopWindow_OnBackClicked() {
 }
 
 float AdvertisingManager::BannerInset() const {
-    return bannerShown ? platform::STANDARD_BANNER_HEIGHT : 0.0f;
+    return bannerShown ? platform::StandardBannerPixels(engine::Screen::ViewWidth()) : 0.0f;
 }
 
 }

@@ -84,8 +84,8 @@ public:
 
     /// True while the banner is displayed.
     bool IsBannerShown() const { return bannerShown; }
-    /// Height, in reference canvas units (1080 x 1920), of the strip at the bottom of the screen the
-    /// banner covers while it is displayed, else 0: screens keep their buttons above it.
+    /// Height in screen pixels of the strip at the bottom of the play column the banner covers while it
+    /// is displayed, else 0: screens keep their buttons above it (each canvas converts it to its units).
     float BannerInset() const;
 
     /// Replaces where the outcome events go (tests record them).

@@ -2,9 +2,12 @@
 
 #include "platform/TestAdNetwork.h"
 
+#include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -25,6 +28,9 @@ constexpr Color BACKDROP = Color::Hex(0x101828, 0.96f);
 constexpr Color LABEL_COLOR = Color::Hex(0xffd23f);
 constexpr Color CLOSE_COLOR = Color::Hex(0x3a86ff);
 constexpr Color BANNER_COLOR = Color::Hex(0x2b2d42, 0.95f);
+// The banner is laid out in units of a 1080-wide play column.
+constexpr float REFERENCE_WIDTH = 1080.0f;
+constexpr float REFERENCE_HEIGHT = 1920.0f;
 
 GameObject& Child(GameObject& parent, const std::string& name) {
     GameObject& go = GameObject::Create(name);
@@ -43,6 +49,40 @@ engine::ui::Text& AddText(GameObject& go, const std::string& text, float size, c
     t.SetOutline(3.0f, Color::Hex(0x000000, 0.8f));
     return t;
 }
+
+// Keeps the banner's strip across the play column, which moves and changes size with the window
+// (the game letterboxes a landscape window after the banner was made).
+class BannerStripLayout final : public engine::Component {
+public:
+    void SetPosition(BannerPosition value) { position = value; }
+
+    void Fit() {
+        // The banner's canvas is scaled by the column's width, so the strip and its label keep a phone
+        // banner's proportions whatever the window's shape.
+        const float column = float(engine::Screen::ViewWidth());
+        const float scale = column / REFERENCE_WIDTH;
+        if (auto* scaler = GetGameObject().GetComponentInParent<engine::ui::CanvasScaler>()) {
+            scaler->SetMatchWidthOrHeight(0.0f);
+            scaler->SetReferenceResolution(
+                Vector2(REFERENCE_WIDTH * float(engine::Screen::Width()) / column, REFERENCE_HEIGHT));
+        }
+        const float height = StandardBannerPixels(engine::Screen::ViewWidth());
+        const float y = position == BannerPosition::Bottom
+                            ? float(engine::Screen::ViewY())
+                            : float(engine::Screen::ViewY() + engine::Screen::ViewHeight()) - height;
+        auto& rect = engine::ui::RectTransform::Of(GetGameObject());
+        rect.SetAnchors(Vector2(0.0f), Vector2(0.0f));
+        rect.SetPivot(Vector2(0.0f));
+        rect.SetAnchoredPosition(Vector2(float(engine::Screen::ViewX()), y) / scale);
+        rect.SetSizeDelta(Vector2(REFERENCE_WIDTH, STANDARD_BANNER_HEIGHT));
+    }
+
+protected:
+    void LateUpdate() override { Fit(); }
+
+private:
+    BannerPosition position = BannerPosition::Bottom;
+};
 
 }
 
@@ -129,11 +169,9 @@ void AdOverlayPresenter::ShowBanner(BannerPosition position) {
     GameObject& root = canvas.GetGameObject();
     banner = engine::Ref<GameObject>(&root);
     GameObject& strip = Child(root, BANNER);
-    auto& rect = engine::ui::RectTransform::Of(strip);
-    const float y = position == BannerPosition::Bottom ? 0.0f : 1.0f;
-    rect.SetAnchors(Vector2(0.0f, y), Vector2(1.0f, y));
-    rect.SetPivot(Vector2(0.5f, y));
-    rect.SetSizeDelta(Vector2(0.0f, STANDARD_BANNER_HEIGHT));
+    auto& layout = strip.AddComponent<BannerStripLayout>();
+    layout.SetPosition(position);
+    layout.Fit();
     strip.AddComponent<engine::ui::Image>().SetColor(BANNER_COLOR);
     GameObject& text = Child(strip, "TestAdBannerText");
     engine::ui::RectTransform::Of(text).Stretch();

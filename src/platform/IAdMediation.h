@@ -12,9 +12,15 @@ enum class AdUnit { RewardedVideo, Interstitial, Banner };
 /// Banner sizes; only the standard strip exists.
 enum class BannerSize { Standard };
 enum class BannerPosition { Bottom, Top };
-/// Height of the standard banner strip in reference canvas units (a 1080 x 1920 canvas): screens keep
-/// their buttons out of it while a banner shows.
+/// Height of the standard banner strip per 1080 pixels of the width it spans. A standard banner spans
+/// the game's play column (the engine's view area: the whole screen on a phone, the centred portrait
+/// column of a landscape window) at its bottom or top, in a phone banner's proportions.
 inline constexpr float STANDARD_BANNER_HEIGHT = 150.0f;
+
+/// Height in pixels of the standard banner strip over a play column `columnWidth` pixels wide.
+inline float StandardBannerPixels(int columnWidth) {
+    return STANDARD_BANNER_HEIGHT * static_cast<float>(columnWidth) / 1080.0f;
+}
 
 /// An ad-mediation service: rewarded videos (loaded by the service itself, with availability
 /// notifications), interstitials (loaded on request) and a banner. Every notification is raised on the

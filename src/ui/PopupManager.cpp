@@ -33,9 +33,6 @@ namespace Ui {
 
 namespace {
 
-// Above the screens and their bars, below nothing but the ads.
-constexpr int POPUP_CANVAS_ORDER = 50;
-
 std::string CurrentCountryCode() {
     const Managers::AnalyticsManager* analytics = Managers::AnalyticsManager::Instance();
     return analytics ? analytics->CountryCode() : std::string(Managers::AnalyticsManager::NOT_AVAILABLE_YET);
@@ -177,7 +174,7 @@ bool PopupManager::ShowPopup(::PopupType type, std::function<void()> hidedCallba
         return false;
     }
     if (!popupParent) {
-        popupParent = &engine::ui::Canvas::Create("PopupCanvas", POPUP_CANVAS_ORDER).GetGameObject();
+        popupParent = &engine::ui::Canvas::Create("PopupCanvas", CANVAS_SORT_ORDER).GetGameObject();
         popupScaler = popupParent->GetComponent<engine::ui::CanvasScaler>();
     }
     FitCanvas();

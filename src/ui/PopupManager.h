@@ -37,6 +37,9 @@ class PopupManager : public engine::Component, public ILevelPopups, public IPopu
 public:
     /// Store key of the consent flag: 1 once consent is given, 0 from every opening of the popup.
     static constexpr const char* GDPR_ACCEPT = IPopupOpener::GDPR_ACCEPT;
+    /// Sort order of the canvas the manager makes for its popups: above the screens and their
+    /// counters, below nothing but a popup's coin payout and the ads.
+    static constexpr int CANVAS_SORT_ORDER = 50;
     /// Builds popup `type` under `parent` (inactive until shown) and returns it.
     using PopupTemplate = std::function<BasePopup&(engine::Transform& parent)>;
     /// Pays `amount` coins from a popup: `owner` runs the payout, `from` is where the coins start (may

@@ -11,6 +11,7 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -19,6 +20,7 @@
 #include "levels/LevelManager.h"
 #include "services/AnalyticsKeys.h"
 #include "shop/IRewardedVideoSource.h"
+#include "ui/BasePopup.h"
 #include "ui/BaseScreen.h"
 #include "ui/CoinBar.h"
 #include "ui/DeadScreen.h"
@@ -138,20 +140,15 @@ void UiManager::Awake() {
     PopupManager::SetCoinPayout([self = engine::Ref<UiManager>(this)](
                                     engine::Component& owner, int amount, engine::Transform* from,
                                     std::function<void(int)> onStartFly, std::function<void()> callback) {
-        if (!self) {
-            return;
+        if (self) {
+            self->PayCoinsFromPopup(owner, amount, from, std::move(onStartFly), std::move(callback));
         }
-        owner.StartRoutine(self->StartCoinAnimation(self->settings->CoinPayout(from), amount,
-                                                    std::move(callback), std::move(onStartFly)));
     });
     if (!canvasScaler) {
         canvasScaler = GetGameObject().GetComponentInParent<engine::ui::CanvasScaler>();
     }
-    const engine::Vector2 screen = engine::ui::Canvas::ScreenSize();
-    if (canvasScaler && screen.x > 0.0f && screen.y / screen.x <= TABLET_ASPECT) {
-        canvasScaler->SetReferenceResolution(settings->ipadReferenceResolution);
-    }
     if (canvasScaler) {
+        phoneReference = canvasScaler->ReferenceResolution();
         portraitMatch = canvasScaler->MatchWidthOrHeight();
     }
     FitToScreen();
@@ -196,6 +193,14 @@ void UiManager::Start() {
 
 void UiManager::FitToScreen() {
     const engine::Vector2 screen = engine::ui::Canvas::ScreenSize();
+    // The reference follows the window's shape as it is now, not as it was when the game started, so a
+    // window opened wide lays out as one made wide later. A squat portrait screen (a tablet) takes the
+    // tablet's reference; a landscape one letterboxes the phone's portrait column.
+    const bool tablet = screen.x > 0.0f && screen.x <= screen.y && screen.y / screen.x <= TABLET_ASPECT;
+    if (canvasScaler && tablet != tabletReference) {
+        tabletReference = tablet;
+        canvasScaler->SetReferenceResolution(tablet ? settings->ipadReferenceResolution : phoneReference);
+    }
     const bool landscape = screen.x > screen.y;
     if (landscape != letterboxed && frame) {
         letterboxed = landscape;
@@ -230,6 +235,8 @@ void UiManager::FitToScreen() {
 void UiManager::Update() {
     FitToScreen();
     KeepScreensAboveBanner();
+    LowerCoinBarWhenPaid();
+    FitPayoutLayer();
     // The desktop's keys press the screen's own buttons through the event system, so a screen that
     // holds input back holds them back too.
     // An open popup covers the screen, so it takes the keys (the popup manager presses its buttons).
@@ -250,8 +257,12 @@ void UiManager::KeepScreensAboveBanner() {
     if (!screenTransform) {
         return;
     }
+    // The banner's height comes in pixels; the screens rise by as many of their own units, whatever
+    // this canvas's scale (a landscape window's column, a tablet's reference).
     const Managers::AdvertisingManager* ads = Managers::AdvertisingManager::Instance();
-    const float inset = ads ? ads->BannerInset() : 0.0f;
+    const float pixels = ads ? ads->BannerInset() : 0.0f;
+    const float scale = canvasScaler ? canvasScaler->ScaleFactorFor(engine::ui::Canvas::ScreenSize()) : 1.0f;
+    const float inset = pixels / scale;
     engine::ui::RectTransform& rect = engine::ui::RectTransform::Of(*screenTransform);
     const engine::Vector2 offset = rect.OffsetMin();
     if (offset.y == inset) {
@@ -283,6 +294,9 @@ void UiManager::PressKeyButton(engine::ui::Button* button) {
 
 void UiManager::OnDestroy() {
     PopupManager::SetCoinPayout({});
+    if (payoutLayer) {
+        engine::GameObject::Destroy(*payoutLayer);
+    }
     engine::Screen::SetViewArea(0, 0, 0, 0);
     engine::Tweens::Kill(*this);
     connections.Clear();
@@ -503,8 +517,107 @@ engine::Vector3 UiManager::CoinPosition() const {
     return coinBar ? coinBar->CoinPosition() : GetTransform().Position();
 }
 
+void UiManager::PayCoinsFromPopup(engine::Component& owner, int amount, engine::Transform* from,
+                                  std::function<void(int)> onStartFly, std::function<void()> callback) {
+    // The counter is drawn under the popups and their dimmer; a popup's payout lifts it above them, so
+    // the player sees the coins land on it and the number count up. It stays up while the popup is
+    // open, so a chest opened after another does not blink the counter dark and bright again.
+    if (auto* popup = dynamic_cast<BasePopup*>(&owner)) {
+        payingPopups.emplace_back(popup);
+    }
+    // The flight's callback holds the lift, so it lasts until the payout's last coin has landed or the
+    // flight is cut short.
+    auto lift = std::make_shared<CoinBarLift>(engine::Ref<UiManager>(this));
+    owner.StartRoutine(StartCoinAnimation(
+        settings->CoinPayout(from), amount,
+        [lift, done = std::move(callback)] {
+            if (done) {
+                done();
+            }
+        },
+        std::move(onStartFly)));
+}
+
+UiManager::CoinBarLift::CoinBarLift(engine::Ref<UiManager> owner) : manager(owner) {
+    if (manager) {
+        ++manager->coinBarLifts;
+        manager->LiftCoinBar();
+    }
+}
+
+UiManager::CoinBarLift::~CoinBarLift() {
+    if (manager) {
+        --manager->coinBarLifts;
+    }
+}
+
+void UiManager::LiftCoinBar() {
+    if (coinBarLifted || !coinBar || !hudTransform) {
+        return;
+    }
+    if (!payoutLayer) {
+        engine::ui::Canvas& canvas =
+            engine::ui::Canvas::Create("CoinPayoutCanvas", PopupManager::CANVAS_SORT_ORDER + 1);
+        // Taps go through to the popup beneath: the counter is only shown here.
+        canvas.GetGameObject().AddComponent<engine::ui::CanvasGroup>().SetBlocksRaycasts(false);
+        payoutLayer = &canvas.GetGameObject();
+        payoutFrame = &engine::ui::UiFactory::Element(canvas.GetGameObject(), "PayoutFrame",
+                                                      engine::Vector2(1080.0f, 1920.0f));
+    }
+    payoutLayer->SetActive(true);
+    coinBarIndex = coinBar->GetTransform().SiblingIndex();
+    coinBar->GetTransform().SetParent(&payoutFrame->GetTransform(), false);
+    coinBarLifted = true;
+    FitPayoutLayer();
+}
+
+void UiManager::FitPayoutLayer() {
+    // The layer stands exactly where the screens' frame stands, at the same scale, so the counter keeps
+    // its place on screen while it is lifted.
+    if (!coinBarLifted || !payoutLayer || !payoutFrame || !frame) {
+        return;
+    }
+    auto* scaler = payoutLayer->GetComponent<engine::ui::CanvasScaler>();
+    if (scaler && canvasScaler) {
+        scaler->SetReferenceResolution(canvasScaler->ReferenceResolution());
+        scaler->SetMatchWidthOrHeight(canvasScaler->MatchWidthOrHeight());
+    }
+    const engine::ui::RectTransform& from = engine::ui::RectTransform::Of(*frame);
+    engine::ui::RectTransform& to = engine::ui::RectTransform::Of(*payoutFrame);
+    to.SetAnchors(from.AnchorMin(), from.AnchorMax());
+    to.SetPivot(from.Pivot());
+    to.SetSizeDelta(from.SizeDelta());
+    to.SetAnchoredPosition(from.AnchoredPosition());
+    // The coins' flight aims at the counter's place in this frame.
+    if (auto* canvas = payoutLayer->GetComponent<engine::ui::Canvas>()) {
+        canvas->UpdateLayout();
+    }
+}
+
+void UiManager::LowerCoinBarWhenPaid() {
+    if (!coinBarLifted) {
+        return;
+    }
+    std::erase_if(payingPopups,
+                  [](const engine::Ref<BasePopup>& popup) { return !popup || !popup->IsHideAvailable(); });
+    if (coinBarLifts > 0 || !payingPopups.empty()) {
+        return;
+    }
+    coinBarLifted = false;
+    if (coinBar && hudTransform) {
+        coinBar->GetTransform().SetParent(&hudTransform->GetTransform(), false);
+        coinBar->GetTransform().SetSiblingIndex(coinBarIndex);
+    }
+    if (payoutLayer) {
+        payoutLayer->SetActive(false);
+    }
+}
+
 engine::GameObject& UiManager::MakeCoin(const CoinTemplate& coinTemplate) {
-    engine::GameObject& parent = frame ? *frame : GetGameObject();
+    // The coins fly on the layer the counter they land on is drawn on.
+    engine::GameObject& parent = coinBarLifted && payoutFrame ? *payoutFrame
+                                 : frame                      ? *frame
+                                                              : GetGameObject();
     if (coinTemplate) {
         return coinTemplate(parent);
     }

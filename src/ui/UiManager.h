@@ -26,6 +26,7 @@ class CanvasScaler;
 
 namespace Ui {
 
+class BasePopup;
 class BaseScreen;
 class CoinBar;
 class KeyBar;
@@ -81,6 +82,9 @@ public:
     void NeedHideCoinBar();
     /// World position of the coin bar's coin icon (screen pixels).
     engine::Vector3 CoinPosition() const;
+    /// True while the coin bar and its flying coins are drawn above the popups: from the start of a
+    /// popup's coin payout until its last coin has landed and the popup has started hiding.
+    bool IsCoinBarAbovePopups() const { return coinBarLifted; }
     /// Debug entry point: switches to screen `type` with no payload.
     void SHOW_TEST_SCREEN(ScreenType type);
 
@@ -149,6 +153,21 @@ private:
         int remaining;
     };
 
+    /// Keeps the coin bar above the popups while a popup's payout is on its way; the last holder of
+    /// the payout lets it go.
+    struct CoinBarLift {
+        explicit CoinBarLift(engine::Ref<UiManager> manager);
+        ~CoinBarLift();
+        CoinBarLift(const CoinBarLift&) = delete;
+        CoinBarLift& operator=(const CoinBarLift&) = delete;
+        engine::Ref<UiManager> manager;
+    };
+    void PayCoinsFromPopup(engine::Component& owner, int amount, engine::Transform* from,
+                           std::function<void(int)> onStartFly, std::function<void()> callback);
+    void LiftCoinBar();
+    void FitPayoutLayer();
+    void LowerCoinBarWhenPaid();
+
     static engine::Routine CoinFlight(engine::Ref<UiManager> self, CoinAnimationInfo info, int reward,
                                       std::function<void()> callback, std::function<void(int)> onStartFly,
                                       CoinTemplate coinTemplate);
@@ -162,12 +181,22 @@ private:
     engine::Ref<engine::GameObject> frame;
     bool letterboxed = false;
     float portraitMatch = 0.0f;
+    engine::Vector2 phoneReference{1080.0f, 1920.0f};
+    bool tabletReference = false;
     engine::Ref<engine::GameObject> screenTransform;
     engine::Ref<engine::GameObject> hudTransform;
     engine::Ref<BaseScreen> currentScreen;
     engine::Ref<StagesBar> stageBar;
     engine::Ref<KeyBar> keyBar;
     engine::Ref<CoinBar> coinBar;
+    // The layer above the popups that a popup's payout lifts the coin bar to, and what it needs to put
+    // the bar back where it was.
+    engine::Ref<engine::GameObject> payoutLayer;
+    engine::Ref<engine::GameObject> payoutFrame;
+    bool coinBarLifted = false;
+    int coinBarLifts = 0;
+    std::size_t coinBarIndex = 0;
+    std::vector<engine::Ref<BasePopup>> payingPopups;
     engine::Ref<engine::ui::Button> skipButton;
     bool isNeedSkip = false;
     static inline std::uint64_t skipToken = 0;

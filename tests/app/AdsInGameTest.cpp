@@ -11,6 +11,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "platform/FakeAppInfo.h"
+#include "platform/IAdMediation.h"
 #include "platform/MemoryKeyValueStore.h"
 #include "platform/PlatformServices.h"
 #include "platform/RecordingAudio.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -103,23 +105,40 @@ TEST_F(AdsInGameTest, TheMusicGoesQuietUnderAnInterstitialOfTheScenesMediation) 
     EXPECT_NEAR(audio.MusicVolume(), tuning->musicVolume, 1e-4f);
 }
 
-// The banner's strip at the bottom of the screen is kept clear of the menu's buttons while it shows.
+// The banner's strip at the bottom of the play column is kept clear of the menu's buttons while it
+// shows, on a portrait screen and on a letterboxed landscape one.
 TEST_F(AdsInGameTest, TheBannerNeverCoversTheMenusButtons) {
-    app::GameScene scene(store);
-    scene.Build();
-    engine.RunFrames(120);
-    Managers::AdvertisingManager* ads = Managers::AdvertisingManager::Instance();
-    ASSERT_NE(ads, nullptr);
-    ads->ShowBanner();
-    engine.RunFrames(30);
-    ASSERT_GT(ads->BannerInset(), 0.0f) << "the banner shows";
-    // The inset is in the 1080 x 1920 reference canvas; the screen is portrait, so it scales by height.
-    const float inset = ads->BannerInset() * static_cast<float>(engine::Screen::Height()) / 1920.0f;
-    for (const char* name : {"SettingsButton", "ShopButton"}) {
-        SCOPED_TRACE(name);
-        engine::GameObject* button = engine::ui::Canvas::FindElement(name);
-        ASSERT_NE(button, nullptr);
-        const engine::ui::Rect rect = engine::ui::RectTransform::Of(*button).ScreenRect();
-        EXPECT_GE(rect.y, inset - 0.5f) << "the button's lower edge is above the banner";
+    struct Case {
+        int width;
+        int height;
+    };
+    for (const Case c : {Case{720, 1280}, Case{960, 540}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        engine::Screen::SetSize(c.width, c.height);
+        {
+            app::GameScene scene(store);
+            scene.Build();
+            engine.RunFrames(120);
+            Managers::AdvertisingManager* ads = Managers::AdvertisingManager::Instance();
+            ASSERT_NE(ads, nullptr);
+            ads->ShowBanner();
+            engine.RunFrames(30);
+            const float inset = ads->BannerInset();
+            ASSERT_GT(inset, 0.0f) << "the banner shows";
+            EXPECT_NEAR(inset, platform::StandardBannerPixels(engine::Screen::ViewWidth()), 0.01f);
+            // Rectangles are those of the last layout pass, and headless nothing draws.
+            engine::ui::Canvas::UpdateAll();
+            for (const char* name : {"SettingsButton", "ShopButton"}) {
+                SCOPED_TRACE(name);
+                engine::GameObject* button = engine::ui::Canvas::FindElement(name);
+                ASSERT_NE(button, nullptr);
+                const engine::ui::Rect rect = engine::ui::RectTransform::Of(*button).ScreenRect();
+                EXPECT_GE(rect.y, inset - 0.5f) << "the button's lower edge is above the banner";
+                EXPECT_GE(rect.x, float(engine::Screen::ViewX())) << "the button stands in the play column";
+            }
+        }
+        // The scene's objects go at the end of a frame.
+        engine.RunFrames(2);
     }
+    engine::Screen::SetSize(720, 1280);
 }

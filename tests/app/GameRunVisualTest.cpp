@@ -37,6 +37,7 @@
 #include "profile/StatisticsManager.h"
 #include "support/OffscreenGlTest.h"
 #include "support/ScreenPixels.h"
+#include "support/WindowedGameScene.h"
 #include "ui/BasePopup.h"
 #include "ui/BuyHumanPopup.h"
 #include "ui/DeadScreen.h"
@@ -75,23 +76,6 @@ engine::Vector2 CapPoint() {
     return engine::Vector2(r.x + r.width * 0.25f, r.y + r.height * 0.5f);
 }
 
-// The drawing system of the run, drawing only the frames a screenshot is taken of, so the play in
-// between goes at the speed of the game's logic. Its window is polled every frame all the same.
-class DrawnOnRequest final : public engine::EngineSystem {
-public:
-    explicit DrawnOnRequest(std::unique_ptr<platform::SdlWindow> window)
-        : gfx(std::make_unique<engine::gfx::GfxSystem>(std::move(window))) {}
-    void OnInput() override { gfx->OnInput(); }
-    void OnRender() override {
-        if (draw) {
-            gfx->OnRender();
-        }
-    }
-
-    std::unique_ptr<engine::gfx::GfxSystem> gfx;
-    bool draw = false;
-};
-
 // The game scene in a real off-screen window, played as a player plays it: every tap and swipe is a
 // mouse event given to the window (so it goes through the window's event poll, the engine's input and
 // the UI event system), the controller's B is a controller event, and the swipes are the bot's
@@ -105,39 +89,14 @@ public:
     /// How a kick ended: a goal, a lost level, or the run itself went wrong (already reported).
     enum class Outcome { Scored, Lost, Broken };
 
-    explicit GameRun(const Aspect& size) : aspect(size), previous(platform::PlatformServices::Current()) {}
-    ~GameRun() {
-        scene.reset();
-        platform::PlatformServices::Current() = previous;
-        engine::Log::SetConsole(true);
-    }
-    GameRun(const GameRun&) = delete;
-    GameRun& operator=(const GameRun&) = delete;
+    explicit GameRun(const Aspect& size) : game(size) {}
 
     void Play() {
-        auto window = test_support::OpenCaptureWindow(aspect);
-        if (!window) {
+        if (!game.Open()) {
             GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
         }
-        engine::Log::SetConsole(false);
-        engine::Random::InitState(7);
-        queue = engine.AddSystem<platform::ServicePump>().Queue();
-        drawing = &engine.AddSystem<DrawnOnRequest>(std::move(window));
-        drawing->gfx->SetCaptureFrames(true);
-        drawing->gfx->SetQualityOverrides(0, 1.0f);
-        engine.AddSystem<engine::gfx::UiOverlay>(*drawing->gfx);
-        events = &engine.AddSystem<engine::ui::EventSystem>();
-        engine.AddSystem<engine::PhysicsWorld>();
-        engine.AddSystem<engine::Resources>();
-        appInfo = std::make_unique<platform::FakeAppInfo>(queue);
-        ads = std::make_unique<platform::ScriptedAdMediation>(queue);
-        platform::PlatformServices& services = platform::PlatformServices::Current();
-        services.store = &store;
-        services.appInfo = appInfo.get();
-        services.adMediation = ads.get();
-        store.SetInt(Ui::PopupManager::GDPR_ACCEPT, 1);
-        scene = std::make_unique<app::GameScene>(store);
-        scene->Build();
+        ads = std::make_unique<platform::ScriptedAdMediation>(game.queue);
+        game.Build(*ads);
         engine::Connections watch;
         watch += Stage::OnStageCompleted.Subscribe([this](Stage&) { ++goals; });
         watch += Level::OnLevelLosed.Subscribe([this] { ++losses; });
@@ -438,17 +397,7 @@ private:
         return false;
     }
 
-    engine::gfx::Image Shot(const std::string& screen) {
-        drawing->draw = true;
-        engine.Tick(DT);
-        drawing->draw = false;
-        engine::gfx::Image frame = drawing->gfx->CapturedFrame();
-        EXPECT_EQ(frame.width, aspect.width) << screen;
-        const std::filesystem::path folder = std::filesystem::current_path() / "run";
-        std::filesystem::create_directories(folder);
-        engine::gfx::WritePng(frame, (folder / (screen + "_" + aspect.name + ".png")).string());
-        return frame;
-    }
+    engine::gfx::Image Shot(const std::string& screen) { return game.Shot("run", screen, DT); }
 
     static void ExpectColour(const engine::gfx::Image& image, const engine::Vector2& at,
                              bool (*test)(const test_support::Rgb&), const std::string& what) {
@@ -456,16 +405,13 @@ private:
         EXPECT_TRUE(test(c)) << what << " at " << at.x << "," << at.y << " reads " << Describe(c);
     }
 
-    Aspect aspect;
-    engine::Engine engine;
-    platform::MainThreadQueuePtr queue;
-    DrawnOnRequest* drawing = nullptr;
-    engine::ui::EventSystem* events = nullptr;
-    platform::MemoryKeyValueStore store;
-    std::unique_ptr<platform::FakeAppInfo> appInfo;
+    // The mediation outlives the scene built over it.
     std::unique_ptr<platform::ScriptedAdMediation> ads;
-    platform::PlatformServices previous;
-    std::unique_ptr<app::GameScene> scene;
+    test_support::WindowedGameScene game;
+    const Aspect& aspect = game.aspect;
+    engine::Engine& engine = game.engine;
+    engine::ui::EventSystem*& events = game.events;
+    std::unique_ptr<app::GameScene>& scene = game.scene;
     std::map<std::string, std::vector<SwipeCell>> missedSwipes;
     int goals = 0;
     int losses = 0;

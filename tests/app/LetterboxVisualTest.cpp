@@ -60,7 +60,7 @@ TEST(LetterboxVisualTest, OnALandscapeWindowThePitchStandsInTheLayoutsPortraitFr
         EXPECT_TRUE(Dark(test_support::PixelAt(frame, {left * 0.5f, y}))) << y;
         EXPECT_TRUE(Dark(test_support::PixelAt(frame, {(right + 960.0f) * 0.5f, y}))) << y;
     }
-    const engine::Vector3 grass = camera.WorldToScreenPoint({-3.0f, 0, 14.0f});
+    const engine::Vector3 grass = camera.WorldToScreenPoint({-1.0f, 0, 14.0f});
     const test_support::Rgb green = test_support::PixelAt(frame, {left + grass.x, grass.y});
     EXPECT_GT(green.g, 140);
     EXPECT_LT(green.b, 120);

@@ -4,8 +4,10 @@
 #include "engine/gfx/GfxSystem.h"
 #include "engine/gfx/Image.h"
 #include "engine/gfx/UiOverlay.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/ui/PopupScene.h"
 #include "game/ui/UiScene.h"
 #include "platform/IAdMediation.h"
@@ -17,6 +19,7 @@
 #include "support/OffscreenGlTest.h"
 #include "support/ScreenPixels.h"
 #include "ui/BuyHumanPopup.h"
+#include "ui/CoinBar.h"
 #include "ui/GDPRPopup.h"
 #include "ui/GameKeyPopup.h"
 #include "ui/GameKeyRewardButton.h"
@@ -31,6 +34,7 @@
 #include "ui/UiManager.h"
 #include "ui/UiScreens.h"
 
+#include <glm/geometric.hpp>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -131,13 +135,9 @@ public:
             EXPECT_GE(r.y, bannerHidden ? 0.0f : BannerStrip()) << name << " is under the banner's strip";
         }
     }
-    /// Height in pixels of the banner ad's strip along the bottom of a portrait window (the strip
-    /// follows the window's width). A landscape window is not checked: its strip is a quarter of it.
-    float BannerStrip() const {
-        const bool portrait = aspect.height > aspect.width;
-        return portrait ? platform::STANDARD_BANNER_HEIGHT * static_cast<float>(aspect.width) / 1080.0f
-                        : 0.0f;
-    }
+    /// Height in pixels of the banner ad's strip along the bottom of the play column (the whole width
+    /// of a portrait window, the letterboxed column of a landscape one).
+    float BannerStrip() const { return platform::StandardBannerPixels(engine::Screen::ViewWidth()); }
     engine::ui::Rect ScreenRect() const {
         return {0.0f, 0.0f, static_cast<float>(aspect.width), static_cast<float>(aspect.height)};
     }
@@ -316,6 +316,140 @@ private:
 
 TEST(PopupsVisualTest, EveryPopupReadsAtEveryAspect) {
     PlayAtEveryAspect<PopupsRun>();
+}
+
+// The coin counter's state between payouts: where it hangs in the screens' counters, where it shows
+// and what it reads.
+struct CounterState {
+    engine::Transform* parent = nullptr;
+    std::size_t index = 0;
+    engine::Vector2 icon;
+};
+CounterState CounterOf(const Ui::UiManager& screens) {
+    const engine::Transform& bar = screens.GetCoinBar()->GetTransform();
+    const engine::Vector3 icon = screens.CoinPosition();
+    return {bar.Parent(), bar.SiblingIndex(), engine::Vector2(icon.x, icon.y)};
+}
+
+// A chest's coin prize and the gift's coins fly over the popup that pays them: the flying coins and
+// the counter they land on are drawn above the popup's dimmer, the counter counts up as they land,
+// and once the popup is gone the counter is back among the screens' counters, in its place.
+class PayoutRun {
+public:
+    explicit PayoutRun(const Aspect& aspect) : camera(s.scene.engine, aspect, "popups") {}
+
+    void Play() {
+        if (!camera.Ready()) {
+            GTEST_SKIP() << "no OpenGL 3.3 context can be made here";
+        }
+        Ui::UiManager& screens = Ui::UiScreens::CreateUi(0);
+        s.Run(0.6f);
+        engine::ui::Canvas::UpdateAll();
+        const CounterState before = CounterOf(screens);
+        ASSERT_TRUE(Goldish(test_support::PixelAt(Shot("payout_before"), before.icon)));
+
+        s.Model().UpdateWallet<Profile::KeyCurrency>(3.0f);
+        s.popups->ShowKeyPopup(nullptr);
+        s.Run(6.0f);
+        // The three keys: a chest holds its prize only once opened, and at most one holds a skin.
+        auto* chests = engine::ui::Canvas::FindElement("GameKeyPopup")->GetComponent<Ui::GameKeyPopup>();
+        bool looked = false;
+        for (int key = 0; key < 3; ++key) {
+            for (int i = 0; i < Ui::GameKeyPopup::CHEST_COUNT; ++i) {
+                const auto& chest = chests->RewardButtons()[static_cast<std::size_t>(i)];
+                if (chest->IsEnabled()) {
+                    ASSERT_TRUE(s.Click(Ui::GameKeyPopup::ChestName(i)));
+                    if (!looked && !chest->GetReward().isHuman) {
+                        ExpectPayoutOnTop(screens, "chest_payout");
+                        looked = true;
+                    }
+                    s.Run(0.7f);
+                    break;
+                }
+            }
+        }
+        EXPECT_TRUE(looked) << "a chest paid coins";
+        s.Run(2.5f);
+        EXPECT_TRUE(screens.IsCoinBarAbovePopups()) << "the counter stays up while the chests are open";
+        ASSERT_TRUE(s.Click(Ui::GameKeyPopup::NEXT_BUTTON));
+        s.Run(1.0f);
+        ExpectBackInPlace(screens, before, "chest_closed");
+
+        s.popups->ShowGiftPopup(nullptr);
+        auto* gift = engine::ui::Canvas::FindElement("PrizePopup")->GetComponent<Ui::PrizePopup>();
+        gift->humanPrizeChance = 0.0f;
+        s.Run(0.6f);
+        ASSERT_TRUE(s.Click(Ui::PrizePopup::REWARD_BUTTON));
+        s.Run(2.0f);
+        ASSERT_FALSE(gift->Reward().isHuman);
+        ASSERT_TRUE(s.Click(Ui::PrizePopup::NEXT_BUTTON));
+        ExpectPayoutOnTop(screens, "gift_payout");
+        s.Run(3.0f);
+        EXPECT_EQ(Ui::PopupManager::Instance()->TopPopup(), nullptr) << "the gift closes once paid";
+        ExpectBackInPlace(screens, before, "gift_closed");
+    }
+
+private:
+    // Waits for a coin to be halfway on its way (clear of the popup's own coin pictures), then looks
+    // at it and at the counter it flies to.
+    void ExpectPayoutOnTop(const Ui::UiManager& screens, const std::string& name) {
+        SCOPED_TRACE(name);
+        const int coins = s.Coins();
+        for (int frame = 0; frame < 40 && !FlyingCoin(); ++frame) {
+            s.Run(PopupScene::DT);
+        }
+        ASSERT_NE(FlyingCoin(), nullptr) << "no coin flies";
+        const engine::Vector3 start = FlyingCoin()->GetTransform().Position();
+        const engine::Vector3 target = screens.CoinPosition();
+        for (int frame = 0; frame < 20 && FlyingCoin() &&
+                            glm::length(FlyingCoin()->GetTransform().Position() - start) <
+                                0.45f * glm::length(target - start);
+             ++frame) {
+            s.Run(PopupScene::DT);
+        }
+        ASSERT_NE(FlyingCoin(), nullptr);
+        const engine::Vector3 at = FlyingCoin()->GetTransform().Position();
+        const engine::gfx::Image shot = camera.Keep(name);
+        EXPECT_TRUE(Goldish(test_support::PixelAt(shot, engine::Vector2(at.x, at.y))))
+            << "the flying coin is bright gold over the popup";
+        EXPECT_TRUE(Goldish(test_support::PixelAt(shot, engine::Vector2(target.x, target.y))))
+            << "the counter's coin is bright gold over the dimmer";
+        EXPECT_TRUE(screens.IsCoinBarAbovePopups());
+        const std::string shown = screens.GetCoinBar()->CoinText()->GetText();
+        for (int frame = 0; frame < 80 && s.Coins() == coins; ++frame) {
+            s.Run(PopupScene::DT);
+        }
+        EXPECT_GT(s.Coins(), coins) << "a coin landed";
+        EXPECT_NE(screens.GetCoinBar()->CoinText()->GetText(), shown) << "the counter counts up";
+        EXPECT_EQ(screens.GetCoinBar()->CoinText()->GetText(), std::to_string(s.Coins()));
+    }
+
+    void ExpectBackInPlace(const Ui::UiManager& screens, const CounterState& before,
+                           const std::string& name) {
+        SCOPED_TRACE(name);
+        const engine::gfx::Image shot = Shot(name);
+        EXPECT_FALSE(screens.IsCoinBarAbovePopups());
+        const CounterState after = CounterOf(screens);
+        EXPECT_EQ(after.parent, before.parent) << "the counter is back among the screens' counters";
+        EXPECT_EQ(after.index, before.index) << "in its order";
+        EXPECT_NEAR(after.icon.x, before.icon.x, 1.0f);
+        EXPECT_NEAR(after.icon.y, before.icon.y, 1.0f);
+        EXPECT_TRUE(Goldish(test_support::PixelAt(shot, after.icon)));
+    }
+
+    static engine::GameObject* FlyingCoin() { return engine::ui::Canvas::FindElement("FlyingCoin"); }
+
+    engine::gfx::Image Shot(const std::string& name) {
+        s.Run(PopupScene::DT);
+        return camera.Keep(name);
+    }
+
+    PopupScene s;
+    Camera camera;
+};
+
+TEST(PopupsVisualTest, PopupPayoutsFlyAboveTheDimmerIntoACounterThatComesBackAfter) {
+    PlayAtEveryAspect<PayoutRun>();
 }
 
 // Pixels of the preview's image that show skin: the default peach, and a green one.

@@ -7,6 +7,7 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 #include <gtest/gtest.h>
@@ -79,6 +80,37 @@ TEST_F(AdOverlayTest, ClosingBeforeTheEndGivesNothingAndTheBannerHasAStrip) {
     network->HideBanner();
     engine.engine.Tick(1.0f / 60.0f);
     EXPECT_EQ(engine::ui::Canvas::FindElement(AdOverlayPresenter::BANNER), nullptr);
+}
+
+// A standard banner spans the play column at the bottom in a phone banner's proportions, and follows
+// the column when the window changes shape while it shows.
+TEST_F(AdOverlayTest, TheBannerStripSpansThePlayColumnAndFollowsIt) {
+    network->LoadBanner(BannerSize::Standard, BannerPosition::Bottom);
+    Seconds(0.2);
+    struct Case {
+        int width;
+        int height;
+        int columnX;
+        int columnWidth;
+    };
+    for (const Case window : {Case{1080, 1920, 0, 0}, Case{960, 540, 277, 405}, Case{1280, 720, 370, 540}}) {
+        SCOPED_TRACE(window.width);
+        engine::Screen::SetSize(window.width, window.height);
+        engine::Screen::SetViewArea(window.columnX, 0, window.columnWidth, 0);
+        Seconds(0.05);
+        engine::ui::Canvas::UpdateAll();
+        engine::GameObject* strip = engine::ui::Canvas::FindElement(AdOverlayPresenter::BANNER);
+        ASSERT_NE(strip, nullptr);
+        const engine::ui::Rect r = engine::ui::RectTransform::Of(*strip).ScreenRect();
+        const float column = float(engine::Screen::ViewWidth());
+        EXPECT_NEAR(r.x, float(window.columnX), 0.5f);
+        EXPECT_NEAR(r.y, 0.0f, 0.5f);
+        EXPECT_NEAR(r.width, column, 0.5f);
+        EXPECT_NEAR(r.height, StandardBannerPixels(engine::Screen::ViewWidth()), 0.5f);
+        EXPECT_NEAR(r.height, column * STANDARD_BANNER_HEIGHT / 1080.0f, 0.5f);
+    }
+    engine::Screen::SetViewArea(0, 0, 0, 0);
+    engine::Screen::SetSize(1080, 1920);
 }
 
 }

@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/ui/UiScene.h"
 #include "support/EventTestHook.h"
+#include "ui/BasePopup.h"
 #include "ui/CoinBar.h"
 #include "ui/DeadScreen.h"
 #include "ui/EndScreen.h"
@@ -16,6 +17,8 @@
 #include "ui/ShopWindow.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using engine::EventTestHook;
 using testing_ui::UiScene;
@@ -237,14 +240,57 @@ TEST_F(UiManagerTest, PopupPrizesFlyIntoTheCoinBarCoinByCoin) {
     EXPECT_EQ(done, 1);
 }
 
+// A popup's payout shows above the popups: the coin bar moves to a canvas above theirs from the first
+// coin until the popup starts hiding (a flight cut short by the popup's end lets it go too), and then
+// hangs among the screens' counters again, where it was.
+TEST(UiManagerCases, APopupsPayoutLiftsTheCoinBarAboveThePopupsUntilThePopupGoes) {
+    for (const bool cut : {false, true}) {
+        SCOPED_TRACE(cut ? "cut short" : "paid out");
+        UiScene scene;
+        Ui::UiManager& manager = scene.Create();
+        engine::Transform& bar = manager.GetCoinBar()->GetTransform();
+        engine::Transform* const counters = bar.Parent();
+        const std::size_t index = bar.SiblingIndex();
+        const auto canvasOf = [&] { return engine::ui::RectTransform::Of(bar.Owner()).GetCanvas(); };
+        engine::ui::Canvas* const screens = canvasOf();
+        const int before = UiScene::Coins();
+
+        engine::GameObject& object = engine::GameObject::Create("Popup");
+        object.AddComponent<engine::ui::Canvas>();
+        Ui::BasePopup& popup = object.AddComponent<Ui::BasePopup>();
+        popup.Show(nullptr);
+        Ui::PopupManager::PayCoins(popup, 30, nullptr, {}, {});
+        ASSERT_TRUE(manager.IsCoinBarAbovePopups());
+        ASSERT_NE(canvasOf(), nullptr);
+        EXPECT_GT(canvasOf()->SortOrder(), Ui::PopupManager::CANVAS_SORT_ORDER);
+        if (cut) {
+            scene.Run(0.1f);
+            engine::GameObject::Destroy(object);
+        } else {
+            scene.Run(3.0f);
+            EXPECT_EQ(UiScene::Coins(), before + 30);
+            EXPECT_TRUE(manager.IsCoinBarAbovePopups()) << "up while the popup is open";
+            popup.Hide();
+        }
+        scene.Run(2.0f);
+        EXPECT_EQ(UiScene::Coins(), before + 30);
+        EXPECT_FALSE(manager.IsCoinBarAbovePopups());
+        EXPECT_EQ(bar.Parent(), counters);
+        EXPECT_EQ(bar.SiblingIndex(), index);
+        EXPECT_EQ(canvasOf(), screens);
+    }
+}
+
 TEST(UiManagerCases, TabletShapedScreensUseTheTabletReference) {
     struct Case {
         int width;
         int height;
         bool tablet;
     };
-    for (const Case& c : {Case{1000, 1400, true}, Case{1000, 1401, false}, Case{1080, 1920, false}}) {
-        SCOPED_TRACE(c.height);
+    const Case cases[] = {Case{1000, 1400, true}, Case{1000, 1401, false}, Case{1080, 1920, false},
+                          Case{1000, 1000, true}, Case{1920, 1080, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         UiScene scene;
         engine::Screen::SetSize(c.width, c.height);
         Ui::UiSettings settings;
@@ -253,6 +299,13 @@ TEST(UiManagerCases, TabletShapedScreensUseTheTabletReference) {
         auto* scaler = manager.GetGameObject().GetComponent<engine::ui::CanvasScaler>();
         ASSERT_NE(scaler, nullptr);
         EXPECT_EQ(scaler->ReferenceResolution().x, c.tablet ? 1440.0f : 1080.0f);
+        // A window that changes shape lays out as one opened in its new shape.
+        for (const Case& other : cases) {
+            engine::Screen::SetSize(other.width, other.height);
+            scene.Run(UiScene::DT);
+            EXPECT_EQ(scaler->ReferenceResolution().x, other.tablet ? 1440.0f : 1080.0f)
+                << "made " << other.width << "x" << other.height;
+        }
     }
 }
 
@@ -264,10 +317,10 @@ TEST(UiManagerCases, ALandscapeScreenLetterboxesThePortraitLayoutAndAPortraitOne
     EXPECT_TRUE(manager.IsLetterboxed());
     engine::ui::Canvas::UpdateAll();
     const engine::ui::Rect frame = engine::ui::RectTransform::Of(*manager.ScreenTransform()).ScreenRect();
-    // The reference layout at the screen's full height, in the middle (the squat screen takes the
-    // tablet reference).
+    // The phone's reference layout at the screen's full height, in the middle.
     const engine::Vector2 reference =
         manager.GetGameObject().GetComponent<engine::ui::CanvasScaler>()->ReferenceResolution();
+    EXPECT_EQ(reference.x, 1080.0f);
     EXPECT_NEAR(frame.width, reference.x * 1080.0f / reference.y, 1.0f);
     EXPECT_NEAR(frame.height, 1080.0f, 1.0f);
     EXPECT_NEAR(frame.x + frame.width * 0.5f, 960.0f, 1.0f);
@@ -279,6 +332,10 @@ TEST(UiManagerCases, ALandscapeScreenLetterboxesThePortraitLayoutAndAPortraitOne
     EXPECT_FALSE(manager.IsLetterboxed());
     engine::ui::Canvas::UpdateAll();
     EXPECT_NEAR(engine::ui::RectTransform::Of(*manager.ScreenTransform()).ScreenRect().width, 1080.0f, 1.0f);
+    // Tall again, the window lays out as a phone does: the phone's reference, matched by the width.
+    const auto* scaler = manager.GetGameObject().GetComponent<engine::ui::CanvasScaler>();
+    EXPECT_EQ(scaler->ReferenceResolution().x, 1080.0f);
+    EXPECT_EQ(scaler->MatchWidthOrHeight(), 0.0f);
 }
 
 TEST(UiManagerCases, NoStaticEventKeepsAListenerAfterTheScene) {
