@@ -55,7 +55,7 @@ void main() {
     vec3 normal = aNormal;
     // A skinned body's vertex is placed by its part's bone first, then by the body's own matrix.
     if (uSkinned > 0.5) {
-        mat4 bone = uBones[int(aBone + 0.5)];
+        mat4 bone = uBones[min(int(aBone + 0.5), BONE_SLOTS - 1)];
         position = (bone * vec4(position, 1.0)).xyz;
         normal = mat3(bone) * normal;
     }
