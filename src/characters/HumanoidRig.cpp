@@ -49,11 +49,12 @@ Matrix4 At(const Vector3& position, const Vector3& scale = Vector3(1.0f), float 
 }
 
 // Segment counts of one detail level. Each level is made for a band of sizes on screen: at the
-// largest size it is drawn at, its outline strays less than about half a pixel further from the
-// round shapes than the full body's does, so a smaller figure costs fewer triangles with nothing
-// lost to the eye. Round shapes keep a multiple of four sides where they can, so a figure seen from
-// the front or the side is as wide as the full one; the collar's tube keeps six sides while it is
-// more than a pixel thick: with four it turns a corner to the camera and reads as a thin line.
+// largest size it is drawn at, its outline strays about half a pixel (a pixel at most) further from
+// the round shapes than the full body's does, so a smaller figure costs fewer triangles with nothing
+// lost to the eye (a drawn test compares every level with the full body). Round shapes of the coarser
+// levels are turned so a corner points sideways, so a figure seen from the front is as wide as the
+// full one; the collar's tube keeps six sides while it is more than a pixel thick: with four it turns
+// a corner to the camera and reads as a thin line.
 struct Detail {
     int headAround;
     int headUp;
