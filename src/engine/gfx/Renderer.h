@@ -45,7 +45,7 @@ private:
     struct GpuMesh;
     struct Programs;
     GpuMesh& Upload(const engine::Mesh& mesh);
-    void DrawBatches(const std::vector<engine::DrawBatch>& batches);
+    void DrawBatches(const engine::DrawList& list, const std::vector<engine::DrawBatch>& batches);
     void CountTriangles(std::size_t count);
     void PointInstances(std::uint32_t firstInstance);
     void DrawSky(const engine::DrawList& list, const engine::RenderSettings& settings);

@@ -8,6 +8,7 @@
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Screen.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "support/OffscreenGlTest.h"
 
@@ -202,6 +203,43 @@ TEST_F(VisualTest, ScenePassCutIntoPartsDrawsTheSamePicture) {
         different += parts.pixels[i] != whole.pixels[i] ? 1 : 0;
     }
     EXPECT_EQ(different, 0u);
+}
+
+// A body of two parts in one skinned mesh: each part is drawn where its own bone is, turned with it,
+// beside a plain mesh drawn in the same frame (the skinning switches off again for it).
+TEST_F(VisualTest, SkinnedPartsAreDrawnWhereTheirBonesAre) {
+    Camera& camera = SpawnCameraGrassAndRedBox();
+    auto mesh = std::make_shared<Mesh>();
+    mesh->AppendToBone(Primitives::Box(Vector3(0.6f), ColorFromHex(0x1e88e5)), Matrix4(1.0f), 0);
+    mesh->AppendToBone(Primitives::Box({1.4f, 0.3f, 0.3f}, ColorFromHex(0xfdd835)), Matrix4(1.0f), 1);
+    GameObject& body = GameObject::Create("body");
+    body.GetTransform().SetPosition({0.8f, 0.0f, 6.0f});
+    std::vector<GameObject*> bones;
+    for (const Vector3& at : {Vector3(0.0f, 0.4f, 0.0f), Vector3(0.0f, 1.2f, 0.0f)}) {
+        GameObject& bone = GameObject::Create("bone");
+        bone.GetTransform().SetParent(&body.GetTransform(), false);
+        bone.GetTransform().SetLocalPosition(at);
+        bones.push_back(&bone);
+    }
+    auto& skinned = body.AddComponent<SkinnedMeshRenderer>(mesh, std::make_shared<Material>(Color(1.0f)));
+    skinned.SetBones(bones);
+    skinned.GetMaterial().SetOutlineWidth(0.02f);
+    // The bar's bone flies up and to the side, stood on end.
+    bones[1]->GetTransform().SetPosition({2.2f, 1.6f, 6.0f});
+    bones[1]->GetTransform().SetEulerAngles({0.0f, 0.0f, 90.0f});
+    engine.RunFrames(2);
+
+    const Image& image = gfx->CapturedFrame();
+    const auto blueish = [](const Rgb& c) { return c.b > 120 && c.r < 90; };
+    const auto yellowish = [](const Rgb& c) { return c.r > 150 && c.g > 130 && c.b < 90; };
+    EXPECT_TRUE(blueish(PixelAt(image, camera.WorldToScreenPoint({0.8f, 0.4f, 5.7f}))));
+    // The bar stands where its bone went: up its length, not across where it rested.
+    EXPECT_TRUE(yellowish(PixelAt(image, camera.WorldToScreenPoint({2.2f, 2.1f, 5.85f}))));
+    EXPECT_TRUE(yellowish(PixelAt(image, camera.WorldToScreenPoint({2.2f, 1.1f, 5.85f}))));
+    EXPECT_FALSE(yellowish(PixelAt(image, camera.WorldToScreenPoint({0.2f, 1.2f, 5.85f}))));
+    const Rgb red = PixelAt(image, camera.WorldToScreenPoint({-1.4f, 0.6f, 4.4f}));
+    EXPECT_GT(red.r, 120);
+    EXPECT_LT(red.g, 90);
 }
 
 TEST_F(VisualTest, OverlayRunsAfterSceneAndScreenshotRequestWritesFile) {
