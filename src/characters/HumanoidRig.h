@@ -7,7 +7,9 @@
 #include <string>
 
 namespace engine {
+class Mesh;
 class Scene;
+class SkinnedMeshRenderer;
 }
 
 /// The eleven body parts of a humanoid rig, with the integer values the ragdoll bones are labelled
@@ -48,12 +50,17 @@ struct RigPalette {
 
 /// Builds the procedural low-poly humanoid: a root object (feet at its origin, facing +z, about
 /// 1.8 m tall) whose descendants are the eleven body parts, each its own object named by `BoneName`
-/// with its pivot at its joint and a mesh renderer in the palette's colours, plus the empty attach
-/// points "HatPoint" (top of the head) and "FloatRingPoint" (round the waist). Parts rest with no
-/// rotation; the clips of `HumanoidClips` are authored for these proportions.
+/// with its pivot at its joint, plus the empty attach points "HatPoint" (top of the head) and
+/// "FloatRingPoint" (round the waist). The root draws the whole body in the palette's colours with
+/// one `engine::SkinnedMeshRenderer` whose bones are the parts (bone index = `HumanoidBone` value),
+/// so each part still moves on its own; coarser levels of the same body stand in when it is small
+/// on screen. Parts rest with no rotation; the clips of `HumanoidClips` are authored for these
+/// proportions.
 class HumanoidRig {
 public:
     static constexpr int BONE_COUNT = 11;
+    /// Detail levels of the body: 0 the full body (close-ups), each next one for a smaller figure.
+    static constexpr int DETAIL_LEVELS = 5;
     /// Height of the pelvis joint above the feet, metres.
     static constexpr float PELVIS_HEIGHT = 0.95f;
     static constexpr const char* HAT_POINT = "HatPoint";
@@ -68,6 +75,11 @@ public:
     static engine::Transform* FindBone(engine::GameObject& root, HumanoidBone bone);
     /// An attach point below `root` by name, or nullptr.
     static engine::Transform* FindAttachPoint(engine::GameObject& root, const std::string& point);
-    /// Recolours a built rig (its renderers' meshes are its own).
+    /// Recolours a built rig (bodies of the same colours share their meshes).
     static void ApplyPalette(engine::GameObject& root, const RigPalette& palette);
+    /// The renderer that draws the body of the rig at `root`, or nullptr.
+    static engine::SkinnedMeshRenderer* BodyRenderer(engine::GameObject& root);
+    /// The mesh of one body part at a detail level (clamped to 0 .. DETAIL_LEVELS - 1), in the
+    /// part's own space, as the body is built from.
+    static engine::Mesh PartMesh(HumanoidBone bone, const RigPalette& palette, int level = 0);
 };

@@ -21,6 +21,13 @@ namespace {
 // The bars beside a portrait view on a landscape screen.
 const Color BAR_COLOR(0.05f, 0.06f, 0.08f, 1.0f);
 
+// A shown window's swap on a software rasteriser waits for the whole frame, so its threads idle
+// while the 3D pass is issued unless the pass goes to them in parts. Measured with llvmpipe on 2
+// cores in a 720x1280 window on the played three-stage level: parts of 12000 triangles (4 to 7 a
+// frame) took the 95th-percentile frame from about 29 to 23 ms. Off screen, where one frame is
+// rasterised while the next is issued, the same parts cost 3 to 4 ms a frame, so they are not cut.
+constexpr std::size_t SWAPPED_PASS_TRIANGLES = 12000;
+
 }
 
 // The renderer is made with the first frame that has a camera to draw: its shaders are not needed
@@ -50,6 +57,7 @@ GfxSystem::~GfxSystem() {
 Renderer* GfxSystem::GetRenderer() {
     if (!renderer && window) {
         renderer = std::make_unique<Renderer>();
+        renderer->SetFlushTriangles(swapWaitsForFrame ? SWAPPED_PASS_TRIANGLES : 0);
     }
     return renderer.get();
 }
@@ -257,6 +265,16 @@ void GfxSystem::OnRender() {
     if (!quality) {
         quality.emplace(window->RendererName(), pinnedSamples, pinnedScale);
         Log::Info("{}", quality->Describe());
+        swapWaitsForFrame = !window->Hidden() && !window->Offscreen() &&
+                            RenderQuality::IsSoftwareRenderer(window->RendererName());
+        if (renderer) {
+            renderer->SetFlushTriangles(swapWaitsForFrame ? SWAPPED_PASS_TRIANGLES : 0);
+        }
+        if (swapWaitsForFrame) {
+            Log::Info("Drawing: the 3D pass goes to the rasteriser in parts of {} triangles, as the "
+                      "window's swap waits for whole frames",
+                      SWAPPED_PASS_TRIANGLES);
+        }
     } else if (lastFrameStart && !lastFrameCovered) {
         const int fps = Time::TargetFrameRate();
         const double budget = fps > 0 ? 1.0 / double(fps) : 1.0 / 60.0;

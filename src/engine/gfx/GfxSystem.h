@@ -22,7 +22,9 @@ class CameraTextures;
 /// target textures (`CameraTextures`), prepares the main camera's draw list, draws it, runs the overlays
 /// and shows the frame. Built without a window it runs headless: input
 /// is only cleared per frame and nothing is drawn. A hidden window draws into an off-screen framebuffer, so
-/// captures and screenshots read real pixels.
+/// captures and screenshots read real pixels. A shown window on a software rasteriser, whose swap
+/// waits for the whole frame, gets the 3D pass in parts, so the rasteriser starts while the rest is
+/// still being issued.
 class GfxSystem : public engine::EngineSystem {
 public:
     /// Takes the window (nullptr for headless).
@@ -117,6 +119,9 @@ private:
     std::optional<RenderQuality> quality;
     std::optional<std::chrono::steady_clock::time_point> lastFrameStart;
     bool lastFrameCovered = false;
+    // A shown window on a software rasteriser: its swap waits for the whole frame, so the 3D pass
+    // is handed to the rasteriser in parts (see `Renderer::SetFlushTriangles`).
+    bool swapWaitsForFrame = false;
     double lastSubmitSeconds = 0.0;
     double lastPresentSeconds = 0.0;
     // The fence of the last shown off-screen frame (a GLsync), waited for after the next one.

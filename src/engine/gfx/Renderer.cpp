@@ -1,6 +1,7 @@
 #include "engine/gfx/Renderer.h"
 
 #include "engine/gfx/ShaderProgram.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 #include <algorithm>
 #include <epoxy/gl.h>
@@ -24,7 +25,10 @@ layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
 layout(location = 7) in vec4 aTint;
+layout(location = 8) in float aBone;
 uniform mat4 uViewProj;
+uniform mat4 uBones[BONE_SLOTS];
+uniform float uSkinned;
 uniform float uOutline;
 uniform vec4 uOutlineColor;
 uniform float uOutlineOn;
@@ -47,8 +51,16 @@ vec3 Shade(vec3 base, vec3 n) {
 }
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-    vec3 n = normalize(mat3(model) * aNormal);
-    vec4 world = model * vec4(aPosition, 1.0);
+    vec3 position = aPosition;
+    vec3 normal = aNormal;
+    // A skinned body's vertex is placed by its part's bone first, then by the body's own matrix.
+    if (uSkinned > 0.5) {
+        mat4 bone = uBones[min(int(aBone + 0.5), BONE_SLOTS - 1)];
+        position = (bone * vec4(position, 1.0)).xyz;
+        normal = mat3(bone) * normal;
+    }
+    vec3 n = normalize(mat3(model) * normal);
+    vec4 world = model * vec4(position, 1.0);
     world.xyz += n * uOutline;
     vec4 color = aColor * aTint;
     float fog = uFogOn * clamp((distance(world.xyz, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
@@ -179,6 +191,10 @@ float SkyBottom(const Matrix4& inverseViewProjection) {
     return 1.0f;
 }
 
+// The bone slots of the mesh shader, one per bone a skinned mesh may name.
+const std::string MESH_VS_SOURCE =
+    "#define BONE_SLOTS " + std::to_string(SkinnedMeshRenderer::MAX_BONES) + "\n" + MESH_VS;
+
 struct SpriteInstance {
     Vector4 posSize;
     Color color;
@@ -192,6 +208,8 @@ struct Renderer::GpuMesh {
     GLuint vao = 0;
     GLuint vbo = 0;
     GLuint ibo = 0;
+    // Bone index of each vertex, as floats, for a skinned mesh.
+    GLuint bones = 0;
     std::uint64_t version = 0;
     GLsizei indexCount = 0;
     std::uint64_t lastUsed = 0;
@@ -225,7 +243,7 @@ struct Renderer::Programs {
 };
 
 Renderer::Renderer() : programs(std::make_unique<Programs>()) {
-    programs->mesh = LinkShaderProgram(MESH_VS, MESH_FS, "mesh");
+    programs->mesh = LinkShaderProgram(MESH_VS_SOURCE.c_str(), MESH_FS, "mesh");
     programs->sprite = LinkShaderProgram(SPRITE_VS, SPRITE_FS, "particle");
     programs->shadow = LinkShaderProgram(SHADOW_VS, SPRITE_FS, "shadow");
     programs->sky = LinkShaderProgram(SKY_VS, SKY_FS, "sky");
@@ -275,6 +293,7 @@ Renderer::~Renderer() {
         glDeleteVertexArrays(1, &gpu->vao);
         glDeleteBuffers(1, &gpu->vbo);
         glDeleteBuffers(1, &gpu->ibo);
+        glDeleteBuffers(1, &gpu->bones);
     }
     const GLuint buffers[] = {instanceBuffer, quadBuffer, spriteBuffer, trailVertexBuffer, trailIndexBuffer};
     glDeleteBuffers(5, buffers);
@@ -320,6 +339,19 @@ Renderer::GpuMesh& Renderer::Upload(const Mesh& mesh) {
                      mesh.Vertices().data(), GL_STATIC_DRAW);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.Indices().size() * sizeof(std::uint32_t)),
                      mesh.Indices().data(), GL_STATIC_DRAW);
+        if (mesh.HasBones()) {
+            if (!gpu.bones) {
+                glGenBuffers(1, &gpu.bones);
+            }
+            const std::vector<float> bones(mesh.BoneIndices().begin(), mesh.BoneIndices().end());
+            glBindBuffer(GL_ARRAY_BUFFER, gpu.bones);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(bones.size() * sizeof(float)), bones.data(),
+                         GL_STATIC_DRAW);
+            glEnableVertexAttribArray(8);
+            glVertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, sizeof(float), nullptr);
+        } else {
+            glDisableVertexAttribArray(8);
+        }
         gpu.version = mesh.Version();
         gpu.indexCount = GLsizei(mesh.Indices().size());
     }
@@ -338,12 +370,23 @@ void Renderer::PointInstances(std::uint32_t firstInstance) {
                           reinterpret_cast<void*>(base + offsetof(DrawInstance, color)));
 }
 
-void Renderer::DrawBatches(const std::vector<DrawBatch>& batches) {
+void Renderer::DrawBatches(const DrawList& list, const std::vector<DrawBatch>& batches) {
     const GLuint p = programs->mesh;
+    bool skinned = false;
     for (const DrawBatch& b : batches) {
         GpuMesh& gpu = Upload(*b.mesh);
         glBindVertexArray(gpu.vao);
         PointInstances(b.firstInstance);
+        const bool skin = b.boneCount > 0 && gpu.bones != 0;
+        if (skin) {
+            glUniformMatrix4fv(programs->Location(p, "uBones"),
+                               GLsizei(std::min<std::size_t>(b.boneCount, SkinnedMeshRenderer::MAX_BONES)),
+                               GL_FALSE, glm::value_ptr(list.BoneMatrices()[b.firstBone]));
+        }
+        if (skin != skinned) {
+            glUniform1f(programs->Location(p, "uSkinned"), skin ? 1.0f : 0.0f);
+            skinned = skin;
+        }
         glUniform1f(programs->Location(p, "uLit"), b.lit ? 1.0f : 0.0f);
         glUniform1f(programs->Location(p, "uFogOn"), b.fog ? 1.0f : 0.0f);
         glUniform1f(programs->Location(p, "uDoubleSided"), b.doubleSided ? 1.0f : 0.0f);
@@ -355,7 +398,7 @@ void Renderer::DrawBatches(const std::vector<DrawBatch>& batches) {
         glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
                                 GLsizei(b.instanceCount));
         ++draws;
-        triangles += std::size_t(gpu.indexCount / 3) * b.instanceCount;
+        CountTriangles(std::size_t(gpu.indexCount / 3) * b.instanceCount);
         if (b.outlineWidth > 0.0f) {
             // An inverted hull: the grown back faces peek out around the silhouette. Drawn after the
             // body, so the depth test drops the hull's hidden fragments before they are shaded.
@@ -367,11 +410,24 @@ void Renderer::DrawBatches(const std::vector<DrawBatch>& batches) {
             glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
                                     GLsizei(b.instanceCount));
             ++draws;
-            triangles += std::size_t(gpu.indexCount / 3) * b.instanceCount;
+            CountTriangles(std::size_t(gpu.indexCount / 3) * b.instanceCount);
             glCullFace(GL_BACK);
             glUniform1f(programs->Location(p, "uOutline"), 0.0f);
             glUniform1f(programs->Location(p, "uOutlineOn"), 0.0f);
         }
+    }
+    if (skinned) {
+        glUniform1f(programs->Location(p, "uSkinned"), 0.0f);
+    }
+}
+
+void Renderer::CountTriangles(std::size_t count) {
+    triangles += count;
+    trianglesSinceFlush += count;
+    if (flushTriangles > 0 && trianglesSinceFlush >= flushTriangles) {
+        glFlush();
+        ++flushes;
+        trianglesSinceFlush = 0;
     }
 }
 
@@ -487,6 +543,7 @@ void Renderer::EvictUnused() {
             glDeleteVertexArrays(1, &it->second->vao);
             glDeleteBuffers(1, &it->second->vbo);
             glDeleteBuffers(1, &it->second->ibo);
+            glDeleteBuffers(1, &it->second->bones);
             it = meshes.erase(it);
         } else {
             ++it;
@@ -499,6 +556,8 @@ void Renderer::Render(const DrawList& list, const RenderSettings& settings, int 
     ++frame;
     draws = 0;
     triangles = 0;
+    trianglesSinceFlush = 0;
+    flushes = 0;
     glViewport(x, y, width, height);
     // The clear obeys the scissor, not the viewport: the rest of the target keeps what it holds.
     glEnable(GL_SCISSOR_TEST);
@@ -545,10 +604,11 @@ void Renderer::Render(const DrawList& list, const RenderSettings& settings, int 
     glUniform2f(programs->Location(p, "uFogRange"), settings.fogStart, settings.fogEnd);
     glUniform1f(programs->Location(p, "uOutline"), 0.0f);
     glUniform1f(programs->Location(p, "uOutlineOn"), 0.0f);
+    glUniform1f(programs->Location(p, "uSkinned"), 0.0f);
     if (!settings.fogEnabled) {
         glUniform2f(programs->Location(p, "uFogRange"), 1e9f, 2e9f);
     }
-    DrawBatches(list.Opaque());
+    DrawBatches(list, list.Opaque());
 
     if (settings.skyGradient) {
         DrawSky(list, settings);
@@ -559,7 +619,7 @@ void Renderer::Render(const DrawList& list, const RenderSettings& settings, int 
     glDepthMask(GL_FALSE);
     DrawShadows(list);
     glUseProgram(p);
-    DrawBatches(list.Transparent());
+    DrawBatches(list, list.Transparent());
     DrawTrails(list);
     DrawParticles(list, list.Particles());
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);

@@ -31,11 +31,22 @@ public:
     int DrawCount() const { return draws; }
     std::size_t TriangleCount() const { return triangles; }
 
+    /// Hands the batches issued so far to the driver (a flush) each time another `count` of their
+    /// triangles has been issued; 0 (the default) never does. A software rasteriser's threads then
+    /// start on the first part of a frame while the rest is still being issued: worth it only
+    /// where the frame is shown by a swap that waits for the whole of it, since every part adds
+    /// a pass over the picture's tiles.
+    void SetFlushTriangles(std::size_t count) { flushTriangles = count; }
+    std::size_t FlushTriangles() const { return flushTriangles; }
+    /// Flushes made by the last frame's batches.
+    int FlushCount() const { return flushes; }
+
 private:
     struct GpuMesh;
     struct Programs;
     GpuMesh& Upload(const engine::Mesh& mesh);
-    void DrawBatches(const std::vector<engine::DrawBatch>& batches);
+    void DrawBatches(const engine::DrawList& list, const std::vector<engine::DrawBatch>& batches);
+    void CountTriangles(std::size_t count);
     void PointInstances(std::uint32_t firstInstance);
     void DrawSky(const engine::DrawList& list, const engine::RenderSettings& settings);
     void DrawShadows(const engine::DrawList& list);
@@ -57,6 +68,9 @@ private:
     std::uint64_t frame = 0;
     int draws = 0;
     std::size_t triangles = 0;
+    std::size_t flushTriangles = 0;
+    std::size_t trianglesSinceFlush = 0;
+    int flushes = 0;
 };
 
 }

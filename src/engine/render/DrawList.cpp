@@ -6,6 +6,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ std::uint32_t StateBits(const Material& m) {
 
 bool SameBatch(const DrawBatch& b, const Mesh* mesh, std::uint32_t state, float outline) {
     const std::uint32_t bits = (b.lit ? 1u : 0u) | (b.doubleSided ? 2u : 0u) | (b.fog ? 4u : 0u);
-    return b.mesh == mesh && bits == state && b.outlineWidth == outline;
+    return b.mesh == mesh && bits == state && b.outlineWidth == outline && b.boneCount == 0;
 }
 
 }
@@ -35,6 +36,7 @@ void DrawList::Clear() {
     opaque.clear();
     transparent.clear();
     instances.clear();
+    boneMatrices.clear();
     particles.clear();
     additiveParticles.clear();
     trailVertices.clear();
@@ -84,10 +86,14 @@ void DrawList::AddRenderers(const std::vector<MeshRenderer*>& renderers) {
             !OnCameraLayer(r->GetGameObject())) {
             continue;
         }
+        const SkinnedMeshRenderer* skinned = r->AsSkinned();
         const Bounds& wb = r->WorldBounds();
         if (r->BlobShadowRadius() > 0.0f) {
-            const Vector3 p = r->GetTransform().Position();
-            const float height = std::max(0.0f, wb.Min().y - settings.shadowGroundHeight);
+            // A skinned body's shadow follows its first bone: the root part, which a ragdoll carries
+            // away from the object the renderer sits on.
+            const Vector3 p = skinned ? skinned->ShadowCentre() : r->GetTransform().Position();
+            const float bottom = skinned ? skinned->BoneWorldBounds(0).Min().y : wb.Min().y;
+            const float height = std::max(0.0f, bottom - settings.shadowGroundHeight);
             // The shadow fades and shrinks as the object rises off the ground.
             const float fade = 1.0f / (1.0f + height * 0.6f);
             shadows.push_back({Vector3(p.x, settings.shadowGroundHeight, p.z),
@@ -99,8 +105,11 @@ void DrawList::AddRenderers(const std::vector<MeshRenderer*>& renderers) {
         }
         const Material& m = *r->SharedMaterial();
         const float depth = glm::dot(wb.center - cameraPosition, cameraForward);
-        if (reduceDetail && mesh->TriangleCount() >= LOD_MIN_TRIANGLES &&
-            2.0f * glm::length(wb.extents) * pixelsPerMetre < LOD_PIXELS * std::max(depth, 1e-3f)) {
+        const float span = 2.0f * glm::length(wb.extents) * pixelsPerMetre / std::max(depth, 1e-3f);
+        if (skinned && reduceDetail) {
+            mesh = skinned->MeshForSpan(span);
+        }
+        if (reduceDetail && mesh->TriangleCount() >= LOD_MIN_TRIANGLES && span < LOD_PIXELS) {
             mesh = Coarse(*mesh);
         }
         float outline = settings.outlines ? m.OutlineWidth() : 0.0f;
@@ -127,13 +136,7 @@ void DrawList::AddRenderers(const std::vector<MeshRenderer*>& renderers) {
     });
     instances.reserve(opaqueItems.size() + transparentItems.size());
     for (const Item& it : opaqueItems) {
-        if (opaque.empty() || !SameBatch(opaque.back(), it.mesh, it.state, it.outline)) {
-            const Material& m = *it.renderer->SharedMaterial();
-            opaque.push_back({it.mesh, m.Lit(), false, m.DoubleSided(), m.Fog(), it.outline, m.OutlineColor(),
-                              static_cast<std::uint32_t>(instances.size()), 0, it.depth});
-        }
-        instances.push_back({it.renderer->LocalToWorld(), it.renderer->SharedMaterial()->GetColor()});
-        ++opaque.back().instanceCount;
+        AddItem(it, false, opaque);
     }
     std::stable_sort(opaque.begin(), opaque.end(),
                      [](const DrawBatch& a, const DrawBatch& b) { return a.depth < b.depth; });
@@ -142,15 +145,34 @@ void DrawList::AddRenderers(const std::vector<MeshRenderer*>& renderers) {
     std::stable_sort(transparentItems.begin(), transparentItems.end(),
                      [](const Item& a, const Item& b) { return a.depth > b.depth; });
     for (const Item& it : transparentItems) {
-        if (transparent.empty() || !SameBatch(transparent.back(), it.mesh, it.state, it.outline)) {
-            const Material& m = *it.renderer->SharedMaterial();
-            transparent.push_back({it.mesh, m.Lit(), true, m.DoubleSided(), m.Fog(), it.outline,
-                                   m.OutlineColor(), static_cast<std::uint32_t>(instances.size()), 0,
-                                   it.depth});
-        }
-        instances.push_back({it.renderer->LocalToWorld(), it.renderer->SharedMaterial()->GetColor()});
-        ++transparent.back().instanceCount;
+        AddItem(it, true, transparent);
     }
+}
+
+void DrawList::AddItem(const Item& it, bool transparentPass, std::vector<DrawBatch>& batches) {
+    const SkinnedMeshRenderer* skinned = it.mesh->HasBones() ? it.renderer->AsSkinned() : nullptr;
+    if (skinned || batches.empty() || !SameBatch(batches.back(), it.mesh, it.state, it.outline)) {
+        const Material& m = *it.renderer->SharedMaterial();
+        DrawBatch batch{it.mesh,
+                        m.Lit(),
+                        transparentPass,
+                        m.DoubleSided(),
+                        m.Fog(),
+                        it.outline,
+                        m.OutlineColor(),
+                        static_cast<std::uint32_t>(instances.size()),
+                        0,
+                        static_cast<std::uint32_t>(boneMatrices.size()),
+                        0,
+                        it.depth};
+        if (skinned) {
+            skinned->AppendBoneMatrices(boneMatrices);
+            batch.boneCount = static_cast<std::uint32_t>(boneMatrices.size()) - batch.firstBone;
+        }
+        batches.push_back(batch);
+    }
+    instances.push_back({it.renderer->LocalToWorld(), it.renderer->SharedMaterial()->GetColor()});
+    ++batches.back().instanceCount;
 }
 
 void DrawList::AddParticles() {

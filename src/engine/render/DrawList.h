@@ -31,6 +31,10 @@ struct DrawBatch {
     Color outlineColor{0, 0, 0, 1};
     std::uint32_t firstInstance = 0;
     std::uint32_t instanceCount = 0;
+    /// For a skinned mesh (one instance): its run of `DrawList::BoneMatrices()`, each relative to the
+    /// instance's model matrix; 0 bones for a plain mesh.
+    std::uint32_t firstBone = 0;
+    std::uint32_t boneCount = 0;
     /// Distance along the camera's forward used for ordering.
     float depth = 0.0f;
 };
@@ -55,7 +59,8 @@ struct BlobShadow {
 /// to front), particles as billboards sorted back to front, trails as one ribbon mesh, blob shadows. A
 /// material's outline is left out where it would be thinner than `MIN_OUTLINE_PIXELS` on screen,
 /// and a detailed mesh whose bounds span fewer than `LOD_PIXELS` is drawn as its `MeshLod` stand-in
-/// (made once per mesh geometry and kept while it is drawn).
+/// (made once per mesh geometry and kept while it is drawn). A skinned renderer is a batch of its
+/// own, drawn with the detail level its span on screen picks, its bones' matrices listed beside.
 class DrawList {
 public:
     /// Bounds smaller than this many pixels across draw a mesh's coarse stand-in.
@@ -82,6 +87,8 @@ public:
     const std::vector<DrawBatch>& Transparent() const { return transparent; }
     /// Instance data of every batch; a batch uses its run from `firstInstance`.
     const std::vector<DrawInstance>& Instances() const { return instances; }
+    /// Bone matrices of the skinned batches; a batch uses its run from `firstBone`.
+    const std::vector<Matrix4>& BoneMatrices() const { return boneMatrices; }
     /// Alpha-blended particles, farthest first.
     const std::vector<Billboard>& Particles() const { return particles; }
     /// Particles that add light (order does not matter for them).
@@ -121,12 +128,15 @@ private:
         float outline;
         float depth;
     };
+    // Appends the batch of `item` to `batches`, or its instance to the last batch when they match.
+    void AddItem(const Item& item, bool transparentPass, std::vector<DrawBatch>& batches);
 
     std::vector<Item> opaqueItems;
     std::vector<Item> transparentItems;
     std::vector<DrawBatch> opaque;
     std::vector<DrawBatch> transparent;
     std::vector<DrawInstance> instances;
+    std::vector<Matrix4> boneMatrices;
     std::vector<Billboard> particles;
     std::vector<Billboard> additiveParticles;
     std::vector<float> particleDepth;

@@ -4,6 +4,8 @@
 
 #include <glm/gtc/matrix_inverse.hpp>
 
+#include <limits>
+
 namespace engine {
 
 namespace {
@@ -36,16 +38,46 @@ void Mesh::SetGeometry(std::vector<Vertex> meshVertices, std::vector<std::uint32
     }
     vertices = std::move(meshVertices);
     indices = std::move(meshIndices);
+    boneIndices.clear();
     Changed();
 }
 
 void Mesh::Clear() {
     vertices.clear();
     indices.clear();
+    boneIndices.clear();
+    Changed();
+}
+
+void Mesh::SetBoneIndices(std::vector<std::uint8_t> bones) {
+    if (bones.size() != vertices.size()) {
+        Log::Error("Mesh bone indices refused: " + std::to_string(bones.size()) + " for " +
+                   std::to_string(vertices.size()) + " vertices");
+        bones.clear();
+    }
+    boneIndices = std::move(bones);
     Changed();
 }
 
 void Mesh::Append(const Mesh& other, const Matrix4& transform) {
+    if (HasBones() || other.HasBones()) {
+        boneIndices.resize(vertices.size(), 0);
+        if (other.HasBones()) {
+            boneIndices.insert(boneIndices.end(), other.boneIndices.begin(), other.boneIndices.end());
+        } else {
+            boneIndices.resize(vertices.size() + other.vertices.size(), 0);
+        }
+    }
+    AppendVertices(other, transform);
+}
+
+void Mesh::AppendToBone(const Mesh& other, const Matrix4& transform, std::uint8_t bone) {
+    boneIndices.resize(vertices.size(), 0);
+    boneIndices.resize(vertices.size() + other.vertices.size(), bone);
+    AppendVertices(other, transform);
+}
+
+void Mesh::AppendVertices(const Mesh& other, const Matrix4& transform) {
     const auto base = static_cast<std::uint32_t>(vertices.size());
     const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(transform));
     vertices.reserve(vertices.size() + other.vertices.size());
@@ -100,9 +132,29 @@ void Mesh::RecalculateNormals() {
 }
 
 void Mesh::RecalculateBounds() {
+    boneBounds.clear();
     if (vertices.empty()) {
         bounds = Bounds{};
         return;
+    }
+    if (HasBones()) {
+        std::vector<Vector3> lo;
+        std::vector<Vector3> hi;
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            const std::size_t bone = boneIndices[i];
+            if (bone >= lo.size()) {
+                lo.resize(bone + 1, Vector3(std::numeric_limits<float>::max()));
+                hi.resize(bone + 1, Vector3(std::numeric_limits<float>::lowest()));
+            }
+            lo[bone] = glm::min(lo[bone], vertices[i].position);
+            hi[bone] = glm::max(hi[bone], vertices[i].position);
+        }
+        boneBounds.resize(lo.size(), Bounds{Vector3(0.0f), Vector3(-1.0f)});
+        for (std::size_t b = 0; b < lo.size(); ++b) {
+            if (lo[b].x <= hi[b].x) {
+                boneBounds[b] = Bounds::FromMinMax(lo[b], hi[b]);
+            }
+        }
     }
     Vector3 lo = vertices[0].position;
     Vector3 hi = lo;
@@ -126,6 +178,7 @@ void Mesh::Combine(const std::vector<CombineInstance>& entries) {
     std::vector<std::uint32_t> keepIndices;
     vertices.swap(keepVertices);
     indices.swap(keepIndices);
+    boneIndices.clear();
     vertices.reserve(vertexTotal);
     indices.reserve(indexTotal);
     for (const CombineInstance& e : entries) {
@@ -139,6 +192,7 @@ void Mesh::Combine(const std::vector<CombineInstance>& entries) {
             Append(*e.mesh, e.transform);
         }
     }
+    boneIndices.clear();
     Changed();
 }
 

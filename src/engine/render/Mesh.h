@@ -46,7 +46,8 @@ public:
     /// Removes all geometry.
     void Clear();
     /// Appends another mesh's triangles, each vertex transformed by `transform` (normals by its
-    /// inverse transpose).
+    /// inverse transpose). When either mesh has bone indices the result has them, vertices without
+    /// one on bone 0.
     void Append(const Mesh& other, const Matrix4& transform = Matrix4(1.0f));
     /// Sets every vertex colour.
     void SetColor(const Color& color);
@@ -64,14 +65,31 @@ public:
     std::uint64_t Version() const { return version; }
 
     /// Replaces this mesh by all entries merged into one (sub-meshes merged, each entry's matrix
-    /// applied). Entries without a mesh are skipped.
+    /// applied). Entries without a mesh are skipped; the result has no bone indices.
     void Combine(const std::vector<CombineInstance>& entries);
+
+    /// Bone of each vertex, for a mesh drawn by a `SkinnedMeshRenderer` (each vertex follows the
+    /// one bone it names); empty for a plain mesh. `SetGeometry`, `Clear` and `Combine` drop them.
+    const std::vector<std::uint8_t>& BoneIndices() const { return boneIndices; }
+    bool HasBones() const { return !boneIndices.empty(); }
+    /// Sets the bone of every vertex; a list whose length is not the vertex count is refused
+    /// (logged, the mesh keeps none).
+    void SetBoneIndices(std::vector<std::uint8_t> bones);
+    /// Appends `other` like `Append`, every new vertex on `bone`; vertices already there without a
+    /// bone are put on bone 0.
+    void AppendToBone(const Mesh& other, const Matrix4& transform, std::uint8_t bone);
+    /// Box around each bone's vertices in mesh space, by bone index (up to the highest bone used);
+    /// a bone without vertices has negative extents. Empty for a plain mesh.
+    const std::vector<Bounds>& BoneBounds() const { return boneBounds; }
 
 private:
     void Changed();
+    void AppendVertices(const Mesh& other, const Matrix4& transform);
 
     std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices;
+    std::vector<std::uint8_t> boneIndices;
+    std::vector<Bounds> boneBounds;
     Bounds bounds;
     std::uint64_t version = 0;
 };

@@ -15,7 +15,8 @@ public:
     static constexpr int CELLS = 4;
 
     /// `mesh` with its vertices merged on a grid of `cells` cells across its largest side; an empty
-    /// mesh, or one too flat to cluster, comes back as it is.
+    /// mesh, or one too flat to cluster, comes back as it is. A mesh with bone indices is merged
+    /// bone by bone, each on a grid across its own part, and keeps its bones.
     static Mesh Simplify(const Mesh& mesh, int cells = CELLS);
 };
 

@@ -12,6 +12,8 @@ namespace engine {
 
 /// Draws a shared mesh with a material at its object's transform. Registered for drawing while
 /// active and enabled; `SetVisible(false)` hides it without disabling it.
+class SkinnedMeshRenderer;
+
 class MeshRenderer : public Component {
 public:
     /// A renderer with no mesh and the default material.
@@ -42,7 +44,9 @@ public:
     void SetBlobShadowRadius(float value) { blobShadowRadius = value < 0.0f ? 0.0f : value; }
 
     /// Box around the mesh in world space (cached, refreshed when the transform or mesh changes).
-    const Bounds& WorldBounds() const;
+    virtual const Bounds& WorldBounds() const;
+    /// This renderer as a skinned one, or nullptr for a plain renderer.
+    virtual const SkinnedMeshRenderer* AsSkinned() const { return nullptr; }
     /// The mesh's local-to-world matrix (the object's transform).
     const Matrix4& LocalToWorld() const;
 

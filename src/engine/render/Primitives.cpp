@@ -220,6 +220,61 @@ Mesh Primitives::RoundedBox(const Vector3& size, float radius, int segments, con
     return BoxMesh(size, std::clamp(radius, 0.0f, maxRadius), std::max(1, segments), color);
 }
 
+Mesh Primitives::ChamferBox(const Vector3& size, float radius, const Color& color) {
+    const Vector3 half = glm::max(size * 0.5f, Vector3(0.0f));
+    const float r = std::clamp(radius, 0.0f, std::min({half.x, half.y, half.z}));
+    const Vector3 inner = half - Vector3(r);
+    Builder b{{}, {}, color};
+    // The corners of each face's flat middle: by the face's axis and the signs of the box corner
+    // they sit nearest to.
+    std::uint32_t corner[3][2][2][2];
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 s(i & 1 ? 1.0f : -1.0f, i & 2 ? 1.0f : -1.0f, i & 4 ? 1.0f : -1.0f);
+            Vector3 p = s * inner;
+            p[axis] = s[axis] * half[axis];
+            Vector3 n(0.0f);
+            n[axis] = s[axis];
+            corner[axis][i & 1][(i >> 1) & 1][(i >> 2) & 1] = b.Add(p, n);
+        }
+    }
+    const auto at = [&](int axis, int x, int y, int z) { return corner[axis][x][y][z]; };
+    // Every piece is convex round the centre, so each triangle is turned to face away from it.
+    const auto outward = [&](std::uint32_t p, std::uint32_t q, std::uint32_t t) {
+        const Vector3& a = b.vertices[p].position;
+        const Vector3& c = b.vertices[q].position;
+        const Vector3& d = b.vertices[t].position;
+        if (glm::dot(glm::cross(c - a, d - a), a + c + d) < 0.0f) {
+            std::swap(q, t);
+        }
+        b.Triangle(p, q, t);
+    };
+    const auto quad = [&](std::uint32_t p, std::uint32_t q, std::uint32_t t, std::uint32_t u) {
+        outward(p, q, t);
+        outward(p, t, u);
+    };
+    for (int side = 0; side < 2; ++side) {
+        quad(at(0, side, 0, 0), at(0, side, 1, 0), at(0, side, 1, 1), at(0, side, 0, 1));
+        quad(at(1, 0, side, 0), at(1, 1, side, 0), at(1, 1, side, 1), at(1, 0, side, 1));
+        quad(at(2, 0, 0, side), at(2, 1, 0, side), at(2, 1, 1, side), at(2, 0, 1, side));
+    }
+    for (int p = 0; p < 2; ++p) {
+        for (int q = 0; q < 2; ++q) {
+            // The bevels along x, y and z: between the two faces that meet there.
+            quad(at(1, 0, p, q), at(1, 1, p, q), at(2, 1, p, q), at(2, 0, p, q));
+            quad(at(0, p, 0, q), at(0, p, 1, q), at(2, p, 1, q), at(2, p, 0, q));
+            quad(at(0, p, q, 0), at(0, p, q, 1), at(1, p, q, 1), at(1, p, q, 0));
+        }
+    }
+    for (int i = 0; i < 8; ++i) {
+        const int x = i & 1;
+        const int y = (i >> 1) & 1;
+        const int z = (i >> 2) & 1;
+        outward(at(0, x, y, z), at(1, x, y, z), at(2, x, y, z));
+    }
+    return b.Build();
+}
+
 Mesh Primitives::Sphere(float radius, int longitude, int latitude, const Color& color) {
     longitude = std::max(3, longitude);
     latitude = std::max(2, latitude);

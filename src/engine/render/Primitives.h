@@ -16,6 +16,10 @@ public:
     /// side) in `segments` steps per quarter turn.
     static Mesh RoundedBox(const Vector3& size, float radius, int segments = 2,
                            const Color& color = Color(1.0f));
+    /// Box of `size` whose edges are cut off by one flat bevel `radius` wide (clamped to half the
+    /// smallest side) and whose corners by one triangle: the cheapest rounded box, 44 triangles, for
+    /// shapes seen a few pixels across. Normals are the faces', so the bevels shade smoothly.
+    static Mesh ChamferBox(const Vector3& size, float radius, const Color& color = Color(1.0f));
     /// Sphere with smooth normals, `longitude` slices around y and `latitude` stacks from pole to pole.
     static Mesh Sphere(float radius, int longitude = 12, int latitude = 8, const Color& color = Color(1.0f));
     /// Capsule along y of full `height` (caps included, at least 2 * radius).

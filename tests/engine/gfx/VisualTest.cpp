@@ -1,12 +1,14 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/gfx/Image.h"
+#include "engine/gfx/Renderer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Primitives.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Screen.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "support/OffscreenGlTest.h"
 
@@ -170,6 +172,74 @@ TEST_F(VisualTest, LitPrimitivesParticlesAndTrailShowExpectedColours) {
         std::printf("visual scene: %.1f fps at %dx%d on %s\n", frames / seconds, Screen::Width(),
                     Screen::Height(), gfx->GetWindow()->RendererName().c_str());
     }
+}
+
+// A pass handed to the rasteriser in parts must draw exactly the picture of one drawn whole: depth,
+// outlines, shadows and blending carry over from part to part.
+TEST_F(VisualTest, ScenePassCutIntoPartsDrawsTheSamePicture) {
+    SpawnCameraGrassAndRedBox();
+    Spawn("sphere", Primitives::Sphere(0.6f, 16, 12), ColorFromHex(0x1e88e5), {1.4f, 0.6f, 5})
+        .SetBlobShadowRadius(0.7f);
+    Spawn("capsule", Primitives::Capsule(0.3f, 1.6f), ColorFromHex(0x8e24aa), {0.2f, 0.8f, 7.0f})
+        .GetMaterial()
+        .SetOutlineWidth(0.025f);
+    Spawn("glass", Primitives::RoundedBox({1.0f, 1.6f, 0.4f}, 0.1f, 2), Color(0.9f, 0.95f, 1.0f, 0.5f),
+          {-0.6f, 0.8f, 4.0f});
+    Spawn("cone", Primitives::Cone(0.6f, 1.6f, 12), ColorFromHex(0x2e7d32), {2.6f, 0.8f, 11});
+
+    Renderer& renderer = *gfx->GetRenderer();
+    ASSERT_EQ(renderer.FlushTriangles(), 0u) << "a hidden window's pass is not cut";
+    engine.RunFrames(2);
+    EXPECT_EQ(renderer.FlushCount(), 0);
+    const Image whole = gfx->CapturedFrame();
+
+    renderer.SetFlushTriangles(1);
+    engine.RunFrames(1);
+    EXPECT_GE(renderer.FlushCount(), 5);
+    const Image parts = gfx->CapturedFrame();
+    ASSERT_EQ(parts.pixels.size(), whole.pixels.size());
+    std::size_t different = 0;
+    for (std::size_t i = 0; i < parts.pixels.size(); ++i) {
+        different += parts.pixels[i] != whole.pixels[i] ? 1 : 0;
+    }
+    EXPECT_EQ(different, 0u);
+}
+
+// A body of two parts in one skinned mesh: each part is drawn where its own bone is, turned with it,
+// beside a plain mesh drawn in the same frame (the skinning switches off again for it).
+TEST_F(VisualTest, SkinnedPartsAreDrawnWhereTheirBonesAre) {
+    Camera& camera = SpawnCameraGrassAndRedBox();
+    auto mesh = std::make_shared<Mesh>();
+    mesh->AppendToBone(Primitives::Box(Vector3(0.6f), ColorFromHex(0x1e88e5)), Matrix4(1.0f), 0);
+    mesh->AppendToBone(Primitives::Box({1.4f, 0.3f, 0.3f}, ColorFromHex(0xfdd835)), Matrix4(1.0f), 1);
+    GameObject& body = GameObject::Create("body");
+    body.GetTransform().SetPosition({0.8f, 0.0f, 6.0f});
+    std::vector<GameObject*> bones;
+    for (const Vector3& at : {Vector3(0.0f, 0.4f, 0.0f), Vector3(0.0f, 1.2f, 0.0f)}) {
+        GameObject& bone = GameObject::Create("bone");
+        bone.GetTransform().SetParent(&body.GetTransform(), false);
+        bone.GetTransform().SetLocalPosition(at);
+        bones.push_back(&bone);
+    }
+    auto& skinned = body.AddComponent<SkinnedMeshRenderer>(mesh, std::make_shared<Material>(Color(1.0f)));
+    skinned.SetBones(bones);
+    skinned.GetMaterial().SetOutlineWidth(0.02f);
+    // The bar's bone flies up and to the side, stood on end.
+    bones[1]->GetTransform().SetPosition({2.2f, 1.6f, 6.0f});
+    bones[1]->GetTransform().SetEulerAngles({0.0f, 0.0f, 90.0f});
+    engine.RunFrames(2);
+
+    const Image& image = gfx->CapturedFrame();
+    const auto blueish = [](const Rgb& c) { return c.b > 120 && c.r < 90; };
+    const auto yellowish = [](const Rgb& c) { return c.r > 150 && c.g > 130 && c.b < 90; };
+    EXPECT_TRUE(blueish(PixelAt(image, camera.WorldToScreenPoint({0.8f, 0.4f, 5.7f}))));
+    // The bar stands where its bone went: up its length, not across where it rested.
+    EXPECT_TRUE(yellowish(PixelAt(image, camera.WorldToScreenPoint({2.2f, 2.1f, 5.85f}))));
+    EXPECT_TRUE(yellowish(PixelAt(image, camera.WorldToScreenPoint({2.2f, 1.1f, 5.85f}))));
+    EXPECT_FALSE(yellowish(PixelAt(image, camera.WorldToScreenPoint({0.2f, 1.2f, 5.85f}))));
+    const Rgb red = PixelAt(image, camera.WorldToScreenPoint({-1.4f, 0.6f, 4.4f}));
+    EXPECT_GT(red.r, 120);
+    EXPECT_LT(red.g, 90);
 }
 
 TEST_F(VisualTest, OverlayRunsAfterSceneAndScreenshotRequestWritesFile) {

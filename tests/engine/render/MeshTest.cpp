@@ -62,6 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
                           return Primitives::RoundedBox({1, 2, 3}, 0.2f, 3);
                       },
                       {1, 2, 3}},
+        PrimitiveCase{"ChamferBox",
+                      [] {
+                          return Primitives::ChamferBox({1, 2, 3}, 0.2f);
+                      },
+                      {1, 2, 3}},
         PrimitiveCase{"Sphere", [] { return Primitives::Sphere(0.5f, 12, 8); }, {1, 1, 1}},
         PrimitiveCase{"Capsule", [] { return Primitives::Capsule(0.25f, 1.5f, 12, 8); }, {0.5f, 1.5f, 0.5f}},
         PrimitiveCase{"Cylinder", [] { return Primitives::Cylinder(0.5f, 2.0f, 16); }, {1, 2, 1}},

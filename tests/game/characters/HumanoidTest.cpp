@@ -6,10 +6,11 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/render/MeshRenderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -51,22 +52,83 @@ protected:
 
 TEST_F(HumanoidTest, RigHasElevenSeparateBodyPartsAttachPointsAndHumanHeight) {
     GameObject& rig = HumanoidRig::Build(RigPalette::Away());
-    float top = 0.0f;
-    float bottom = 10.0f;
+    SkinnedMeshRenderer* body = HumanoidRig::BodyRenderer(rig);
+    ASSERT_NE(body, nullptr);
+    ASSERT_EQ(body->Bones().size(), std::size_t(HumanoidRig::BONE_COUNT));
     for (int i = 0; i < HumanoidRig::BONE_COUNT; ++i) {
         Transform* bone = HumanoidRig::FindBone(rig, static_cast<HumanoidBone>(i));
         ASSERT_NE(bone, nullptr) << HumanoidRig::BoneName(static_cast<HumanoidBone>(i));
-        auto* renderer = bone->Owner().GetComponent<MeshRenderer>();
-        ASSERT_NE(renderer, nullptr);
-        top = std::max(top, renderer->WorldBounds().Max().y);
-        bottom = std::min(bottom, renderer->WorldBounds().Min().y);
+        EXPECT_EQ(body->Bones()[static_cast<std::size_t>(i)].Get(), &bone->Owner());
+        EXPECT_GT(body->BoneWorldBounds(static_cast<std::size_t>(i)).extents.y, 0.03f);
     }
-    EXPECT_NEAR(top, 1.8f, 0.05f);
-    EXPECT_NEAR(bottom, 0.0f, 0.02f);
+    EXPECT_NEAR(body->WorldBounds().Max().y, 1.8f, 0.05f);
+    EXPECT_NEAR(body->WorldBounds().Min().y, 0.0f, 0.02f);
     EXPECT_TRUE(HumanoidRig::FindAttachPoint(rig, HumanoidRig::HAT_POINT)
                     ->IsChildOf(HumanoidRig::FindBone(rig, HumanoidBone::Head)));
     EXPECT_TRUE(HumanoidRig::FindAttachPoint(rig, HumanoidRig::FLOAT_RING_POINT)
                     ->IsChildOf(HumanoidRig::FindBone(rig, HumanoidBone::Pelvis)));
+
+    // A part that moves on its own (a ragdoll's flying head) carries its box and the body's with it.
+    Transform& head = *HumanoidRig::FindBone(rig, HumanoidBone::Head);
+    head.SetPosition(head.Position() + Vector3(0.0f, 2.0f, 0.0f));
+    EXPECT_NEAR(body->WorldBounds().Max().y, 3.8f, 0.05f);
+    EXPECT_NEAR(body->BoneWorldBounds(std::size_t(HumanoidBone::Head)).Min().y, 3.495f, 0.01f);
+}
+
+TEST_F(HumanoidTest, EveryDetailLevelHasTheSamePartsOnTheSameBonesWithFewerTriangles) {
+    GameObject& rig = HumanoidRig::Build(RigPalette::Home());
+    SkinnedMeshRenderer* body = HumanoidRig::BodyRenderer(rig);
+    ASSERT_NE(body, nullptr);
+    const Mesh& full = *body->SharedMesh();
+    ASSERT_EQ(body->DetailLevels().size(), std::size_t(HumanoidRig::DETAIL_LEVELS - 1));
+    const Mesh* finer = &full;
+    float finerPixels = 1e9f;
+    for (const SkinnedMeshRenderer::DetailLevel& level : body->DetailLevels()) {
+        SCOPED_TRACE(level.belowPixels);
+        ASSERT_NE(level.mesh, nullptr);
+        EXPECT_LT(level.belowPixels, finerPixels);
+        EXPECT_LT(level.mesh->TriangleCount(), finer->TriangleCount());
+        ASSERT_EQ(level.mesh->BoneBounds().size(), full.BoneBounds().size());
+        for (std::size_t b = 0; b < full.BoneBounds().size(); ++b) {
+            // Coarser round shapes lie a little inside the fine ones, never somewhere else: about a
+            // pixel at most at the largest the level is drawn (a body spans about 1.95 m standing).
+            const float pixel = 1.1f * 1.95f / level.belowPixels;
+            const Bounds& want = full.BoneBounds()[b];
+            const Bounds& got = level.mesh->BoneBounds()[b];
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_NEAR(got.Min()[axis], want.Min()[axis], pixel)
+                    << HumanoidRig::BoneName(HumanoidBone(b));
+                EXPECT_NEAR(got.Max()[axis], want.Max()[axis], pixel)
+                    << HumanoidRig::BoneName(HumanoidBone(b));
+            }
+        }
+        EXPECT_EQ(body->MeshForSpan(level.belowPixels - 1.0f), level.mesh.get());
+        finer = level.mesh.get();
+        finerPixels = level.belowPixels;
+    }
+    EXPECT_EQ(body->MeshForSpan(2000.0f), &full);
+}
+
+TEST_F(HumanoidTest, BodiesInTheSameColoursShareMeshesAndARecolourTakesTheOtherColours) {
+    GameObject& first = HumanoidRig::Build(RigPalette::Away());
+    GameObject& second = HumanoidRig::Build(RigPalette::Away());
+    SkinnedMeshRenderer& a = *HumanoidRig::BodyRenderer(first);
+    SkinnedMeshRenderer& b = *HumanoidRig::BodyRenderer(second);
+    EXPECT_EQ(a.SharedMesh(), b.SharedMesh());
+    const Color away = RigPalette::Away().shirt;
+    const auto wears = [](const Mesh& mesh, const Color& colour) {
+        return std::any_of(mesh.Vertices().begin(), mesh.Vertices().end(),
+                           [&](const Vertex& v) { return glm::length(v.color - colour) < 1e-3f; });
+    };
+    EXPECT_TRUE(wears(*a.SharedMesh(), away));
+    HumanoidRig::ApplyPalette(second, RigPalette::Home());
+    EXPECT_NE(a.SharedMesh(), b.SharedMesh());
+    EXPECT_TRUE(wears(*a.SharedMesh(), away));
+    EXPECT_FALSE(wears(*b.SharedMesh(), away));
+    for (const SkinnedMeshRenderer::DetailLevel& level : b.DetailLevels()) {
+        EXPECT_TRUE(wears(*level.mesh, RigPalette::Home().shirt));
+        EXPECT_FALSE(wears(*level.mesh, away));
+    }
 }
 
 TEST_F(HumanoidTest, KickCallsHitWithTheRightFootForwardAndLowThenRunEnded) {
