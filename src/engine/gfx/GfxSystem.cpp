@@ -211,10 +211,9 @@ void GfxSystem::DrawScene(int width, int height, bool covered) {
         if (!direct) {
             BindSceneTarget(sw, sh, samples);
         }
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(0, 0, 1, 1);
-        renderer->Render(drawList, RenderSettings::Current(), direct ? vw : sw, direct ? vh : sh);
-        glDisable(GL_SCISSOR_TEST);
+        // The renderer sets its own viewport and scissor to the size it is given, so the pixel is
+        // the size: every draw is still issued and set up, but rasterises one pixel at most.
+        renderer->Render(drawList, RenderSettings::Current(), 1, 1);
         glBindFramebuffer(GL_FRAMEBUFFER, outputFramebuffer);
         glViewport(0, 0, width, height);
         return;
