@@ -42,6 +42,12 @@ int Spread(const gfx::Image& image, const Vector3& world, int radius) {
     const Vector3 screen = Camera::Main()->WorldToScreenPoint(world);
     const int cx = int(screen.x);
     const int cy = image.height - 1 - int(screen.y);
+    if (cx < radius || cy < radius || cx + radius >= image.width || cy + radius >= image.height) {
+        ADD_FAILURE() << "(" << world.x << ", " << world.y << ", " << world.z << ") is drawn at (" << cx
+                      << ", " << cy << "), too near the edge of the " << image.width << "x" << image.height
+                      << " picture";
+        return 0;
+    }
     int spread = 0;
     for (int c = 0; c < 3; ++c) {
         int low = 255;
@@ -96,7 +102,7 @@ TEST(AppLevelTest, AFieldLevelShowsItsCombinedGroundAndTheCrowdInTheStands) {
     EXPECT_GT(grass.g, grass.r + 30);
     EXPECT_GT(grass.g, grass.b + 30);
     EXPECT_LT(Spread(image, {-2.0f, 0.0f, 40.0f}, 6), 60);
-    EXPECT_LT(Spread(image, {0.0f, 12.0f, 60.0f}, 6), 60) << "sky";
+    EXPECT_LT(Spread(image, {0.0f, 6.0f, 60.0f}, 6), 60) << "sky";
     // The crowd along the left side of the last stage.
     EXPECT_GT(Spread(image, {-10.5f, 1.4f, 80.0f}, 4), 150);
     EXPECT_LE(gfx.GetRenderer()->DrawCount(), 60);

@@ -209,18 +209,17 @@ TEST_F(LevelInstantiationTest, StagesLieEndToEndOnOneGroundThatEndsWithTheClosin
     EXPECT_NEAR(box.Min().y, 0.01f - LevelInstantiation::GROUND_COLLIDER_DEPTH, 1e-4f);
 
     // The next level starts again at 0, and the one collider is fitted to its ground alone.
-    std::vector<Stage*> old;
-    for (const engine::Ref<Stage>& stage : level->Stages()) {
-        old.push_back(stage.Get());
-    }
+    // Handles taken while the stages live; a handle made from a pointer after its object has gone
+    // would read freed memory.
+    const std::vector<engine::Ref<Stage>> old = level->Stages();
     level->ResetGenerator();
     EXPECT_FALSE(level->GroundRenderer()->SharedMesh());
     EXPECT_EQ(level->StageCount(), 0u);
     level->InstantiateLevel({P("Stages/T/Field20")});
     level->CreateGroundMesh();
     engine.RunFrames(1);
-    for (Stage* stage : old) {
-        EXPECT_FALSE(engine::Ref<Stage>(stage).IsValid());
+    for (const engine::Ref<Stage>& stage : old) {
+        EXPECT_FALSE(stage.IsValid());
     }
     EXPECT_EQ(StageZ(), (std::vector<float>{0}));
     EXPECT_EQ(generatorObject->GetComponents<engine::BoxCollider>().size(), 1u);
@@ -347,14 +346,11 @@ TEST_F(LevelInstantiationTest, StandsStandOnlyBesideFieldStagesWithTheLastStageS
     };
     EXPECT_EQ(crowd(*first), crowd(*second));
     EXPECT_NE(crowd(*first), crowd(*level->Tribunes()[2]->GetComponent<Tribune>()));
-    std::vector<GameObject*> stands;
-    for (const engine::Ref<GameObject>& stand : level->Tribunes()) {
-        stands.push_back(stand.Get());
-    }
+    const std::vector<engine::Ref<GameObject>> stands = level->Tribunes();
     level->ResetGenerator();
     engine.RunFrames(1);
-    for (GameObject* stand : stands) {
-        EXPECT_FALSE(engine::Ref<GameObject>(stand).IsValid());
+    for (const engine::Ref<GameObject>& stand : stands) {
+        EXPECT_FALSE(stand.IsValid());
     }
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
@@ -382,7 +378,7 @@ TEST_F(LevelInstantiationTest, ContinueRebuildsTheStageInPlaceWithTheKeyOnlyWhen
             level->Stages()[1]->CurrentGameKey()->OnGameKeyCollected.Raise();
             ASSERT_EQ(level->Stages()[1]->CurrentGameKey(), nullptr);
         }
-        Stage* old = level->Stages()[1].Get();
+        const engine::Ref<Stage> old = level->Stages()[1];
         const std::shared_ptr<engine::Mesh> ground = level->GroundRenderer()->SharedMesh();
         std::vector<Stage*> reset;
         engine::Connection listening =
@@ -393,7 +389,7 @@ TEST_F(LevelInstantiationTest, ContinueRebuildsTheStageInPlaceWithTheKeyOnlyWhen
         ASSERT_EQ(reset.size(), 1u);
         Stage* rebuilt = reset.front();
         EXPECT_EQ(level->Stages()[1].Get(), rebuilt);
-        EXPECT_FALSE(engine::Ref<Stage>(old).IsValid());
+        EXPECT_FALSE(old.IsValid());
         EXPECT_EQ(rebuilt->GetTransform().Position(), Vector3(0, 0, 20));
         EXPECT_EQ(rebuilt->GetTransform().Parent(), &generatorObject->GetTransform());
         EXPECT_FALSE(rebuilt->planeMesh->GetGameObject().ActiveSelf());
