@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <random>
@@ -79,7 +80,7 @@ public:
             Add(steps,
                 Place(centre,
                       glm::abs(along) * length + glm::abs(outward) * ROW_DEPTH + Vector3(0.0f, top, 0.0f)),
-                concrete);
+                concrete, outward);
             for (float d = 0.4f; d < length - 0.3f; d += SEAT_SPACING) {
                 if (unit(rng) >= fill) {
                     continue;
@@ -88,11 +89,12 @@ public:
                 const Color skin = skins[rng() % skins.size()];
                 const float jitter = (unit(rng) * 2.0f - 1.0f) * SEAT_JITTER;
                 const Vector3 seat = base + along * (d + jitter) + outward * (ROW_DEPTH * 0.5f);
-                Add(crowd, Place(seat + Vector3(0.0f, top + BODY_SIZE.y * 0.5f, 0.0f), BODY_SIZE), shirt);
+                Add(crowd, Place(seat + Vector3(0.0f, top + BODY_SIZE.y * 0.5f, 0.0f), BODY_SIZE), shirt,
+                    outward);
                 Add(crowd,
                     Place(seat + Vector3(0.0f, top + BODY_SIZE.y + HEAD_SIZE.y * 0.5f + 0.02f, 0.0f),
                           HEAD_SIZE),
-                    skin);
+                    skin, outward);
                 ++count;
             }
         }
@@ -118,15 +120,30 @@ private:
     };
 
     // Blocks are gathered as plain lists and made a mesh once: a mesh refreshes its bounds on every edit.
-    static void Add(Geometry& into, const Matrix4& place, const Color& color) {
+    // A block's bottom rests on the step or the ground below it and its back faces away from the
+    // pitch, where no camera goes: those two faces are left out, a third of a stand's triangles.
+    static void Add(Geometry& into, const Matrix4& place, const Color& color, const Vector3& outward) {
         static const Mesh unit = engine::Primitives::Box(Vector3(1.0f));
-        const auto base = static_cast<std::uint32_t>(into.vertices.size());
-        for (const engine::Vertex& v : unit.Vertices()) {
-            // A block is only scaled and moved, so its face normals keep their direction.
-            into.vertices.push_back({Vector3(place * engine::Vector4(v.position, 1.0f)), v.normal, color});
-        }
-        for (std::uint32_t i : unit.Indices()) {
-            into.indices.push_back(base + i);
+        const std::vector<engine::Vertex>& corners = unit.Vertices();
+        const std::vector<std::uint32_t>& indices = unit.Indices();
+        // Corners are taken as the kept faces first use them, so the left-out faces cost nothing.
+        std::vector<std::uint32_t> taken(corners.size(), UINT32_MAX);
+        for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
+            const Vector3& normal = corners[indices[t]].normal;
+            if (normal.y < -0.9f || glm::dot(normal, outward) > 0.9f) {
+                continue;
+            }
+            for (std::size_t k = 0; k < 3; ++k) {
+                const std::uint32_t i = indices[t + k];
+                if (taken[i] == UINT32_MAX) {
+                    taken[i] = static_cast<std::uint32_t>(into.vertices.size());
+                    const engine::Vertex& v = corners[i];
+                    // A block is only scaled and moved, so its face normals keep their direction.
+                    into.vertices.push_back(
+                        {Vector3(place * engine::Vector4(v.position, 1.0f)), v.normal, color});
+                }
+                into.indices.push_back(taken[i]);
+            }
         }
     }
 
