@@ -14,6 +14,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <cmath>
 
 namespace platform {
@@ -57,6 +58,7 @@ public:
     void SetPosition(BannerPosition value) { position = value; }
 
     void Fit() {
+        fitted = View();
         // The banner's canvas is scaled by the column's width, so the strip and its label keep a phone
         // banner's proportions whatever the window's shape.
         const float column = float(engine::Screen::ViewWidth());
@@ -78,10 +80,24 @@ public:
     }
 
 protected:
-    void LateUpdate() override { Fit(); }
+    // Laid out again only when the window or its column has changed: a still banner leaves its
+    // canvas untouched.
+    void LateUpdate() override {
+        if (View() != fitted) {
+            Fit();
+        }
+    }
 
 private:
+    using ViewKey = std::array<int, 5>;
+
+    static ViewKey View() {
+        return {engine::Screen::Width(), engine::Screen::ViewX(), engine::Screen::ViewY(),
+                engine::Screen::ViewWidth(), engine::Screen::ViewHeight()};
+    }
+
     BannerPosition position = BannerPosition::Bottom;
+    ViewKey fitted{};
 };
 
 }
