@@ -44,7 +44,7 @@ void BM_FieldLevelPass(benchmark::State& state) {
     engine::gfx::GfxSystem& gfx = *game.gfx;
     platform::MemoryKeyValueStore& store = game.store;
     store.SetInt(LevelManager::LAST_COMPLETED_LEVEL, 12);
-    engine::Random::InitState(8);
+    engine::Random::InitState(25);
     std::size_t defenders = 0;
     engine::Connection counted = LevelManager::OnLevelCreated.Subscribe(
         [&defenders](const std::vector<engine::Ref<Stage>>& stages, int, bool) {

@@ -1,7 +1,7 @@
 #include "ads/GameKeyChest.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
+#include "engine/core/RandomStream.h"
 #include "platform/IKeyValueStore.h"
 #include "platform/KeyValueTransaction.h"
 #include "platform/PlatformServices.h"
@@ -17,6 +17,10 @@
 namespace Ui {
 
 namespace {
+
+// Prizes draw from a sequence of their own: taking or declining an offer moves no other draw of a
+// seeded run (the level's play, the bot), and nothing else moves the prizes.
+engine::RandomStream prizeRandom("key chest");
 
 using Integration::CustomParameter;
 using Keys = Integration::AnalyticsKeys;
@@ -69,9 +73,9 @@ void GameKeyChest::GenerateRewards() {
         }
     }
     if (!candidates.empty()) {
-        const Shop::TamroShopGood& pick = *candidates[static_cast<std::size_t>(
-            engine::Random::Range(0, static_cast<int>(candidates.size())))];
-        const float r = engine::Random::Value();
+        const Shop::TamroShopGood& pick =
+            *candidates[static_cast<std::size_t>(prizeRandom.Range(0, static_cast<int>(candidates.size())))];
+        const float r = prizeRandom.Value();
         std::shared_ptr<Shop::IShopItem> item = ShopItemOf(shop, pick._inventoryId);
         if (!item) {
             engine::Log::Error(
@@ -94,7 +98,7 @@ std::vector<std::optional<RewardInfo>> GameKeyChest::Deal() const {
         if (closed.empty()) {
             break;
         }
-        const auto at = static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(closed.size())));
+        const auto at = static_cast<std::size_t>(prizeRandom.Range(0, static_cast<int>(closed.size())));
         shown[static_cast<std::size_t>(closed[at])] = prize;
         closed.erase(closed.begin() + static_cast<std::ptrdiff_t>(at));
     }
@@ -106,7 +110,7 @@ std::optional<RewardInfo> GameKeyChest::Open(int chest) {
     if (keysCount <= 0 || active == activeButtons.end() || allRewards.empty()) {
         return std::nullopt;
     }
-    auto pick = allRewards.begin() + engine::Random::Range(0, static_cast<int>(allRewards.size()));
+    auto pick = allRewards.begin() + prizeRandom.Range(0, static_cast<int>(allRewards.size()));
     if (keysCount == 1 && IsFirstKeyReward()) {
         const auto skin =
             std::find_if(allRewards.begin(), allRewards.end(), [](const RewardInfo& r) { return r.isHuman; });

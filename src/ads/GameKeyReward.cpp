@@ -1,11 +1,19 @@
 #include "ads/GameKeyReward.h"
 
-#include "engine/core/Random.h"
+#include "engine/core/RandomStream.h"
 
 #include <cmath>
 #include <fmt/format.h>
 
 namespace Ui {
+
+namespace {
+
+// Prizes draw from a sequence of their own: taking or declining an offer moves no other draw of a
+// seeded run (the level's play, the bot), and nothing else moves the prizes.
+engine::RandomStream prizeRandom("key chest coins");
+
+}
 
 int GameKeyReward::CoinSteps() const {
     if (!(step > 0.0f)) {
@@ -20,7 +28,7 @@ int GameKeyReward::CoinPrize(int k) const {
 }
 
 int GameKeyReward::RandomCoinPrize() const {
-    return CoinPrize(engine::Random::RangeInclusive(0, CoinSteps()));
+    return CoinPrize(prizeRandom.RangeInclusive(0, CoinSteps()));
 }
 
 bool GameKeyReward::Check(const std::string& source, std::vector<std::string>& errors) const {

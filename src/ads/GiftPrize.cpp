@@ -1,12 +1,20 @@
 #include "ads/GiftPrize.h"
 
-#include "engine/core/Random.h"
+#include "engine/core/RandomStream.h"
 #include "shop/IShop.h"
 #include "shop/TamroShopGoods.h"
 
 #include <fmt/format.h>
 
 namespace Ui {
+
+namespace {
+
+// Prizes draw from a sequence of their own: taking or declining an offer moves no other draw of a
+// seeded run (the level's play, the bot), and nothing else moves the prizes.
+engine::RandomStream prizeRandom("gift prize");
+
+}
 
 bool GiftPrize::Settings::Check(const std::string& source, std::vector<std::string>& errors) const {
     const std::size_t before = errors.size();
@@ -56,14 +64,14 @@ RewardInfo GiftPrize::Roll() const {
     }
     std::shared_ptr<Shop::IShopItem> skin;
     if (!candidates.empty()) {
-        skin = candidates[static_cast<std::size_t>(
-            engine::Random::Range(0, static_cast<int>(candidates.size())))];
+        skin =
+            candidates[static_cast<std::size_t>(prizeRandom.Range(0, static_cast<int>(candidates.size())))];
     }
-    const float r = engine::Random::Value();
+    const float r = prizeRandom.Value();
     if (r < settings.humanPrizeChance && skin) {
         return RewardInfo{true, std::move(skin), 0};
     }
-    return RewardInfo{false, nullptr, CoinPrize(engine::Random::RangeInclusive(0, CoinSteps()))};
+    return RewardInfo{false, nullptr, CoinPrize(prizeRandom.RangeInclusive(0, CoinSteps()))};
 }
 
 }

@@ -1,6 +1,6 @@
 #include "bot/SwipeGesture.h"
 
-#include "engine/core/Random.h"
+#include "bot/BotRandom.h"
 
 #include <algorithm>
 
@@ -8,10 +8,10 @@ SwipeGesture::Timing SwipeGesture::Timing::Draw(BotSkill skill) {
     const BotSkillProfile& profile = BotSkillProfile::Of(skill);
     Timing timing;
     timing.reactionFrames =
-        engine::Random::RangeInclusive(profile.reactionFramesMin, profile.reactionFramesMax);
+        BotRandom::Stream().RangeInclusive(profile.reactionFramesMin, profile.reactionFramesMax);
     timing.holdFrames = profile.holdFrames;
     timing.dragFrames =
-        std::max(1, engine::Random::RangeInclusive(profile.dragFramesMin, profile.dragFramesMax));
+        std::max(1, BotRandom::Stream().RangeInclusive(profile.dragFramesMin, profile.dragFramesMax));
     return timing;
 }
 

@@ -2,10 +2,10 @@
 
 #include "ball/BallPhysics.h"
 #include "ball/BezieControll.h"
+#include "bot/BotRandom.h"
 #include "characters/CircularMovement.h"
 #include "characters/MovingObstacle.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -97,10 +97,10 @@ float ClearanceAt(const std::vector<SwipeSolver::MovingBody>& bodies, const engi
     return best;
 }
 
-// A standard normal draw from the engine's generator (Box-Muller), so a seeded run repeats.
+// A standard normal draw from the bot's sequence (Box-Muller), so a seeded run repeats.
 float Gaussian() {
-    const float u1 = std::max(engine::Random::Value(), 1e-7f);
-    const float u2 = engine::Random::Value();
+    const float u1 = std::max(BotRandom::Stream().Value(), 1e-7f);
+    const float u2 = BotRandom::Stream().Value();
     return std::sqrt(-2.0f * std::log(u1)) * std::cos(2.0f * std::numbers::pi_v<float> * u2);
 }
 

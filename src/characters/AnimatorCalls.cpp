@@ -3,18 +3,18 @@
 #include "engine/anim/AnimationEventRelay.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
+#include "engine/core/RandomStream.h"
 #include "engine/core/Tweens.h"
 
 #include <utility>
 
 void AnimatorCalls::IdleThenDance(engine::Component& owner, engine::Animator& now, float delay,
-                                  std::function<engine::Animator*()> animator) {
+                                  engine::RandomStream& random, std::function<engine::Animator*()> animator) {
     now.SetTrigger(IDLE);
     now.SetSpeed(1.0f);
-    engine::Tweens::DelayedCall(delay, [animator = std::move(animator)] {
+    engine::Tweens::DelayedCall(delay, [&random, animator = std::move(animator)] {
         if (engine::Animator* later = animator()) {
-            later->SetFloat(DANCE_CHANCE, engine::Random::Value());
+            later->SetFloat(DANCE_CHANCE, random.Value());
             later->SetTrigger(DANCE);
         }
     }).SetId(owner);

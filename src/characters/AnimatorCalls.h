@@ -6,6 +6,7 @@
 namespace engine {
 class Animator;
 class Component;
+class RandomStream;
 }
 
 /// Steps the characters' animation components share.
@@ -20,10 +21,11 @@ public:
 
     /// The idle-and-dance sequence: trigger "Idle" and playback speed 1 now, then, after `delay`
     /// seconds of game time (a delayed call identified by `owner`, so it dies with it), "DanceChance" =
-    /// a uniform random number in [0, 1] and trigger "Dance" on whatever animator `owner` then steers
-    /// through `animator` (nothing when it answers nullptr).
+    /// a uniform number in [0, 1] drawn from `random` (which must outlive the call) and trigger
+    /// "Dance" on whatever animator `owner` then steers through `animator` (nothing when it answers
+    /// nullptr).
     static void IdleThenDance(engine::Component& owner, engine::Animator& now, float delay,
-                              std::function<engine::Animator*()> animator);
+                              engine::RandomStream& random, std::function<engine::Animator*()> animator);
     /// Switches `animator` on or off (nothing without one).
     static void Switch(engine::Animator* animator, bool on);
     /// Runs `handler` for the clip event `function` of `animator`'s clips, through an event relay on

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FieldReader.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RandomStream.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Tweens.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -16,6 +17,10 @@
 #include <cmath>
 
 namespace {
+
+// A standing defender's dances draw from a sequence of their own: they go on while screens are up,
+// so how long one stays moves no other draw of a seeded run.
+engine::RandomStream danceRandom("defender dance");
 
 bool IsZero(float v) {
     return engine::Approximately(v, 0.0f);
@@ -90,7 +95,8 @@ void EnemyAnimation::OnDanceEnded() {
     if (!a) {
         return;
     }
-    AnimatorCalls::IdleThenDance(*this, *a, timeForDanceAnimation, [this] { return animator.Get(); });
+    AnimatorCalls::IdleThenDance(*this, *a, timeForDanceAnimation, danceRandom,
+                                 [this] { return animator.Get(); });
 }
 
 void EnemyAnimation::DanceCheck() {

@@ -6,7 +6,16 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/FieldReader.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/RandomStream.h"
 #include "engine/core/Tweens.h"
+
+namespace {
+
+// The shop's preview dances from a sequence of its own, so a visit to the shop moves no draw of a
+// seeded run's play.
+engine::RandomStream danceRandom("shop preview dance");
+
+}
 
 void RandomDanceAnimation::PlayDace() {
     // The skin's animated body sits below the skin's root, where this component is placed.
@@ -34,7 +43,8 @@ void RandomDanceAnimation::OnDanceEnded() {
     if (!isDancePlayed || !a) {
         return;
     }
-    AnimatorCalls::IdleThenDance(*this, *a, timeForDanceAnimation, [this] { return animator.Get(); });
+    AnimatorCalls::IdleThenDance(*this, *a, timeForDanceAnimation, danceRandom,
+                                 [this] { return animator.Get(); });
 }
 
 void RandomDanceAnimation::OnDestroy() {

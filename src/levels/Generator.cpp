@@ -1,7 +1,6 @@
 #include "levels/Generator.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
 #include "levels/ILevelInstantiation.h"
 #include "platform/IKeyValueStore.h"
 #include "platform/PlatformServices.h"
@@ -32,8 +31,8 @@ const char* ComplexityName(StageComplexityType type) {
 
 }
 
-StageComplexityType Generator::GenerationStageInfo::GetLevelTypeByWeight() const {
-    const int r = engine::Random::Range(0, easyStageWeight + mediumStageWeight + hardStageWeight);
+StageComplexityType Generator::GenerationStageInfo::GetLevelTypeByWeight(engine::RandomStream& random) const {
+    const int r = random.Range(0, easyStageWeight + mediumStageWeight + hardStageWeight);
     if (r <= easyStageWeight) {
         return StageComplexityType::Easy;
     }
@@ -134,6 +133,7 @@ std::vector<std::string> Generator::GenerateLevel(int levelNumber, int lastCompl
         engine::Log::Error("Generator: no valid configuration, level {} has no stages", levelNumber);
         return {};
     }
+    engine::RandomStream random = LevelRandom(levelNumber);
     std::vector<std::string> paths;
     StageType levelType = StageType::Field;
     if (levelNumber >= 0 && levelNumber < static_cast<int>(config->pregeneratedStages.size())) {
@@ -155,7 +155,7 @@ std::vector<std::string> Generator::GenerateLevel(int levelNumber, int lastCompl
         const GenerationLevelInfo& info = config->generationLevelInfos[static_cast<std::size_t>(listNumber)];
         std::optional<std::vector<std::string>> saved =
             SavedLevel(levelNumber, info.generationLevelInfos.size());
-        paths = saved ? std::move(*saved) : DrawLevel(info, levelNumber);
+        paths = saved ? std::move(*saved) : DrawLevel(info, levelNumber, random);
         levelType = GetStageTypeForInfinityLevels(info, levelNumber);
     }
 
@@ -181,8 +181,12 @@ std::vector<std::string> Generator::GenerateLevel(int levelNumber, int lastCompl
         return paths;
     }
     isBonus = true;
-    const int index = engine::Random::Range(0, static_cast<int>(bonus->paths.size()));
+    const int index = random.Range(0, static_cast<int>(bonus->paths.size()));
     return {bonus->paths[static_cast<std::size_t>(index)]};
+}
+
+engine::RandomStream Generator::LevelRandom(int levelNumber) {
+    return engine::RandomStream("level stages", levelNumber);
 }
 
 int Generator::GetGenerateListNumber(int levelNumber) const {
@@ -236,8 +240,10 @@ void Generator::TryGenerateGameKey(int levelNumber) {
     if (candidates.empty()) {
         return;
     }
-    // The draw is made even when the stored index wins, so the random sequence does not depend on it.
-    int index = engine::Random::Range(0, static_cast<int>(candidates.size()));
+    // The key's stage has a sequence of its own per level, apart from the stages', so a level built
+    // again after a loss draws the same stage even where the stored index is lost.
+    engine::RandomStream random("level key", levelNumber);
+    int index = random.Range(0, static_cast<int>(candidates.size()));
     if (levelNumber == LastLevelNumberWithKey()) {
         const int stored = LastStageNumberWithKey();
         if (stored >= 0 && stored < static_cast<int>(candidates.size())) {
@@ -371,11 +377,12 @@ std::optional<std::vector<std::string>> Generator::SavedLevel(int levelNumber, s
     return paths;
 }
 
-std::vector<std::string> Generator::DrawLevel(const GenerationLevelInfo& info, int levelNumber) const {
+std::vector<std::string> Generator::DrawLevel(const GenerationLevelInfo& info, int levelNumber,
+                                              engine::RandomStream& random) const {
     std::vector<std::string> paths;
     const StageType type = GetStageTypeForInfinityLevels(info, levelNumber);
     for (const GenerationStageInfo& stageInfo : info.generationLevelInfos) {
-        const StageComplexityType complexity = stageInfo.GetLevelTypeByWeight();
+        const StageComplexityType complexity = stageInfo.GetLevelTypeByWeight(random);
         const std::vector<StagesPathsByType>& list =
             complexity == StageComplexityType::Easy     ? config->easyLevelsPaths
             : complexity == StageComplexityType::Medium ? config->mediumLevelsPaths
@@ -386,7 +393,7 @@ std::vector<std::string> Generator::DrawLevel(const GenerationLevelInfo& info, i
                                ComplexityName(complexity), StageTypeName(type), levelNumber);
             continue;
         }
-        const int index = engine::Random::Range(0, static_cast<int>(entry->paths.size()));
+        const int index = random.Range(0, static_cast<int>(entry->paths.size()));
         paths.push_back(entry->paths[static_cast<std::size_t>(index)]);
     }
     return paths;

@@ -6,6 +6,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/EventSink.h"
 #include "engine/core/Object.h"
+#include "engine/core/RandomStream.h"
 #include "engine/core/StaticEvent.h"
 #include "levels/StagesPathsByType.h"
 
@@ -52,8 +53,8 @@ public:
         int hardStageWeight = 0;
 
         /// Draws r in [0, E + M + H) (0 when the sum is 0): Easy when r <= E, else Medium when
-        /// r - E <= M, else Hard. One random draw.
-        StageComplexityType GetLevelTypeByWeight() const;
+        /// r - E <= M, else Hard. One draw from `random`.
+        StageComplexityType GetLevelTypeByWeight(engine::RandomStream& random) const;
     };
 
     /// One range of level numbers (fromNumber <= level number < toNumber) and how its levels are built.
@@ -148,9 +149,12 @@ public:
     /// The template paths of level `levelNumber`: a fixed level, the saved paths of a level built
     /// before, or a fresh draw; replaced by one bonus path (and `isBonus` set) when `canGenerateBonus`
     /// and the level's theme differs from `lastCompletedStageType`. Sets `NewStageType` and the
-    /// persisted `LastGeneratedStageType` to the level's theme.
+    /// persisted `LastGeneratedStageType` to the level's theme. The draws come from `LevelRandom`, so
+    /// a seed gives a level number the same stages whatever else the run drew before.
     std::vector<std::string> GenerateLevel(int levelNumber, int lastCompletedStageType, bool canGenerateBonus,
                                            bool& isBonus);
+    /// The random sequence of level `levelNumber`'s stages under the current seed (`Random::Seed`).
+    static engine::RandomStream LevelRandom(int levelNumber);
     /// Index of the first range holding `levelNumber`, else the last index (-1 with no ranges).
     int GetGenerateListNumber(int levelNumber) const;
     /// The saved path of stage `stageNumber` of level `levelNumber` with `success` true, or "" with
@@ -216,7 +220,8 @@ private:
     void Level_OnLevelComplete(bool isBonusLevel, int coinsCount);
     // The saved paths of every slot of the level when all are saved and known, else nullopt.
     std::optional<std::vector<std::string>> SavedLevel(int levelNumber, std::size_t slotCount) const;
-    std::vector<std::string> DrawLevel(const GenerationLevelInfo& info, int levelNumber) const;
+    std::vector<std::string> DrawLevel(const GenerationLevelInfo& info, int levelNumber,
+                                       engine::RandomStream& random) const;
     int ReadInt(const char* key, int defaultValue) const;
     int ReadStageType(const char* key) const;
     void WriteInt(const char* key, int value);

@@ -2,7 +2,7 @@
 
 #include "engine/core/DataReader.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
+#include "engine/core/RandomStream.h"
 #include "engine/core/Time.h"
 #include "platform/IAdMediation.h"
 #include "platform/IAudio.h"
@@ -18,6 +18,10 @@
 #include <utility>
 
 namespace {
+
+// Pitch variation draws from a sequence of its own: whether sound is on, or a popup sounded, moves
+// no other draw of a seeded run.
+engine::RandomStream pitchRandom("sound pitch");
 
 constexpr std::array<std::pair<SoundManager::Effect, std::string_view>, 16> EFFECT_NAMES{{
     {SoundManager::Effect::Kick, "kick"},
@@ -202,7 +206,7 @@ void SoundManager::Play(Effect effect, float volumeScale, float pitchScale) {
         return;
     }
     const float variation = entry->definition.pitchVariation;
-    const float pitch = pitchScale * (1.0f + engine::Random::Range(-variation, variation));
+    const float pitch = pitchScale * (1.0f + pitchRandom.Range(-variation, variation));
     audio->PlayEffect(entry->clip, std::clamp(settings.effectsVolume * volumeScale, 0.0f, 1.0f), pitch);
     effectEnd = std::max(effectEnd, engine::Time::UnscaledTime() + entry->clip.Seconds() / pitch);
 }

@@ -2,7 +2,7 @@
 
 #include "ball/BallPhysics.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
+#include "engine/core/RandomStream.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
@@ -17,6 +17,10 @@
 namespace Ui {
 
 namespace {
+
+// The words shown draw from a sequence of their own, so the captions move no other draw of a seeded
+// run (the bot, the next level's play).
+engine::RandomStream wordsRandom("announcer");
 
 std::vector<AnnouncerController::AnnouncerTemplate>
 Templates(const std::vector<std::vector<std::string>>& sets, const AnimationInfo& fade, float delayForHide) {
@@ -82,7 +86,7 @@ void AnnouncerController::FootballGoal_OnAnnouncerGoal() {
     if (list.empty() || !announcerTransform) {
         return;
     }
-    const AnnouncerTemplate& make = list[std::size_t(engine::Random::Range(0, int(list.size())))];
+    const AnnouncerTemplate& make = list[std::size_t(wordsRandom.Range(0, int(list.size())))];
     if (!make) {
         return;
     }

@@ -6,7 +6,7 @@
 #include "common/ServiceLocator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/core/Random.h"
+#include "engine/core/RandomStream.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Tweens.h"
 #include "engine/ui/Button.h"
@@ -47,6 +47,9 @@ using engine::ui::UiFactory;
 using Message = Integration::AnalyticsKeys::Message;
 
 namespace {
+
+// The video unlock's own sequence, so a visit to the shop moves no other draw of a seeded run.
+engine::RandomStream unlockRandom("shop video unlock");
 
 constexpr float PAGE_WIDTH = 1080.0f;
 constexpr float TILE_SIZE = 280.0f;
@@ -559,7 +562,7 @@ void ShopWindow::OnUnlockRandom() {
         return;
     }
     const std::shared_ptr<Shop::IShopItem> pick =
-        locked[static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(locked.size())))];
+        locked[static_cast<std::size_t>(unlockRandom.Range(0, static_cast<int>(locked.size())))];
     const std::string id = pick->InventoryId();
     _shop->Purchase(pick, UnlockedCallback(id, Message::CURRENCY_TYPE_ADS));
 }

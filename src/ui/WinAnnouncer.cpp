@@ -1,7 +1,7 @@
 #include "ui/WinAnnouncer.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Random.h"
+#include "engine/core/RandomStream.h"
 #include "engine/core/Tweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -13,6 +13,10 @@
 namespace Ui {
 
 namespace {
+
+// The words shown draw from a sequence of their own, so the captions move no other draw of a seeded
+// run (the bot, the next level's play).
+engine::RandomStream wordsRandom("win announcer");
 
 // The pop: from a little smaller than full size to a little bigger, then settled.
 constexpr float POP_FROM = 0.6f;
@@ -55,7 +59,7 @@ void WinAnnouncer::Show(bool) {
             .SetId(*this);
     }
     if (text && !texts.empty()) {
-        text->SetText(texts[std::size_t(engine::Random::Range(0, int(texts.size())))]);
+        text->SetText(texts[std::size_t(wordsRandom.Range(0, int(texts.size())))]);
     }
     GetTransform().SetLocalScale(engine::Vector3(POP_FROM));
     engine::Tweens::Scale(GetTransform(), 1.0f, fadeAnimationInfo.duration * 1.5f)

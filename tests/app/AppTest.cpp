@@ -219,6 +219,34 @@ TEST_F(Folders, StartLevelAndConsentAreStoredBeforeTheGameAndTheLevelIsNamed) {
     EXPECT_EQ(store.GetInt("GDPR_Accept"), 1);
 }
 
+TEST_F(Folders, TheConsentPopupDoesNotChangeTheLevelASeedBuilds) {
+    // Without the consent stored its popup opens (and sounds) before the first level is built.
+    const auto levelLine = [&](const std::string& seed, bool consent) {
+        std::vector<const char*> argv{"swerve", "--headless", "--frames", "5", "--level", "13", "--seed"};
+        argv.push_back(seed.c_str());
+        const std::string saveFlag = "--save-dir=" + root + "/save" + seed + (consent ? "c" : "");
+        argv.push_back(saveFlag.c_str());
+        if (consent) {
+            argv.push_back("--consent");
+        }
+        testing::internal::CaptureStderr();
+        engine::Log::SetConsole(true);
+        testing::internal::CaptureStdout();
+        const int status = App::Main(int(argv.size()), argv.data());
+        testing::internal::GetCapturedStdout();
+        const std::string log = testing::internal::GetCapturedStderr();
+        engine::Log::SetConsole(false);
+        EXPECT_EQ(status, 0);
+        const std::size_t at = log.find("Level 13: ");
+        return at == std::string::npos ? std::string() : log.substr(at, log.find('\n', at) - at);
+    };
+    for (const std::string seed : {"7", "8"}) {
+        const std::string given = levelLine(seed, true);
+        EXPECT_FALSE(given.empty()) << "seed " << seed;
+        EXPECT_EQ(levelLine(seed, false), given) << "seed " << seed;
+    }
+}
+
 TEST_F(Folders, SameSeedGivesTheSameRunAndAnotherSeedAnother) {
     auto state = [&](const std::string& seed) {
         auto [status, out] = Run({"--headless", "--sandbox", "--frames", "120", "--seed", seed});

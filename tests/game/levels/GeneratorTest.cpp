@@ -144,26 +144,24 @@ TEST(GeneratorRules, WeightDrawsCountDrawsAtMostTheWeight) {
     };
     for (const Case& c : {Case{0, 5, 5}, Case{3, 0, 2}, Case{2, 2, 0}, Case{0, 0, 0}, Case{1, 1, 1}}) {
         const int total = c.easy + c.medium + c.hard;
-        engine::Random::InitState(77);
-        std::vector<int> draws;
-        for (int i = 0; i < 200; ++i) {
-            draws.push_back(engine::Random::Range(0, total));
-        }
-        engine::Random::InitState(77);
+        engine::RandomStream reference("weights");
+        engine::RandomStream random("weights");
         const Generator::GenerationStageInfo info{c.easy, c.medium, c.hard};
-        for (int r : draws) {
+        for (int i = 0; i < 200; ++i) {
+            const int r = reference.Range(0, total);
             const StageComplexityType expected = r <= c.easy              ? StageComplexityType::Easy
                                                  : r - c.easy <= c.medium ? StageComplexityType::Medium
                                                                           : StageComplexityType::Hard;
-            ASSERT_EQ(info.GetLevelTypeByWeight(), expected)
+            ASSERT_EQ(info.GetLevelTypeByWeight(random), expected)
                 << "weights " << c.easy << "/" << c.medium << "/" << c.hard << " draw " << r;
         }
     }
     engine::Random::InitState(5);
+    engine::RandomStream random("split");
     const Generator::GenerationStageInfo split{0, 5, 5};
     int easy = 0;
     for (int i = 0; i < 2000; ++i) {
-        easy += split.GetLevelTypeByWeight() == StageComplexityType::Easy ? 1 : 0;
+        easy += split.GetLevelTypeByWeight(random) == StageComplexityType::Easy ? 1 : 0;
     }
     EXPECT_GT(easy, 100) << "a zero easy weight still gives Easy on a draw of 0";
     EXPECT_LT(easy, 300);
@@ -278,6 +276,51 @@ TEST_F(GeneratorTest, LevelBuiltAgainAfterALossHasTheSameTemplatesBonusAndKeySta
         EXPECT_EQ(g.NextLevelNumber(), level + 1) << "the pre-generated next level is kept";
         fake.keyStages.clear();
     }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(GeneratorTest, ASeedGivesALevelNumberTheSameStagesAndKeyWhateverWasDrawnBefore) {
+    Generator::Config config = TwoThemeConfig();
+    config.minLevelNumberForKeys = 0;
+    config.minGamesCountForKey = 0;
+    // Six slots of even weights: two runs that drew differently would hardly agree by chance.
+    config.generationLevelInfos[0].generationLevelInfos.assign(6, {1, 1, 1});
+    store.SetInt(Generator::LAST_LEVEL_WITH_GAME_KEY, -1);
+    struct Built {
+        std::vector<std::string> stages;
+        std::vector<int> key;
+        bool operator==(const Built&) const = default;
+    };
+    // Level 41 straight from a new store, after `before` draws elsewhere in the game (a popup's
+    // sound, a bot's swipe) and, when `after40`, after level 40 was played first.
+    const auto build = [&](std::uint64_t seed, int before, bool after40) {
+        store.DeleteAll();
+        fake.keyStages.clear();
+        engine::Random::InitState(seed);
+        for (int i = 0; i < before; ++i) {
+            engine::Random::Value();
+        }
+        Generator& g = Start(config);
+        bool isBonus = false;
+        if (after40) {
+            g.GenerateAndInstantiateLevel(40, isBonus);
+            levelComplete.Raise(isBonus, 0);
+            fake.keyStages.clear();
+        }
+        g.GenerateAndInstantiateLevel(41, isBonus);
+        return Built{fake.built, fake.keyStages};
+    };
+    bool seedsDiffer = false;
+    for (std::uint64_t seed : {7u, 8u, 9u}) {
+        const Built plain = build(seed, 0, false);
+        ASSERT_EQ(plain.stages.size(), 6u);
+        for (const auto& [before, after40] : {std::pair{1, false}, {3, false}, {0, true}, {5, true}}) {
+            EXPECT_EQ(build(seed, before, after40), plain)
+                << "seed " << seed << ", " << before << " draws before, after level 40: " << after40;
+        }
+        seedsDiffer = seedsDiffer || build(seed + 100, 0, false) != plain;
+    }
+    EXPECT_TRUE(seedsDiffer) << "another seed builds another level";
     EXPECT_TRUE(errors.empty());
 }
 
