@@ -240,8 +240,8 @@ void Generator::TryGenerateGameKey(int levelNumber) {
     if (candidates.empty()) {
         return;
     }
-    // The key's stage has a sequence of its own per level, apart from the stages', so a level built
-    // again after a loss draws the same stage even where the stored index is lost.
+    // Drawn from the level's own key sequence (even when the stored index wins), so under one seed a
+    // level's key lies on the same stage however the run got there, and the draw moves no other.
     engine::RandomStream random("level key", levelNumber);
     int index = random.Range(0, static_cast<int>(candidates.size()));
     if (levelNumber == LastLevelNumberWithKey()) {

@@ -71,6 +71,9 @@ TEST(RewardValues, ChestAndGiftCoinPrizesAreTheirStepsOnly) {
         giftPrizes.insert(prize.coinsCount);
     }
     EXPECT_EQ(giftPrizes, (std::set<int>{50, 75, 100}));
+    const float afterPrizes = engine::Random::Value();
+    engine::Random::InitState(7);
+    EXPECT_EQ(engine::Random::Value(), afterPrizes) << "prizes move no other draw of a seeded run";
     GiftPrize sure(h.shop, h.catalogue, GiftPrize::Settings{1.0f, 50, 100, 25});
     const Ui::RewardInfo skin = sure.Roll();
     ASSERT_TRUE(skin.isHuman);

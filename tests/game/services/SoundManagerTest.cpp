@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -214,6 +215,17 @@ TEST_F(SoundManagerTest, RepeatsVaryInPitchAndALongerSwipeKicksHarder) {
     ASSERT_EQ(audio.Effects().size(), 2u);
     EXPECT_GT(audio.Effects()[1].volume, audio.Effects()[0].volume + 0.1f);
     EXPECT_LT(audio.Effects()[1].pitch, audio.Effects()[0].pitch);
+}
+
+TEST_F(SoundManagerTest, ASoundsPitchMovesNoOtherDrawOfASeededRun) {
+    // Whether sound is on, or a popup sounded before the level was built, must not change the run.
+    engine::Random::InitState(8);
+    const float silent = engine::Random::Value();
+    engine::Random::InitState(8);
+    Kick();
+    Goal();
+    EXPECT_FALSE(audio.Effects().empty());
+    EXPECT_EQ(engine::Random::Value(), silent);
 }
 
 TEST_F(SoundManagerTest, TheCheerSwellsWithTheStageNumberAndWithEachGoalOfABonusLevel) {
