@@ -89,6 +89,7 @@ void Level::SetNewStages(const std::vector<engine::Ref<Stage>>& stages, bool isB
     isCameraReady = false;
     isPlayerOnBegin = false;
     gameStart = false;
+    isLevelLost = false;
     currentStageNumber = 0;
 
     Ball& newBall = Ball::Create(*ballSettings, currentStages.front()->BallPosition());
@@ -223,6 +224,13 @@ void Level::Stage_OnStageCompleted(Stage& stage) {
         return;
     }
     const int index = static_cast<int>(found - currentStages.begin());
+    if (isLevelLost) {
+        // Completing it now would end the level behind the dead screen and leave its continue
+        // nowhere to put the ball.
+        engine::Log::Info("Level: the ball reached the goal of stage {} after the level was lost; no goal",
+                          stage.Name());
+        return;
+    }
     isShotAvailable = false;
     currentStageNumber = index + 1;
     currentStageName = stage.Name();
@@ -262,6 +270,7 @@ void Level::CompleteLevel() {
 }
 
 void Level::LoseLevel() {
+    isLevelLost = true;
     OnLevelLosed.Raise();
     const int uncredited = rewardedCoinsCount - creditedCoinsCount;
     if (uncredited > 0) {
@@ -326,6 +335,7 @@ void Level::DeadScreen_OnReborn() {
     }
     isShotAvailable = true;
     isStageCompleted = false;
+    isLevelLost = false;
 }
 
 void Level::Generator_OnStageReset(Stage& stage) {

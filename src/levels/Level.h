@@ -116,6 +116,9 @@ private:
     engine::Ref<PlayerAnimation> playerAnimation;
     bool isShotAvailable = false;
     bool isStageCompleted = false;
+    // Lost and not yet continued: a ball that rolls into the goal after its loss was reported
+    // (stopped short, then crept on) scores nothing behind the dead screen.
+    bool isLevelLost = false;
     bool gameStart = false;
     bool isBonusLevel = true;
     int rewardedCoinsCount = 0;

@@ -72,6 +72,34 @@ TEST_F(LevelTest, ABallThatStopsAfterAGoalDoesNotLose) {
     EXPECT_EQ(lost.Count(), 0u) << "nor after the last stage";
 }
 
+TEST_F(LevelTest, ABallThatRollsIntoTheGoalAfterTheLossScoresNothingAndTheContinueStillWorks) {
+    Recorder<int, const std::string&> stagesDone(Level::OnStageCompleted);
+    Recorder<bool, int> completed(Level::OnLevelComplete);
+    Recorder<> lost(Level::OnLevelLosed);
+    scene.Build();
+    scene.Score();
+    scene.Score();
+    ASSERT_EQ(scene.manager->CurrentStageNumber(), 2);
+    // Declared stopped on the last stage, the ball creeps on into the goal behind the dead screen.
+    scene.StopBall();
+    scene.StageAt(2).FootballGoals().front()->OnTriggerEnter(scene.BallCollider());
+    scene.Wait(scene.levelSettings.delayForNexStage + 0.1f);
+    EXPECT_EQ(lost.Count(), 1u);
+    EXPECT_EQ(stagesDone.Count(), 2u) << "no goal after the loss";
+    EXPECT_EQ(completed.Count(), 0u) << "the level does not complete behind the dead screen";
+    EXPECT_EQ(scene.manager->CurrentStageNumber(), 2);
+
+    scene.manager->DeadScreen_OnReborn();
+    EXPECT_EQ(scene.instantiation.rebuilds, 1);
+    EXPECT_TRUE(scene.level->IsShotAvailable()) << "the continue puts the ball back on the last stage";
+    EXPECT_NEAR(glm::length(scene.manager->CurrentBall()->GetTransform().Position() -
+                            scene.StageAt(2).BallPosition()),
+                0.0f, 1e-4f);
+    scene.Score();
+    EXPECT_EQ(stagesDone.Count(), 3u);
+    EXPECT_EQ(completed.Count(), 1u);
+}
+
 struct LossCase {
     const char* name;
     engine::Vector3 ballAt;
