@@ -1,16 +1,22 @@
 #include "engine/render/ParticleSystem.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RandomStream.h"
 #include "engine/core/Time.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 
 namespace {
 
 constexpr float GRAVITY = 9.81f;
+
+// Each new system's seed comes from a sequence of the run's seed, so a seeded run's effects (and its
+// screenshots) repeat, and the effects move no other draw of the run.
+RandomStream systemSeeds("particle systems");
 
 void SortBursts(std::vector<ParticleBurst>& bursts) {
     std::stable_sort(bursts.begin(), bursts.end(),
@@ -19,7 +25,8 @@ void SortBursts(std::vector<ParticleBurst>& bursts) {
 
 }
 
-ParticleSystem::ParticleSystem() : rng(std::random_device{}()) {}
+ParticleSystem::ParticleSystem()
+    : rng(static_cast<std::uint32_t>(systemSeeds.RangeInclusive(0, std::numeric_limits<int>::max()))) {}
 
 ParticleSystem::~ParticleSystem() {
     Unregister();

@@ -83,7 +83,8 @@ struct Particle {
 /// time (or by `Simulate`). Play, stop and clear reach child systems when asked.
 class ParticleSystem : public Component {
 public:
-    /// A system with default settings and a randomly seeded sequence.
+    /// A system with default settings and a random sequence of its own, seeded from the run's seed
+    /// (`Random::Seed`) by the order systems are made in.
     ParticleSystem();
     ~ParticleSystem() override;
 
