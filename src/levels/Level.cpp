@@ -22,6 +22,7 @@
 #include "services/AnalyticsManager.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -137,6 +138,7 @@ void Level::SetNewStages(const std::vector<engine::Ref<Stage>>& stages, bool isB
     }
     isShotAvailable = true;
     isStageCompleted = false;
+    isBallStopped = false;
 }
 
 void Level::ClearLevel() {
@@ -290,6 +292,10 @@ void Level::LoseLevel() {
 }
 
 void Level::Update() {
+    if (std::exchange(isBallStopped, false) && !isStageCompleted) {
+        LoseLevel();
+        return;
+    }
     Ball* b = ball.Get();
     if (!b || isStageCompleted) {
         return;
@@ -308,7 +314,7 @@ void Level::Update() {
 
 void Level::Ball_OnBallStopped() {
     if (!isBonusLevel && !isStageCompleted) {
-        LoseLevel();
+        isBallStopped = true;
     }
 }
 
@@ -336,6 +342,7 @@ void Level::DeadScreen_OnReborn() {
     isShotAvailable = true;
     isStageCompleted = false;
     isLevelLost = false;
+    isBallStopped = false;
 }
 
 void Level::Generator_OnStageReset(Stage& stage) {

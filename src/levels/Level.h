@@ -119,6 +119,9 @@ private:
     // Lost and not yet continued: a ball that rolls into the goal after its loss was reported
     // (stopped short, then crept on) scores nothing behind the dead screen.
     bool isLevelLost = false;
+    // The ball came to rest in a physics step; judged in the frame's update, after the steps' trigger
+    // callbacks, because a ball that stops in the step that carries it into the goal has scored.
+    bool isBallStopped = false;
     bool gameStart = false;
     bool isBonusLevel = true;
     int rewardedCoinsCount = 0;

@@ -354,8 +354,11 @@ public:
         }
         Wait(levelSettings.delayForNexStage);
     }
-    /// The ball comes to rest short of the goal.
-    void StopBall() { manager->CurrentBall()->BallPhysics()->OnBallStopped.Raise(); }
+    /// The ball comes to rest short of the goal, and a frame runs in which the level judges it.
+    void StopBall() {
+        manager->CurrentBall()->BallPhysics()->OnBallStopped.Raise();
+        engine.RunFrames(1);
+    }
     /// Runs frames for `seconds` of game time.
     void Wait(float seconds) { engine.RunFrames(static_cast<int>(seconds * 60.0f) + 1); }
 

@@ -72,6 +72,19 @@ TEST_F(LevelTest, ABallThatStopsAfterAGoalDoesNotLose) {
     EXPECT_EQ(lost.Count(), 0u) << "nor after the last stage";
 }
 
+TEST_F(LevelTest, ABallThatStopsInTheStepThatCarriesItIntoTheGoalScores) {
+    Recorder<> lost(Level::OnLevelLosed);
+    Recorder<int, const std::string&> stagesDone(Level::OnStageCompleted);
+    scene.Build();
+    // The stop is checked before the step's simulation, the goal's trigger reported after it.
+    scene.manager->CurrentBall()->BallPhysics()->OnBallStopped.Raise();
+    scene.StageAt(0).FootballGoals().front()->OnTriggerEnter(scene.BallCollider());
+    scene.Wait(scene.levelSettings.delayForNexStage + 0.1f);
+    EXPECT_EQ(lost.Count(), 0u);
+    EXPECT_EQ(stagesDone.Count(), 1u);
+    EXPECT_EQ(scene.manager->CurrentStageNumber(), 1);
+}
+
 TEST_F(LevelTest, ABallThatRollsIntoTheGoalAfterTheLossScoresNothingAndTheContinueStillWorks) {
     Recorder<int, const std::string&> stagesDone(Level::OnStageCompleted);
     Recorder<bool, int> completed(Level::OnLevelComplete);
