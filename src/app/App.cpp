@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/ProcessAge.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
@@ -137,7 +138,7 @@ bool OffscreenDriverChosen() {
 }
 
 int App::Main(int argc, const char* const* argv) {
-    FrameReport::MarkProgramStart();
+    engine::ProcessAge::MarkMainStart();
     CommandLine::Result parsed = CommandLine::Parse(argc, argv);
     if (!parsed.Ok()) {
         std::fprintf(stderr, "swerve: %s\n", parsed.error.c_str());
@@ -229,7 +230,19 @@ int App::Run(const Options& options) {
     std::thread storeOpen([&openedStore, &storePath] {
         openedStore = std::make_unique<platform::SqliteKeyValueStore>(storePath);
     });
-    std::thread fontLoad([] { engine::ui::Font::Default(); });
+    // A window where there is a display; without one, a screenshot (or a run told to use SDL's
+    // off-screen driver) still gets real off-screen frames.
+    const bool wantWindow = !options.headless && HasDisplay();
+    const bool offscreen =
+        !wantWindow && (!options.screenshotPath.empty() || (!options.headless && OffscreenDriverChosen()));
+    // Where the atlas will be drawn, its mipmaps are worked out here too rather than in the first
+    // frame, which uploads it.
+    std::thread fontLoad([drawn = wantWindow || offscreen] {
+        const std::shared_ptr<const engine::ui::Font> font = engine::ui::Font::Default();
+        if (font && drawn) {
+            font->Atlas().MipLevels();
+        }
+    });
 
     if (options.listNotifications) {
         // The desktop keeps scheduled reminders in the store; this prints them and ends.
@@ -242,11 +255,6 @@ int App::Run(const Options& options) {
         return 0;
     }
 
-    // A window where there is a display; without one, a screenshot (or a run told to use SDL's
-    // off-screen driver) still gets real off-screen frames.
-    const bool wantWindow = !options.headless && HasDisplay();
-    const bool offscreen =
-        !wantWindow && (!options.screenshotPath.empty() || (!options.headless && OffscreenDriverChosen()));
     std::unique_ptr<platform::SdlWindow> window;
     if (wantWindow || offscreen) {
         platform::WindowOptions windowOptions;
@@ -398,7 +406,7 @@ int App::Run(const Options& options) {
     FrameClock clock;
     bool inPlay = false;
     engine::Connection inputReady = Splashstrap::OnGameSceneLoad.Subscribe([&report, &clock, &inPlay]() {
-        report.SetInputReady(FrameReport::SecondsSinceProcessStart());
+        report.SetInputReady(engine::ProcessAge::Seconds());
         clock.LimitFrames();
         inPlay = true;
     });
@@ -415,7 +423,7 @@ int App::Run(const Options& options) {
             engine.Tick(realTime ? clock.Next() : HEADLESS_FRAME);
             const Steady::time_point frameEnd = Steady::now();
             if (frame == 0) {
-                report.SetFirstFrame(FrameReport::SecondsSinceProcessStart());
+                report.SetFirstFrame(engine::ProcessAge::Seconds());
                 if (!audio) {
                     openAudio();
                 }

@@ -44,12 +44,6 @@ public:
     /// The value at fraction `q` (0..1) of `samples` by nearest rank (the median is q = 0.5, the
     /// 95th percentile q = 0.95); 0 for no samples.
     static double Percentile(std::vector<double> samples, double q);
-    /// Seconds since the process started, from the kernel's start time of this process (10 ms steps)
-    /// plus the steady clock since `MarkProgramStart`; falls back to the time since that mark.
-    static double SecondsSinceProcessStart();
-    /// Notes the moment `main` began; call once, first thing.
-    static void MarkProgramStart();
-
     /// The report: one line per part with median, p95 and p99 in milliseconds, a line of the same
     /// for the frames of play alone when some frames came before it (start-up, loading), then the
     /// start-up marks (a mark not reached is said so), then the median of the resident-memory samples

@@ -73,16 +73,6 @@ TEST(FrameReport, FramesOfPlayGetALineOfTheirOwnAfterSlowLoadingFrames) {
     EXPECT_NE(text.find("frame           10.00 /   50.00 /   50.00"), std::string::npos) << text;
 }
 
-TEST(FrameReport, ProcessAgeCountsFromBeforeMainAndGrows) {
-    FrameReport::MarkProgramStart();
-    const double first = FrameReport::SecondsSinceProcessStart();
-    const double second = FrameReport::SecondsSinceProcessStart();
-    EXPECT_GT(first, 0.0);
-    EXPECT_GE(second, first);
-    // The test program started well under an hour ago; a wrong field of /proc would be far off.
-    EXPECT_LT(first, 3600.0);
-}
-
 TEST(FrameReport, IsAskedForOnTheCommandLine) {
     EXPECT_TRUE(app::CommandLine::Parse({"--fps-report"}).options.fpsReport);
     EXPECT_FALSE(app::CommandLine::Parse({"--headless"}).options.fpsReport);
