@@ -366,11 +366,12 @@ int App::Run(const Options& options) {
     engine.AddSystem<engine::Resources>();
 
     GameScene game(store, options.sandbox);
+    engine::Ref<Splashstrap> splashstrap;
     auto& scenes = engine.AddSystem<engine::SceneManager>();
     scenes.Register(SplashScene::BUILD_INDEX, "Splash", [&](engine::Scene&) {
         SplashScene::Options splash;
         splash.remoteConfigTimeout = settings.Float(engine::Settings::REMOTE_CONFIG_STARTUP_TIMEOUT);
-        SplashScene::Build(splash);
+        splashstrap = &SplashScene::Build(splash);
     });
     scenes.Register(Splashstrap::GAME_SCENE_INDEX, "Game", [&](engine::Scene&) { game.Build(); });
     scenes.LoadScene(SplashScene::BUILD_INDEX);
@@ -403,7 +404,12 @@ int App::Run(const Options& options) {
                               isBonus ? " (bonus)" : "", stages.size(), names, defenders);
         });
     FrameReport report;
+    report.SetRealTime(realTime);
     FrameClock clock;
+    // Game time runs from here in a run that keeps real time (frames are not limited before play),
+    // so a moment of game time under the canvas is this moment after process start plus that time.
+    const double clockStartedAt = engine::ProcessAge::Seconds() - engine::Time::TimeSinceStart();
+    bool configMarked = false;
     bool inPlay = false;
     engine::Connection inputReady = Splashstrap::OnGameSceneLoad.Subscribe([&report, &clock, &inPlay]() {
         report.SetInputReady(engine::ProcessAge::Seconds());
@@ -446,6 +452,13 @@ int App::Run(const Options& options) {
                 }
             }
             frameStart = frameEnd;
+            if (options.fpsReport && !configMarked && splashstrap.IsValid() &&
+                splashstrap->LoadingStarted()) {
+                configMarked = true;
+                report.SetConfigReady(clockStartedAt + splashstrap->BarStartedAt(),
+                                      Splashstrap::PROGRESS_SECONDS + Splashstrap::FADE_SECONDS,
+                                      splashstrap->RemoteConfigTimedOut());
+            }
             if (autoplay) {
                 autoplay->Update();
                 if (autoplay->TakeLevelEnded()) {

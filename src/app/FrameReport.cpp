@@ -36,6 +36,12 @@ std::optional<FrameReport::Resident> FrameReport::ReadResident() {
     return resident;
 }
 
+void FrameReport::SetConfigReady(double secondsSinceStart, double wait, bool timedOut) {
+    configReady = secondsSinceStart;
+    designedWait = wait;
+    configTimedOut = timedOut;
+}
+
 void FrameReport::AddFrame(const Frame& frame) {
     frames.push_back(frame);
 }
@@ -81,7 +87,27 @@ std::string FrameReport::Format() const {
         }
     };
     mark("first frame", firstFrame);
-    mark("input ready", inputReady);
+    if (!realTime) {
+        out += fmt::format("  {:<13} not timed: the frames step a fixed time, and the canvas keeps it\n",
+                           "config ready");
+        mark("input ready", inputReady);
+    } else if (!configReady) {
+        mark("config ready", configReady);
+        mark("input ready", inputReady);
+    } else {
+        const double due = *configReady + designedWait;
+        out +=
+            fmt::format("  {:<13} {:7.1f} ms after process start{}\n", "config ready", *configReady * 1000.0,
+                        configTimedOut ? " (the wait for it ran out; its defaults hold)" : "");
+        out +=
+            fmt::format("  {:<13} {:7.1f} ms after process start (config ready + {:.1f} s of bar and fade)\n",
+                        "input due", due * 1000.0, designedWait);
+        mark("input ready", inputReady);
+        if (inputReady) {
+            out += fmt::format("  {:<13} {:+7.1f} ms (input ready less input due)\n", "extra wait",
+                               (*inputReady - due) * 1000.0);
+        }
+    }
     if (!residentSamples.empty()) {
         std::vector<double> kib(residentSamples.begin(), residentSamples.end());
         const std::optional<Resident> resident = ReadResident();

@@ -60,6 +60,7 @@ engine::Routine Splashstrap::RemoteConfigTimeout() {
                       remoteConfigTimeout);
     // From here on the configuration keeps its defaults for the whole run.
     _remoteConfigManager->StopWaiting();
+    timedOut = true;
     StartLoading();
 }
 

@@ -64,6 +64,10 @@ public:
     bool IsEnded() const { return isEnded; }
     /// True once the progress bar was started (configuration ready or timed out).
     bool LoadingStarted() const { return loadingStarted; }
+    /// Game seconds (`Time::TimeSinceStart`) of the frame in which the bar started; 0 before.
+    double BarStartedAt() const { return barStartedAt; }
+    /// True when the bar started because the wait for the configuration ran out.
+    bool RemoteConfigTimedOut() const { return timedOut; }
     /// The bar's current value (also without a slider).
     float Progress() const { return progress; }
 
@@ -90,6 +94,7 @@ private:
     bool loadingStarted = false;
     bool fadeBegun = false;
     bool revealed = false;
+    bool timedOut = false;
     // Game time of the frame in which the configuration answered (or the wait for it ended).
     double barStartedAt = 0.0;
     float progress = 0.0f;
