@@ -37,6 +37,12 @@ public:
     static constexpr float PROGRESS_SECONDS = 1.5f;
     /// Seconds the canvas fades out.
     static constexpr float FADE_SECONDS = 0.5f;
+    /// Frames between the frame after the start and the one that builds the game scene. The remote
+    /// configuration answers through the main-thread queue in two hops, one frame each (its
+    /// dependency check, then its fetch), and the build holds up its frame for a tenth of a second
+    /// or more on a weak machine: built after the answer, which the frame's service completions
+    /// bring first, the scene no longer holds back the bar that starts at the answer.
+    static constexpr int GAME_SCENE_BUILD_FRAMES_LATER = 1;
     /// Real seconds to wait for the remote configuration before going on with its defaults.
     static constexpr float DEFAULT_REMOTE_CONFIG_TIMEOUT = 5.0f;
 
