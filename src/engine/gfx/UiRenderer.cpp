@@ -101,6 +101,13 @@ void main() {
 }
 )";
 
+// Immutable texture storage is core from GL 4.2 and GLES 3.0, an extension before.
+bool HasTextureStorage() {
+    static const bool has = !epoxy_is_desktop_gl() || epoxy_gl_version() >= 42 ||
+                            epoxy_has_gl_extension("GL_ARB_texture_storage");
+    return has;
+}
+
 // Textures not drawn for this many frames are released.
 constexpr std::uint64_t TEXTURE_IDLE_FRAMES = 600;
 
@@ -382,16 +389,37 @@ void UiRenderer::Upload(const ui::UiTexture& t) {
     const GLenum layout = format == ui::UiTexture::Format::Alpha8  ? GL_RED
                           : format == ui::UiTexture::Format::Glyph ? GL_RG
                                                                    : GL_RGBA;
-    glTexImage2D(GL_TEXTURE_2D, 0, internal, t.Width(), t.Height(), 0, layout, GL_UNSIGNED_BYTE,
-                 t.Pixels().data());
     // Mipmaps keep glyphs baked large crisp when drawn small; they are filtered on the CPU rather
     // than by glGenerateMipmap (see MipChain.h), and may have been worked out ahead.
-    GLint level = 0;
-    for (const MipChain::Level& mip : t.MipLevels()) {
-        glTexImage2D(GL_TEXTURE_2D, ++level, internal, mip.width, mip.height, 0, layout, GL_UNSIGNED_BYTE,
-                     mip.pixels.data());
+    const std::vector<MipChain::Level>& mips = t.MipLevels();
+    const GLint levels = GLint(mips.size()) + 1;
+    if (HasTextureStorage()) {
+        // Storage for every level at once: given level by level, a software driver gathers the
+        // levels into one texture again at the first draw that samples them.
+        if (gpu.version != 0) {
+            // Immutable storage is not given again: a changed texture gets a new name.
+            glDeleteTextures(1, &gpu.name);
+            glGenTextures(1, &gpu.name);
+            glBindTexture(GL_TEXTURE_2D, gpu.name);
+        }
+        glTexStorage2D(GL_TEXTURE_2D, levels, GLenum(internal), t.Width(), t.Height());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.Width(), t.Height(), layout, GL_UNSIGNED_BYTE,
+                        t.Pixels().data());
+        GLint level = 0;
+        for (const MipChain::Level& mip : mips) {
+            glTexSubImage2D(GL_TEXTURE_2D, ++level, 0, 0, mip.width, mip.height, layout, GL_UNSIGNED_BYTE,
+                            mip.pixels.data());
+        }
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, internal, t.Width(), t.Height(), 0, layout, GL_UNSIGNED_BYTE,
+                     t.Pixels().data());
+        GLint level = 0;
+        for (const MipChain::Level& mip : mips) {
+            glTexImage2D(GL_TEXTURE_2D, ++level, internal, mip.width, mip.height, 0, layout, GL_UNSIGNED_BYTE,
+                         mip.pixels.data());
+        }
     }
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -515,6 +543,11 @@ void UiRenderer::DrawMesh(const ui::UiMesh& mesh, int width, int height) {
             }
             glDrawElements(GL_TRIANGLES, GLsizei(runEnd - runStart), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(std::size_t(runStart) * sizeof(std::uint32_t)));
+            if (frame < 3) {
+                char b[96];
+                std::snprintf(b, sizeof b, "  draw prog=%u mode=%d clip=%d n=%u", use, mode,
+                              int(batch.clipped), runEnd - runStart);
+            }
             ++draws;
             ++unflushedDraws;
             runStart = runEnd;

@@ -17,7 +17,7 @@ class UiRendererTest : public test_support::OffscreenGlTest {};
 
 // The renderer's first frame holds its slow steps (the first draw with each program, the upload of a
 // texture met for the first time) between draws of the same batch; none may cost a shape its place
-// or a textured quad its pixels.
+// or a textured quad its pixels, and a texture whose pixels change shows the new ones.
 TEST_F(UiRendererTest, TheFirstFrameDrawsShapesAndATextureFirstMetBetweenThem) {
     if (IsSkipped()) {
         return;
@@ -59,6 +59,16 @@ TEST_F(UiRendererTest, TheFirstFrameDrawsShapesAndATextureFirstMetBetweenThem) {
         EXPECT_NEAR(after.r, 0x30, 2);
         EXPECT_EQ(renderer->DrawCount(), 3);
     }
+    // Changed pixels are uploaded again in place of the old ones.
+    for (std::size_t i = 0; i < red.MutablePixels().size(); i += 4) {
+        red.MutablePixels()[i] = 0;
+        red.MutablePixels()[i + 1] = 255;
+    }
+    red.MarkChanged();
+    engine.RunFrames(1);
+    const test_support::Rgb changed = test_support::PixelAt(gfx->CapturedFrame(), Vector2(200, 200));
+    EXPECT_LE(changed.r + changed.b, 4);
+    EXPECT_GE(changed.g, 250);
 }
 
 }
