@@ -94,8 +94,10 @@ void MenuScreen::BuildLayout() {
         ScreenStyle::Caption(root, "SwipeSubtitle", "bend it around them!", 50.0f, -430.0f);
     ScreenStyle::FadeIn(*this, sub.GetGameObject(), show);
 
+    // The hand swipes over the open pitch between the goal and the kicker, above the captions, so
+    // they read the whole time it moves.
     tutorialHand =
-        &TutorialAnimation::Create(root, GetUiSettings(), Handed(engine::Vector2(260.0f, -140.0f), left))
+        &TutorialAnimation::Create(root, GetUiSettings(), Handed(engine::Vector2(260.0f, 140.0f), left))
              .GetGameObject();
 
     engine::ui::Button& gdpr = GameWidgets::PillButton(

@@ -56,7 +56,7 @@ private:
     float delayBetweenAnimations = 0.6f;
     float downScale = 0.85f;
     AnimationInfo downScaleAnimationInfo;
-    float yAnimationDistance = 420.0f;
+    float yAnimationDistance = 280.0f;
     AnimationInfo distanceAnimationInfo;
     float endScale = 1.0f;
     AnimationInfo endScaleAnimationInfo;

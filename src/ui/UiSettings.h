@@ -76,7 +76,7 @@ struct UiSettings {
     float tutorialDelayBetweenAnimations = 0.6f;
     float tutorialDownScale = 0.85f;
     AnimationInfo tutorialDownScaleAnimationInfo;
-    float tutorialYAnimationDistance = 420.0f;
+    float tutorialYAnimationDistance = 280.0f;
     AnimationInfo tutorialDistanceAnimationInfo;
     float tutorialEndScale = 1.0f;
     AnimationInfo tutorialEndScaleAnimationInfo;

@@ -2,12 +2,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/ui/UiScene.h"
 #include "levels/FootballGoal.h"
 #include "levels/Stage.h"
 #include "profile/KeyCurrency.h"
+#include "services/PlayerSettings.h"
 #include "support/EventTestHook.h"
 #include "ui/AnnouncerController.h"
 #include "ui/BonusGoalAnnouncer.h"
@@ -186,6 +188,51 @@ TEST(TutorialCases, TheHandShowsAtOnceOnTheFirstTwoLevelsAndLaterOnlyAfterItsDel
             EXPECT_TRUE(Hand()->IsHandShown());
         }
     }
+}
+
+TEST(TutorialCases, TheHandSwipesClearOfTheMenuCaptionsOnEitherHand) {
+    const auto rectOf = [](const char* name) {
+        engine::GameObject* element = engine::ui::Canvas::FindElement(name);
+        return element ? engine::ui::RectTransform::Of(*element).ScreenRect() : engine::ui::Rect{};
+    };
+    for (const bool left : {false, true}) {
+        SCOPED_TRACE(left ? "left-handed" : "right-handed");
+        PlayerSettings::Set(PlayerSettings::Switch::LeftHanded, left);
+        UiScene scene;
+        AddCameraAndBall(scene);
+        scene.Create();
+        scene.Run(0.25f);
+        ASSERT_NE(Hand(), nullptr);
+        const engine::ui::Rect hint = rectOf("SwipeHint");
+        const engine::ui::Rect subtitle = rectOf("SwipeSubtitle");
+        ASSERT_GT(hint.height, 0.0f);
+        ASSERT_GT(subtitle.height, 0.0f);
+        // Two whole cycles, frame by frame: the captions must read while the hand slides over the pitch.
+        int shownFrames = 0;
+        float lowest = 1e9f;
+        float highest = -1e9f;
+        for (float t = 0.0f; t < 5.0f; t += UiScene::DT) {
+            scene.Run(UiScene::DT);
+            if (!Hand()->IsHandShown()) {
+                continue;
+            }
+            ++shownFrames;
+            for (const char* part : {"PalmOutline", "FingerOutline"}) {
+                const engine::ui::Rect r = rectOf(part);
+                lowest = std::min(lowest, r.y);
+                highest = std::max(highest, r.y);
+                for (const engine::ui::Rect& caption : {hint, subtitle}) {
+                    const engine::ui::Rect overlap = engine::ui::Rect::Intersect(r, caption);
+                    EXPECT_FALSE(overlap.width > 0.0f && overlap.height > 0.0f)
+                        << part << " at y " << r.y << " covers a caption spanning y " << caption.y << " to "
+                        << caption.y + caption.height;
+                }
+            }
+        }
+        EXPECT_GT(shownFrames, 10);
+        EXPECT_GT(highest - lowest, hint.height) << "the hand slides down while it shows";
+    }
+    PlayerSettings::Set(PlayerSettings::Switch::LeftHanded, false);
 }
 
 TEST_F(TutorialTest, ADragBeforeTheDelayKeepsTheHandAwayForGood) {
