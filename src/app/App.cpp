@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/ProcessAge.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
 #include "engine/core/SceneManager.h"
@@ -137,7 +138,7 @@ bool OffscreenDriverChosen() {
 }
 
 int App::Main(int argc, const char* const* argv) {
-    FrameReport::MarkProgramStart();
+    engine::ProcessAge::MarkMainStart();
     CommandLine::Result parsed = CommandLine::Parse(argc, argv);
     if (!parsed.Ok()) {
         std::fprintf(stderr, "swerve: %s\n", parsed.error.c_str());
@@ -229,7 +230,19 @@ int App::Run(const Options& options) {
     std::thread storeOpen([&openedStore, &storePath] {
         openedStore = std::make_unique<platform::SqliteKeyValueStore>(storePath);
     });
-    std::thread fontLoad([] { engine::ui::Font::Default(); });
+    // A window where there is a display; without one, a screenshot (or a run told to use SDL's
+    // off-screen driver) still gets real off-screen frames.
+    const bool wantWindow = !options.headless && HasDisplay();
+    const bool offscreen =
+        !wantWindow && (!options.screenshotPath.empty() || (!options.headless && OffscreenDriverChosen()));
+    // Where the atlas will be drawn, its mipmaps are worked out here too rather than in the first
+    // frame, which uploads it.
+    std::thread fontLoad([drawn = wantWindow || offscreen] {
+        const std::shared_ptr<const engine::ui::Font> font = engine::ui::Font::Default();
+        if (font && drawn) {
+            font->Atlas().MipLevels();
+        }
+    });
 
     if (options.listNotifications) {
         // The desktop keeps scheduled reminders in the store; this prints them and ends.
@@ -242,11 +255,6 @@ int App::Run(const Options& options) {
         return 0;
     }
 
-    // A window where there is a display; without one, a screenshot (or a run told to use SDL's
-    // off-screen driver) still gets real off-screen frames.
-    const bool wantWindow = !options.headless && HasDisplay();
-    const bool offscreen =
-        !wantWindow && (!options.screenshotPath.empty() || (!options.headless && OffscreenDriverChosen()));
     std::unique_ptr<platform::SdlWindow> window;
     if (wantWindow || offscreen) {
         platform::WindowOptions windowOptions;
@@ -358,11 +366,12 @@ int App::Run(const Options& options) {
     engine.AddSystem<engine::Resources>();
 
     GameScene game(store, options.sandbox);
+    engine::Ref<Splashstrap> splashstrap;
     auto& scenes = engine.AddSystem<engine::SceneManager>();
     scenes.Register(SplashScene::BUILD_INDEX, "Splash", [&](engine::Scene&) {
         SplashScene::Options splash;
         splash.remoteConfigTimeout = settings.Float(engine::Settings::REMOTE_CONFIG_STARTUP_TIMEOUT);
-        SplashScene::Build(splash);
+        splashstrap = &SplashScene::Build(splash);
     });
     scenes.Register(Splashstrap::GAME_SCENE_INDEX, "Game", [&](engine::Scene&) { game.Build(); });
     scenes.LoadScene(SplashScene::BUILD_INDEX);
@@ -395,10 +404,15 @@ int App::Run(const Options& options) {
                               isBonus ? " (bonus)" : "", stages.size(), names, defenders);
         });
     FrameReport report;
+    report.SetRealTime(realTime);
     FrameClock clock;
+    // Game time runs from here in a run that keeps real time (frames are not limited before play),
+    // so a moment of game time under the canvas is this moment after process start plus that time.
+    const double clockStartedAt = engine::ProcessAge::Seconds() - engine::Time::TimeSinceStart();
+    bool configMarked = false;
     bool inPlay = false;
     engine::Connection inputReady = Splashstrap::OnGameSceneLoad.Subscribe([&report, &clock, &inPlay]() {
-        report.SetInputReady(FrameReport::SecondsSinceProcessStart());
+        report.SetInputReady(engine::ProcessAge::Seconds());
         clock.LimitFrames();
         inPlay = true;
     });
@@ -415,7 +429,7 @@ int App::Run(const Options& options) {
             engine.Tick(realTime ? clock.Next() : HEADLESS_FRAME);
             const Steady::time_point frameEnd = Steady::now();
             if (frame == 0) {
-                report.SetFirstFrame(FrameReport::SecondsSinceProcessStart());
+                report.SetFirstFrame(engine::ProcessAge::Seconds());
                 if (!audio) {
                     openAudio();
                 }
@@ -438,6 +452,13 @@ int App::Run(const Options& options) {
                 }
             }
             frameStart = frameEnd;
+            if (options.fpsReport && !configMarked && splashstrap.IsValid() &&
+                splashstrap->LoadingStarted()) {
+                configMarked = true;
+                report.SetConfigReady(clockStartedAt + splashstrap->BarStartedAt(),
+                                      Splashstrap::PROGRESS_SECONDS + Splashstrap::FADE_SECONDS,
+                                      splashstrap->RemoteConfigTimedOut());
+            }
             if (autoplay) {
                 autoplay->Update();
                 if (autoplay->TakeLevelEnded()) {

@@ -3,55 +3,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <ctime>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace app {
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-Clock::time_point programStart = Clock::now();
-// Seconds between the kernel starting this process and `main`: dynamic loading and static
-// initialisation happen there, and a start-up figure that skipped them would flatter the program.
-double beforeMain = 0.0;
-
-std::optional<double> ProcessAgeFromKernel() {
-    std::ifstream stat("/proc/self/stat");
-    std::string line;
-    if (!std::getline(stat, line)) {
-        return std::nullopt;
-    }
-    // The command name may hold spaces and parentheses, so fields are counted after the last ')'.
-    const auto close = line.rfind(')');
-    if (close == std::string::npos) {
-        return std::nullopt;
-    }
-    std::istringstream fields(line.substr(close + 1));
-    std::string field;
-    // Field 22 (starttime) is the 20th after the command name.
-    for (int i = 0; i < 20 && fields >> field; ++i) {
-    }
-    unsigned long long startTicks = 0;
-    if (!(fields >> startTicks)) {
-        return std::nullopt;
-    }
-    timespec now{};
-    if (clock_gettime(CLOCK_BOOTTIME, &now) != 0) {
-        return std::nullopt;
-    }
-    const double ticks = double(sysconf(_SC_CLK_TCK));
-    if (ticks <= 0.0) {
-        return std::nullopt;
-    }
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9 - double(startTicks) / ticks;
-}
-
-}
 
 std::optional<FrameReport::Resident> FrameReport::ReadResident() {
     std::ifstream status("/proc/self/status");
@@ -80,6 +36,12 @@ std::optional<FrameReport::Resident> FrameReport::ReadResident() {
     return resident;
 }
 
+void FrameReport::SetConfigReady(double secondsSinceStart, double wait, bool timedOut) {
+    configReady = secondsSinceStart;
+    designedWait = wait;
+    configTimedOut = timedOut;
+}
+
 void FrameReport::AddFrame(const Frame& frame) {
     frames.push_back(frame);
 }
@@ -93,15 +55,6 @@ double FrameReport::Percentile(std::vector<double> samples, double q) {
     const std::size_t index = rank == 0 ? 0 : std::min(rank - 1, samples.size() - 1);
     std::nth_element(samples.begin(), samples.begin() + std::ptrdiff_t(index), samples.end());
     return samples[index];
-}
-
-void FrameReport::MarkProgramStart() {
-    programStart = Clock::now();
-    beforeMain = std::max(0.0, ProcessAgeFromKernel().value_or(0.0));
-}
-
-double FrameReport::SecondsSinceProcessStart() {
-    return beforeMain + std::chrono::duration<double>(Clock::now() - programStart).count();
 }
 
 std::string FrameReport::Format() const {
@@ -134,7 +87,27 @@ std::string FrameReport::Format() const {
         }
     };
     mark("first frame", firstFrame);
-    mark("input ready", inputReady);
+    if (!realTime) {
+        out += fmt::format("  {:<13} not timed: the frames step a fixed time, and the canvas keeps it\n",
+                           "config ready");
+        mark("input ready", inputReady);
+    } else if (!configReady) {
+        mark("config ready", configReady);
+        mark("input ready", inputReady);
+    } else {
+        const double due = *configReady + designedWait;
+        out +=
+            fmt::format("  {:<13} {:7.1f} ms after process start{}\n", "config ready", *configReady * 1000.0,
+                        configTimedOut ? " (the wait for it ran out; its defaults hold)" : "");
+        out +=
+            fmt::format("  {:<13} {:7.1f} ms after process start (config ready + {:.1f} s of bar and fade)\n",
+                        "input due", due * 1000.0, designedWait);
+        mark("input ready", inputReady);
+        if (inputReady) {
+            out += fmt::format("  {:<13} {:+7.1f} ms (input ready less input due)\n", "extra wait",
+                               (*inputReady - due) * 1000.0);
+        }
+    }
     if (!residentSamples.empty()) {
         std::vector<double> kib(residentSamples.begin(), residentSamples.end());
         const std::optional<Resident> resident = ReadResident();

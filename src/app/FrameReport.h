@@ -30,6 +30,14 @@ public:
     void SetFirstFrame(double secondsSinceStart) { firstFrame = secondsSinceStart; }
     /// Seconds from process start to the moment the game takes input (the loading canvas is gone).
     void SetInputReady(double secondsSinceStart) { inputReady = secondsSinceStart; }
+    /// Seconds from process start to the moment the remote configuration reported ready and the
+    /// loading canvas's progress bar started, and the canvas's designed seconds from then until the
+    /// game takes input (the bar and the fade); `timedOut` when the bar started because the wait for
+    /// the configuration ran out instead.
+    void SetConfigReady(double secondsSinceStart, double designedWait, bool timedOut);
+    /// False for a run whose frames step a fixed time: its canvas keeps game time, not real time, so
+    /// the moment the game should take input is not a moment after process start.
+    void SetRealTime(bool value) { realTime = value; }
     /// Adds one reading of the process's resident memory in KiB, taken during play.
     void AddResidentSample(long kib) { residentSamples.push_back(kib); }
 
@@ -44,22 +52,22 @@ public:
     /// The value at fraction `q` (0..1) of `samples` by nearest rank (the median is q = 0.5, the
     /// 95th percentile q = 0.95); 0 for no samples.
     static double Percentile(std::vector<double> samples, double q);
-    /// Seconds since the process started, from the kernel's start time of this process (10 ms steps)
-    /// plus the steady clock since `MarkProgramStart`; falls back to the time since that mark.
-    static double SecondsSinceProcessStart();
-    /// Notes the moment `main` began; call once, first thing.
-    static void MarkProgramStart();
-
     /// The report: one line per part with median, p95 and p99 in milliseconds, a line of the same
     /// for the frames of play alone when some frames came before it (start-up, loading), then the
-    /// start-up marks (a mark not reached is said so), then the median of the resident-memory samples
-    /// with the process's peak when there are samples.
+    /// start-up marks (a mark not reached is said so): the first frame, the configuration's answer,
+    /// the designed moment for input (the answer plus the canvas's designed seconds), the moment
+    /// input was taken and how much later than designed that was (less than 0 when earlier); then the
+    /// median of the resident-memory samples with the process's peak when there are samples.
     std::string Format() const;
 
 private:
     std::vector<Frame> frames;
     std::optional<double> firstFrame;
     std::optional<double> inputReady;
+    std::optional<double> configReady;
+    double designedWait = 0.0;
+    bool configTimedOut = false;
+    bool realTime = true;
     std::vector<long> residentSamples;
 };
 

@@ -35,7 +35,7 @@ void Splashstrap::Start() {
     if (sceneLoader) {
         async = sceneLoader();
     } else if (auto* scenes = engine::SceneManager::Instance()) {
-        async = scenes->LoadSceneAsync(GAME_SCENE_INDEX);
+        async = scenes->LoadSceneAsync(GAME_SCENE_INDEX, GAME_SCENE_BUILD_FRAMES_LATER);
     } else {
         engine::Log::Error("Splashstrap: no scene manager to load the game scene");
     }
@@ -60,6 +60,7 @@ engine::Routine Splashstrap::RemoteConfigTimeout() {
                       remoteConfigTimeout);
     // From here on the configuration keeps its defaults for the whole run.
     _remoteConfigManager->StopWaiting();
+    timedOut = true;
     StartLoading();
 }
 

@@ -37,6 +37,12 @@ public:
     static constexpr float PROGRESS_SECONDS = 1.5f;
     /// Seconds the canvas fades out.
     static constexpr float FADE_SECONDS = 0.5f;
+    /// Frames between the frame after the start and the one that builds the game scene. The remote
+    /// configuration answers through the main-thread queue in two hops, one frame each (its
+    /// dependency check, then its fetch), and the build holds up its frame for a tenth of a second
+    /// or more on a weak machine: built after the answer, which the frame's service completions
+    /// bring first, the scene no longer holds back the bar that starts at the answer.
+    static constexpr int GAME_SCENE_BUILD_FRAMES_LATER = 1;
     /// Real seconds to wait for the remote configuration before going on with its defaults.
     static constexpr float DEFAULT_REMOTE_CONFIG_TIMEOUT = 5.0f;
 
@@ -64,6 +70,10 @@ public:
     bool IsEnded() const { return isEnded; }
     /// True once the progress bar was started (configuration ready or timed out).
     bool LoadingStarted() const { return loadingStarted; }
+    /// Game seconds (`Time::TimeSinceStart`) of the frame in which the bar started; 0 before.
+    double BarStartedAt() const { return barStartedAt; }
+    /// True when the bar started because the wait for the configuration ran out.
+    bool RemoteConfigTimedOut() const { return timedOut; }
     /// The bar's current value (also without a slider).
     float Progress() const { return progress; }
 
@@ -90,6 +100,7 @@ private:
     bool loadingStarted = false;
     bool fadeBegun = false;
     bool revealed = false;
+    bool timedOut = false;
     // Game time of the frame in which the configuration answered (or the wait for it ended).
     double barStartedAt = 0.0;
     float progress = 0.0f;

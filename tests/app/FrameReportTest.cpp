@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,79 @@ TEST(FrameReport, PrintsEveryPartAndSaysWhichMarksWereNotReached) {
     EXPECT_EQ(text.find("in play"), std::string::npos) << text;
 }
 
+TEST(FrameReport, StartUpMarksSayWhenInputWasDueAndHowMuchLaterItCame) {
+    struct Case {
+        const char* name;
+        bool realTime;
+        std::optional<double> configReady;
+        bool timedOut;
+        std::optional<double> inputReady;
+        std::vector<std::string> shown;
+        std::vector<std::string> absent;
+    };
+    const Case cases[] = {
+        {"input a little after it was due",
+         true,
+         0.180,
+         false,
+         2.1843,
+         {"config ready    180.0 ms after process start\n",
+          "input due      2180.0 ms after process start (config ready + 2.0 s of bar and fade)",
+          "input ready    2184.3 ms after process start", "extra wait       +4.3 ms"},
+         {"ran out"}},
+        // A tween counts the whole frame it is made in, so input may come up to a frame early.
+        {"input a frame early", true, 0.200, false, 2.1875, {"extra wait      -12.5 ms"}, {}},
+        {"the wait for the configuration ran out",
+         true,
+         5.130,
+         true,
+         7.131,
+         {"config ready   5130.0 ms after process start (the wait for it ran out; its defaults hold)",
+          "input due      7130.0 ms", "extra wait       +1.0 ms"},
+         {}},
+        {"no answer yet",
+         true,
+         std::nullopt,
+         false,
+         std::nullopt,
+         {"config ready  not reached", "input ready   not reached"},
+         {"input due", "extra wait"}},
+        {"answered, input not taken yet",
+         true,
+         0.180,
+         false,
+         std::nullopt,
+         {"input due      2180.0 ms", "input ready   not reached"},
+         {"extra wait"}},
+        {"a run of fixed steps",
+         false,
+         0.180,
+         false,
+         0.9,
+         {"config ready  not timed: the frames step a fixed time", "input ready     900.0 ms"},
+         {"input due", "extra wait"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FrameReport report;
+        report.SetRealTime(c.realTime);
+        report.SetFirstFrame(0.130);
+        if (c.configReady) {
+            report.SetConfigReady(*c.configReady, 2.0, c.timedOut);
+        }
+        if (c.inputReady) {
+            report.SetInputReady(*c.inputReady);
+        }
+        const std::string text = report.Format();
+        for (const std::string& line : c.shown) {
+            EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+        }
+        for (const std::string& line : c.absent) {
+            EXPECT_EQ(text.find(line), std::string::npos) << line << "\n" << text;
+        }
+    }
+}
+
 TEST(FrameReport, FramesOfPlayGetALineOfTheirOwnAfterSlowLoadingFrames) {
     FrameReport report;
     for (int i = 0; i < 10; ++i) {
@@ -71,16 +145,6 @@ TEST(FrameReport, FramesOfPlayGetALineOfTheirOwnAfterSlowLoadingFrames) {
     const std::string text = report.Format();
     EXPECT_NE(text.find("frame in play   10.00 /   10.00 /   10.00"), std::string::npos) << text;
     EXPECT_NE(text.find("frame           10.00 /   50.00 /   50.00"), std::string::npos) << text;
-}
-
-TEST(FrameReport, ProcessAgeCountsFromBeforeMainAndGrows) {
-    FrameReport::MarkProgramStart();
-    const double first = FrameReport::SecondsSinceProcessStart();
-    const double second = FrameReport::SecondsSinceProcessStart();
-    EXPECT_GT(first, 0.0);
-    EXPECT_GE(second, first);
-    // The test program started well under an hour ago; a wrong field of /proc would be far off.
-    EXPECT_LT(first, 3600.0);
 }
 
 TEST(FrameReport, IsAskedForOnTheCommandLine) {

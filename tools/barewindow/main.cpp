@@ -2,7 +2,11 @@
 // SDL's off-screen driver a hidden one) of the game's size with the same OpenGL 3.3 core context,
 // then clears and shows a frame at a time. tools/perf runs it under the same conditions as the game,
 // so its peak resident memory is what the window system and the driver cost before the game's own
-// memory starts. Usage: bare_window [FRAMES] [WIDTH HEIGHT]
+// memory starts, and the moment its first frame is shown (printed, counted from the process's start
+// as the game's `--fps-report` counts it) is the floor under the game's first frame.
+// Usage: bare_window [FRAMES] [WIDTH HEIGHT]
+#include "engine/core/ProcessAge.h"
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -25,6 +29,7 @@ bool ParseCount(const char* text, int& out) {
 }
 
 int main(int argc, char** argv) {
+    engine::ProcessAge::MarkMainStart();
     int frames = 600;
     int width = 720;
     int height = 1280;
@@ -83,6 +88,12 @@ int main(int argc, char** argv) {
         glClearColor(0.2f, 0.5f + 0.3f * shade, 0.3f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         SDL_GL_SwapWindow(window);
+        // Marked where the game marks its first frame: once the swap has returned.
+        if (frame == 0) {
+            std::printf("bare window: first frame %.1f ms after process start\n",
+                        engine::ProcessAge::Seconds() * 1000.0);
+            std::fflush(stdout);
+        }
         // As in the game: nothing paces an off-screen surface, so each frame is finished before the next.
         if (offscreen) {
             glFinish();

@@ -10,14 +10,15 @@ void SceneManager::Register(int buildIndex, std::string name, Builder builder) {
     builders[buildIndex] = Entry{std::move(name), std::move(builder)};
 }
 
-AsyncOperationPtr SceneManager::LoadSceneAsync(int buildIndex) {
+AsyncOperationPtr SceneManager::LoadSceneAsync(int buildIndex, int framesBetween) {
     auto operation = std::make_shared<AsyncOperation>();
     if (!IsRegistered(buildIndex)) {
         Log::Error("Scene with build index {} is not registered", buildIndex);
         operation->Complete("unknown scene " + std::to_string(buildIndex));
         return operation;
     }
-    pending.push_back({buildIndex, operation, Time::FrameCount()});
+    pending.push_back({buildIndex, operation,
+                       Time::FrameCount() + 1 + std::uint64_t(framesBetween > 0 ? framesBetween : 0)});
     return operation;
 }
 
@@ -47,7 +48,7 @@ void SceneManager::OnInput() {
     std::vector<Pending> due;
     std::vector<Pending> later;
     for (auto& p : pending) {
-        (p.requestedFrame < Time::FrameCount() ? due : later).push_back(std::move(p));
+        (p.dueFrame <= Time::FrameCount() ? due : later).push_back(std::move(p));
     }
     pending = std::move(later);
     for (auto& p : due) {

@@ -26,9 +26,11 @@ public:
     bool IsRegistered(int buildIndex) const { return builders.count(buildIndex) != 0; }
 
     /// Starts loading scene `buildIndex` next to the loaded ones. The scene is built at the start of a
-    /// later frame (never inside this call), becomes the active scene, and then the operation
-    /// completes. An unknown index completes at once with an error.
-    AsyncOperationPtr LoadSceneAsync(int buildIndex);
+    /// later frame (never inside this call): the next one, or `framesBetween` frames after it (so work
+    /// that answers within those frames is heard before a long build holds up the main thread). It
+    /// then becomes the active scene, and the operation completes. An unknown index completes at
+    /// once with an error.
+    AsyncOperationPtr LoadSceneAsync(int buildIndex, int framesBetween = 0);
     /// Builds scene `buildIndex` now and makes it active; nullptr (with an error logged) when unknown.
     Scene* LoadScene(int buildIndex);
 
@@ -46,7 +48,8 @@ private:
     struct Pending {
         int buildIndex;
         AsyncOperationPtr operation;
-        std::uint64_t requestedFrame;
+        // The frame count at whose frame the scene is built.
+        std::uint64_t dueFrame;
     };
     Scene* Build(int buildIndex);
 

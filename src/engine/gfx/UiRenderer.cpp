@@ -2,7 +2,6 @@
 
 #include <epoxy/gl.h>
 
-#include "engine/gfx/MipChain.h"
 #include "engine/gfx/ShaderProgram.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/ui/Font.h"
@@ -102,6 +101,13 @@ void main() {
 }
 )";
 
+// Immutable texture storage is core from GL 4.2 and GLES 3.0, an extension before.
+bool HasTextureStorage() {
+    static const bool has = !epoxy_is_desktop_gl() || epoxy_gl_version() >= 42 ||
+                            epoxy_has_gl_extension("GL_ARB_texture_storage");
+    return has;
+}
+
 // Textures not drawn for this many frames are released.
 constexpr std::uint64_t TEXTURE_IDLE_FRAMES = 600;
 
@@ -184,6 +190,8 @@ void UiRenderer::Render(const ui::UiMesh& mesh, int width, int height) {
 }
 
 void UiRenderer::BeginFrame() {
+    // The last frame's swap handed its draws over.
+    unflushedDraws = 0;
     draws = 0;
     batchesDrawn = 0;
     layersKept = 0;
@@ -364,6 +372,64 @@ void UiRenderer::ReleaseLayer(Layer& layer) {
     layer.valid = false;
 }
 
+void UiRenderer::HandOver() {
+    if (unflushedDraws > 0) {
+        glFlush();
+        unflushedDraws = 0;
+    }
+}
+
+void UiRenderer::Upload(const ui::UiTexture& t) {
+    GpuTexture& gpu = textures[t.Id()];
+    glBindTexture(GL_TEXTURE_2D, gpu.name);
+    const ui::UiTexture::Format format = t.PixelFormat();
+    const GLint internal = format == ui::UiTexture::Format::Alpha8  ? GL_R8
+                           : format == ui::UiTexture::Format::Glyph ? GL_RG8
+                                                                    : GL_RGBA8;
+    const GLenum layout = format == ui::UiTexture::Format::Alpha8  ? GL_RED
+                          : format == ui::UiTexture::Format::Glyph ? GL_RG
+                                                                   : GL_RGBA;
+    // Mipmaps keep glyphs baked large crisp when drawn small; they are filtered on the CPU rather
+    // than by glGenerateMipmap (see MipChain.h), and may have been worked out ahead.
+    const std::vector<MipChain::Level>& mips = t.MipLevels();
+    const GLint levels = GLint(mips.size()) + 1;
+    if (HasTextureStorage()) {
+        // Storage for every level at once: given level by level, a software driver gathers the
+        // levels into one texture again at the first draw that samples them.
+        if (gpu.version != 0) {
+            // Immutable storage is not given again: a changed texture gets a new name.
+            glDeleteTextures(1, &gpu.name);
+            glGenTextures(1, &gpu.name);
+            glBindTexture(GL_TEXTURE_2D, gpu.name);
+        }
+        glTexStorage2D(GL_TEXTURE_2D, levels, GLenum(internal), t.Width(), t.Height());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, t.Width(), t.Height(), layout, GL_UNSIGNED_BYTE,
+                        t.Pixels().data());
+        GLint level = 0;
+        for (const MipChain::Level& mip : mips) {
+            glTexSubImage2D(GL_TEXTURE_2D, ++level, 0, 0, mip.width, mip.height, layout, GL_UNSIGNED_BYTE,
+                            mip.pixels.data());
+        }
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, internal, t.Width(), t.Height(), 0, layout, GL_UNSIGNED_BYTE,
+                     t.Pixels().data());
+        GLint level = 0;
+        for (const MipChain::Level& mip : mips) {
+            glTexImage2D(GL_TEXTURE_2D, ++level, internal, mip.width, mip.height, 0, layout, GL_UNSIGNED_BYTE,
+                         mip.pixels.data());
+        }
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels - 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gpu.version = t.Version();
+    // The GPU holds them now; a texture that can make its pixels again need not keep a second copy
+    // (the glyph atlas: 2 MB).
+    t.DropPixels();
+}
+
 void UiRenderer::DrawMesh(const ui::UiMesh& mesh, int width, int height) {
     if (!Ready() || mesh.Indices().empty() || width <= 0 || height <= 0) {
         return;
@@ -399,6 +465,7 @@ void UiRenderer::DrawMesh(const ui::UiMesh& mesh, int width, int height) {
         }
         ++batchesDrawn;
         int mode = 0;
+        const ui::UiTexture* pendingUpload = nullptr;
         // A camera's picture not drawn yet leaves its textured triangles out.
         bool picturePending = false;
         if (const RenderTexture* drawn = batch.texture ? batch.texture->Source() : nullptr) {
@@ -411,37 +478,13 @@ void UiRenderer::DrawMesh(const ui::UiMesh& mesh, int width, int height) {
                 glGenTextures(1, &gpu.name);
             }
             glBindTexture(GL_TEXTURE_2D, gpu.name);
-            const ui::UiTexture::Format format = t->PixelFormat();
-            const bool alpha = format != ui::UiTexture::Format::Rgba8;
-            if (gpu.version != t->Version()) {
-                const GLint internal = format == ui::UiTexture::Format::Alpha8  ? GL_R8
-                                       : format == ui::UiTexture::Format::Glyph ? GL_RG8
-                                                                                : GL_RGBA8;
-                const GLenum layout = format == ui::UiTexture::Format::Alpha8  ? GL_RED
-                                      : format == ui::UiTexture::Format::Glyph ? GL_RG
-                                                                               : GL_RGBA;
-                glTexImage2D(GL_TEXTURE_2D, 0, internal, t->Width(), t->Height(), 0, layout, GL_UNSIGNED_BYTE,
-                             t->Pixels().data());
-                // Mipmaps keep glyphs baked large crisp when drawn small; they are filtered here
-                // rather than by glGenerateMipmap (see MipChain.h).
-                GLint level = 0;
-                for (const MipChain::Level& mip :
-                     MipChain::Build(t->Pixels(), t->Width(), t->Height(), t->BytesPerPixel())) {
-                    glTexImage2D(GL_TEXTURE_2D, ++level, internal, mip.width, mip.height, 0, layout,
-                                 GL_UNSIGNED_BYTE, mip.pixels.data());
-                }
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-                gpu.version = t->Version();
-                // The GPU holds them now; a texture that can make its pixels again need not keep
-                // a second copy (the glyph atlas: 2 MB).
-                t->DropPixels();
-            }
             gpu.lastFrame = frame;
-            mode = alpha ? 1 : 2;
+            mode = t->PixelFormat() != ui::UiTexture::Format::Rgba8 ? 1 : 2;
+            // Uploaded just before the batch's first textured run, so the shapes ahead of it are
+            // drawn, and handed over, first (see HandOver).
+            if (gpu.version != t->Version()) {
+                pendingUpload = t;
+            }
         }
         if (bound != program) {
             glUseProgram(program);
@@ -484,14 +527,29 @@ void UiRenderer::DrawMesh(const ui::UiMesh& mesh, int width, int height) {
                 runStart = runEnd;
                 continue;
             }
+            if (textured && pendingUpload) {
+                HandOver();
+                Upload(*pendingUpload);
+                pendingUpload = nullptr;
+            }
             const unsigned use = !textured ? plainProgram : mode == 1 ? alphaProgram : program;
+            if (std::find(programsDrawn.begin(), programsDrawn.end(), use) == programsDrawn.end()) {
+                HandOver();
+                programsDrawn.push_back(use);
+            }
             if (use != bound) {
                 glUseProgram(use);
                 bound = use;
             }
             glDrawElements(GL_TRIANGLES, GLsizei(runEnd - runStart), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(std::size_t(runStart) * sizeof(std::uint32_t)));
+            if (frame < 3) {
+                char b[96];
+                std::snprintf(b, sizeof b, "  draw prog=%u mode=%d clip=%d n=%u", use, mode,
+                              int(batch.clipped), runEnd - runStart);
+            }
             ++draws;
+            ++unflushedDraws;
             runStart = runEnd;
         }
     }

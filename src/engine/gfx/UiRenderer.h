@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 namespace engine::ui {
 class UiMesh;
+class UiTexture;
 }
 
 namespace engine::gfx {
@@ -57,6 +59,10 @@ private:
     };
 
     void DrawMesh(const ui::UiMesh& mesh, int width, int height);
+    // Hands the draws issued so far to the driver before a slow step (a texture's upload, a
+    // program's first draw), so a software rasteriser's threads fill their pixels meanwhile.
+    void HandOver();
+    void Upload(const ui::UiTexture& texture);
     static ui::Rect Bounds(const ui::UiMesh& mesh, int width, int height);
     static float CoveredPixels(const ui::UiMesh& mesh);
     bool KeepPixels(Layer& layer, const ui::UiMesh& mesh, int width, int height);
@@ -84,6 +90,9 @@ private:
     int textureLocation = -1;
     std::unordered_map<std::uint64_t, GpuTexture> textures;
     std::unordered_map<std::uint64_t, Layer> layers;
+    // Programs drawn with at least once: a program's first draw builds its pipeline in the driver.
+    std::vector<unsigned> programsDrawn;
+    int unflushedDraws = 0;
     std::uint64_t frame = 0;
     int draws = 0;
     int batchesDrawn = 0;

@@ -22,7 +22,17 @@ void UiTexture::DropPixels() const {
     }
     // Swapped out rather than cleared, so the bytes go back to the system.
     std::vector<std::uint8_t>().swap(pixels);
+    std::vector<MipChain::Level>().swap(mips);
+    mipsVersion = 0;
     dropped = true;
+}
+
+const std::vector<MipChain::Level>& UiTexture::MipLevels() const {
+    if (mipsVersion != version) {
+        mips = MipChain::Build(Pixels(), Width(), Height(), BytesPerPixel());
+        mipsVersion = version;
+    }
+    return mips;
 }
 
 }

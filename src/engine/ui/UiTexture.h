@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/MipChain.h"
 #include "engine/render/RenderTexture.h"
 
 #include <atomic>
@@ -63,6 +64,11 @@ public:
     void DropPixels() const;
     /// False while the pixel bytes are dropped.
     bool HoldsPixels() const { return !dropped; }
+    /// Levels 1, 2, ... of the pixels' mipmap chain (`MipChain`), worked out on the first call after
+    /// a change and kept until the pixels change again or are dropped. The maker of a texture may
+    /// call it ahead, on its own thread before the texture is shared, to spare the first draw the
+    /// work.
+    const std::vector<MipChain::Level>& MipLevels() const;
 
 private:
     int width;
@@ -71,6 +77,9 @@ private:
     // Mutable: dropping and remaking them changes no pixel the texture shows.
     mutable std::vector<std::uint8_t> pixels;
     mutable bool dropped = false;
+    mutable std::vector<MipChain::Level> mips;
+    // The version the kept levels were worked out for; 0 for none.
+    mutable std::uint64_t mipsVersion = 0;
     Remake remakePixels;
     std::uint64_t id;
     std::shared_ptr<const RenderTexture> source;

@@ -91,8 +91,6 @@ std::unique_ptr<SdlWindow> SdlWindow::Create(const WindowOptions& options) {
     const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     w->rendererName = name ? name : "unknown";
     w->RefreshSize();
-    // A controller's buttons are reported only once it is open.
-    w->controllers = std::make_unique<SdlGameControllers>();
     engine::Log::Info("Window {}x{} on {}{}", w->drawableWidth, w->drawableHeight, w->rendererName,
                       offscreen ? " (off screen)" : "");
     return w;
@@ -110,7 +108,7 @@ SdlWindow::~SdlWindow() {
 }
 
 int SdlWindow::ControllerCount() const {
-    return controllers->Count();
+    return controllers ? controllers->Count() : 0;
 }
 
 void SdlWindow::RefreshSize() {
@@ -137,6 +135,12 @@ void SdlWindow::SetFullscreen(bool value) {
 
 bool SdlWindow::PollEvents() {
     engine::Input::BeginFrame();
+    // Opening the controllers (SDL scans the input devices and reads its mapping table) waits for
+    // the first frame to be shown: nobody can press a button before there is something to see. A
+    // controller's buttons are reported only once it is open.
+    if (!controllers && frameShown) {
+        controllers = std::make_unique<SdlGameControllers>();
+    }
     bool open = true;
     const float scale = engine::Screen::DpiScale();
     auto toPixels = [&](int x, int y) {
@@ -214,7 +218,9 @@ bool SdlWindow::PollEvents() {
             }
             break;
         default:
-            controllers->HandleEvent(e);
+            if (controllers) {
+                controllers->HandleEvent(e);
+            }
             break;
         }
     }
@@ -223,6 +229,7 @@ bool SdlWindow::PollEvents() {
 
 void SdlWindow::SwapBuffers() {
     SDL_GL_SwapWindow(window);
+    frameShown = true;
     lastWaitSeconds = 0.0;
     const int fps = engine::Time::TargetFrameRate();
     if (vsyncActive || fps <= 0 || offscreen) {

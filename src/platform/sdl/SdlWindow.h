@@ -61,7 +61,8 @@ public:
 
     /// Reads every pending event: pointers, keys and controller buttons into `Input`, controllers
     /// plugged in or out, resizes into `Screen`, focus changes into `OnApplicationPause`. Returns false once
-    /// the user asked to close the window.
+    /// the user asked to close the window. Game controllers are opened by the first call after the
+    /// first frame was shown (those attached then are found open from that call on).
     bool PollEvents() override;
     /// Shows the drawn frame; without vsync, sleeps to hold the target frame rate.
     void SwapBuffers() override;
@@ -81,7 +82,7 @@ public:
     bool Hidden() const override { return hidden; }
     /// Name of the GL renderer (e.g. the software rasteriser's).
     const std::string& RendererName() const override { return rendererName; }
-    /// Number of game controllers open now.
+    /// Number of game controllers open now (0 before they are opened, see `PollEvents`).
     int ControllerCount() const;
 
     /// Raised with true when the application loses focus (pause) and false when it regains it.
@@ -104,6 +105,7 @@ private:
     std::string rendererName;
     FramePacer pacer;
     double lastWaitSeconds = 0.0;
+    bool frameShown = false;
 };
 
 }

@@ -28,6 +28,20 @@ TEST(SceneManagerTest, AsyncLoadBuildsInALaterFrameAndActivatesTheScene) {
     EXPECT_EQ(engine.Scenes().size(), 2u) << "additive: the first scene stays";
 }
 
+TEST(SceneManagerTest, AnAsyncLoadCanWaitFramesBeforeItsBuild) {
+    Engine engine;
+    auto& scenes = engine.AddSystem<SceneManager>();
+    int built = 0;
+    scenes.Register(1, "Game", [&](Scene&) { ++built; });
+    auto op = scenes.LoadSceneAsync(1, 2);
+    for (int frame = 1; frame <= 3; ++frame) {
+        engine.Tick(1.0f / 60);
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(built, frame == 3 ? 1 : 0);
+        EXPECT_EQ(op->IsDone(), frame == 3);
+    }
+}
+
 TEST(SceneManagerTest, UnknownIndexFailsAtOnce) {
     Engine engine;
     auto& scenes = engine.AddSystem<SceneManager>();

@@ -197,6 +197,33 @@ TEST_F(SplashstrapTest, TheConfigurationInstanceExistsBeforeTheGameSceneCanFinis
     EXPECT_EQ(revealed, 1);
 }
 
+// The configuration's answer comes in two hops through the queue (dependency check, fetch); the
+// game scene's build, which holds up its frame, waits for the frame of the answer, after it.
+TEST_F(SplashstrapTest, AConfigurationThatAnswersAtOnceStartsTheBarBeforeTheGameSceneIsBuilt) {
+    ScriptedRemoteConfigClient client(queue);
+    std::optional<std::uint64_t> builtInFrame;
+    bool barStartedFirst = false;
+    Splashstrap* strap = nullptr;
+    scenes->Register(Splashstrap::GAME_SCENE_INDEX, "Game", [&](engine::Scene&) {
+        builtInFrame = engine::Time::FrameCount();
+        barStartedFirst = strap && strap->LoadingStarted();
+    });
+    SplashScene::Options options;
+    options.remoteConfig = &client;
+    strap = &SplashScene::Build(options);
+    std::optional<std::uint64_t> answeredInFrame;
+    for (int frame = 0; frame < 10; ++frame) {
+        engine.Tick(FRAME);
+        if (strap->LoadingStarted() && !answeredInFrame) {
+            answeredInFrame = engine::Time::FrameCount();
+        }
+    }
+    ASSERT_TRUE(builtInFrame && answeredInFrame);
+    EXPECT_TRUE(barStartedFirst);
+    EXPECT_EQ(*builtInFrame, *answeredInFrame) << "the build waits no longer than the answer";
+    EXPECT_TRUE(strap->ScenesLoaded());
+}
+
 TEST_F(SplashstrapTest, WithoutAnAnswerStartUpGoesOnWithTheDefaultsAfterTheTimeOut) {
     ScriptedRemoteConfigClient::Script script;
     script.remoteValues = {{"MinLevelForBanner", 6}};

@@ -1,8 +1,8 @@
-#include "engine/gfx/MipChain.h"
+#include "engine/render/MipChain.h"
 
 #include <algorithm>
 
-namespace engine::gfx {
+namespace engine {
 
 MipChain::Level MipChain::Halve(const std::uint8_t* source, int width, int height, int channels) {
     Level level;

@@ -1,4 +1,4 @@
-#include "engine/gfx/MipChain.h"
+#include "engine/render/MipChain.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 namespace {
 
-using engine::gfx::MipChain;
+using engine::MipChain;
 using Bytes = std::vector<std::uint8_t>;
 
 TEST(MipChain, HalvesEachLevelDownToOneTexel) {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace engine::gfx {
+namespace engine {
 
 /// The smaller levels of a texture's mipmap chain, worked out on the CPU. A software GL driver
 /// generates mipmaps by drawing every level with a shader it first has to compile, which made the
