@@ -1,24 +1,31 @@
 // The 3D pass of the level tools/perf measures (a three-stage field level with stands and twelve
 // defenders, as the bot sees it from its first kick spot), drawn alone and finished on this
-// machine's GL driver (Mesa's software renderer where there is no GPU) at 720 x 1280: with the far
-// detail cuts the game makes (coarse stand-ins for meshes a few pixels across, no outlines thinner
-// than half a pixel) and with every mesh in full detail, alternated in the same run. Counters
-// "reduced_ms", "full_ms", "saved" (the share of the full pass saved) and the triangles of each.
+// machine's GL driver (Mesa's software renderer where there is no GPU) at 720 x 1280: with the
+// detail cuts the game makes (the kicker's own stand-in, coarse stand-ins for meshes a few pixels
+// across, no outlines thinner than half a pixel), the same with the kicker in full detail, and with
+// every mesh in full detail, alternated in the same run. Counters "reduced_ms", "kicker_full_ms",
+// "full_ms", "saved" (the share of the full pass saved), "kicker_saved" (the share of the pass with
+// the kicker in full detail that his stand-in saves) and the triangles of each.
 
 #include "OffscreenGame.h"
 #include "app/GameScene.h"
 #include "characters/Enemy.h"
+#include "characters/HumanInfo.h"
+#include "characters/HumanoidRig.h"
+#include "characters/Player.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Scene.h"
 #include "engine/gfx/GfxSystem.h"
 #include "engine/gfx/Renderer.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "levels/LevelManager.h"
 #include "levels/Stage.h"
@@ -64,32 +71,51 @@ void BM_FieldLevelPass(benchmark::State& state) {
             state.SkipWithError("the game scene has no camera");
             return;
         }
+        engine::SkinnedMeshRenderer* kicker = nullptr;
+        for (engine::GameObject* root : engine.ActiveScene().RootObjects()) {
+            for (Player* player : root->GetComponentsInChildren<Player>(true)) {
+                HumanInfo* human = player->CurrentHumanInfo();
+                if (human && human->Body()) {
+                    kicker = HumanoidRig::BodyRenderer(*human->Body());
+                }
+            }
+        }
+        if (!kicker) {
+            state.SkipWithError("the level has no kicker");
+            return;
+        }
+        const std::vector<engine::SkinnedMeshRenderer::DetailLevel> kickerLevels = kicker->DetailLevels();
         engine::gfx::Renderer& renderer = *gfx.GetRenderer();
         engine::DrawList list;
         using Clock = std::chrono::steady_clock;
-        double reduced = 0.0;
-        double full = 0.0;
-        std::size_t reducedTriangles = 0;
-        std::size_t fullTriangles = 0;
+        // 0: the game's cuts, 1: the same with the kicker in full detail, 2: everything in full.
+        double seconds[3] = {0.0, 0.0, 0.0};
+        std::size_t triangles[3] = {0, 0, 0};
         int frames = 0;
         for (auto _ : state) {
-            for (bool cut : {true, false}) {
+            for (int way : {0, 1, 2}) {
+                kicker->SetDetailLevels(way == 0 ? kickerLevels
+                                                 : std::vector<engine::SkinnedMeshRenderer::DetailLevel>{});
                 const Clock::time_point start = Clock::now();
-                list.SetReduceDetail(cut);
+                list.SetReduceDetail(way < 2);
                 list.Prepare(*camera);
                 renderer.Render(list, engine::RenderSettings::Current(), 720, 1280);
                 glFinish();
-                (cut ? reduced : full) += std::chrono::duration<double>(Clock::now() - start).count();
-                (cut ? reducedTriangles : fullTriangles) = renderer.TriangleCount();
+                seconds[way] += std::chrono::duration<double>(Clock::now() - start).count();
+                triangles[way] = renderer.TriangleCount();
             }
             ++frames;
         }
+        kicker->SetDetailLevels(kickerLevels);
         if (frames > 0) {
-            state.counters["reduced_ms"] = reduced / frames * 1e3;
-            state.counters["full_ms"] = full / frames * 1e3;
-            state.counters["saved"] = full > 0.0 ? (full - reduced) / full : 0.0;
-            state.counters["reduced_triangles"] = double(reducedTriangles);
-            state.counters["full_triangles"] = double(fullTriangles);
+            state.counters["reduced_ms"] = seconds[0] / frames * 1e3;
+            state.counters["kicker_full_ms"] = seconds[1] / frames * 1e3;
+            state.counters["full_ms"] = seconds[2] / frames * 1e3;
+            state.counters["saved"] = seconds[2] > 0.0 ? (seconds[2] - seconds[0]) / seconds[2] : 0.0;
+            state.counters["kicker_saved"] = seconds[1] > 0.0 ? (seconds[1] - seconds[0]) / seconds[1] : 0.0;
+            state.counters["reduced_triangles"] = double(triangles[0]);
+            state.counters["kicker_full_triangles"] = double(triangles[1]);
+            state.counters["full_triangles"] = double(triangles[2]);
             state.counters["defenders"] = double(defenders);
         }
     }

@@ -55,6 +55,11 @@ Matrix4 At(const Vector3& position, const Vector3& scale = Vector3(1.0f), float 
 // levels are turned so a corner points sideways, so a figure seen from the front is as wide as the
 // full one; the collar's tube keeps six sides while it is more than a pixel thick: with four it turns
 // a corner to the camera and reads as a thin line.
+// The first stand-in is the kicker's, some 650 pixels tall in front of the camera for most of a
+// level: it keeps the sides round the limbs, hands, head, neck and collar, not turned, so those
+// outlines are the full body's own, and drops only what moves an edge by half a pixel or so there:
+// two of the head's rings, rings of the round ends of the bare limbs (which sink into the joints),
+// sides of the eyes and nose, and one step of the shoes' rounding (a pixel at most).
 struct Detail {
     int headAround;
     int headUp;
@@ -73,16 +78,19 @@ struct Detail {
     // Rounding of the shirt and shorts boxes and of the shoes, as `PartBuilder::Box` takes it.
     int bodyBevel;
     int shoeBevel;
+    // Round shapes turned so a corner of their outline points sideways.
+    bool turned;
     // Span of the figure on screen, in pixels, below which this level is drawn (0: the full body).
     float belowPixels;
 };
 
 constexpr std::array<Detail, HumanoidRig::DETAIL_LEVELS> DETAILS = {{
-    {14, 10, 8, 6, 10, 6, 6, 10, 6, 10, 12, 6, 3, 3, 0.0f},
-    {12, 8, 6, 4, 8, 4, 4, 8, 4, 8, 8, 6, 3, 2, 320.0f},
-    {12, 6, 4, 4, 8, 4, 4, 8, 4, 8, 8, 6, 2, 2, 220.0f},
-    {8, 6, 4, 3, 6, 4, 4, 6, 4, 6, 6, 4, 2, 0, 150.0f},
-    {6, 4, 4, 3, 4, 2, 2, 4, 2, 4, 6, 3, 1, 0, 70.0f},
+    {14, 10, 8, 6, 10, 6, 6, 10, 6, 10, 12, 6, 3, 3, false, 0.0f},
+    {14, 8, 6, 4, 10, 6, 4, 10, 6, 10, 12, 6, 3, 2, false, 900.0f},
+    {12, 8, 6, 4, 8, 4, 4, 8, 4, 8, 8, 6, 3, 2, true, 320.0f},
+    {12, 6, 4, 4, 8, 4, 4, 8, 4, 8, 8, 6, 2, 2, true, 220.0f},
+    {8, 6, 4, 3, 6, 4, 4, 6, 4, 6, 6, 4, 2, 0, true, 150.0f},
+    {6, 4, 4, 3, 4, 2, 2, 4, 2, 4, 6, 3, 1, 0, true, 70.0f},
 }};
 
 // A convex solid one shape of a part fills, inside which the part's other shapes are hidden. Its
@@ -232,8 +240,7 @@ private:
 };
 
 Mesh BoneMesh(HumanoidBone bone, const RigPalette& c, const Detail& d) {
-    // The full body keeps the shapes as they have always been drawn.
-    PartBuilder part(d.belowPixels > 0.0f);
+    PartBuilder part(d.turned);
     switch (bone) {
     case HumanoidBone::Pelvis:
         part.Box({0.36f, 0.22f, 0.24f}, 0.08f, d.bodyBevel, c.shorts, {0.0f, -0.01f, 0.0f});
@@ -319,11 +326,12 @@ std::array<std::shared_ptr<Mesh>, HumanoidRig::DETAIL_LEVELS> SharedFigure(const
     return out;
 }
 
-void DressFigure(SkinnedMeshRenderer& renderer, const RigPalette& palette) {
+// `withLevels` false: the full body alone, at every size.
+void DressFigure(SkinnedMeshRenderer& renderer, const RigPalette& palette, bool withLevels) {
     const auto meshes = SharedFigure(palette);
     renderer.SetSharedMesh(meshes[0]);
     std::vector<SkinnedMeshRenderer::DetailLevel> levels;
-    for (std::size_t level = 1; level < meshes.size(); ++level) {
+    for (std::size_t level = 1; withLevels && level < meshes.size(); ++level) {
         levels.push_back({meshes[level], DETAILS[level].belowPixels});
     }
     renderer.SetDetailLevels(std::move(levels));
@@ -391,7 +399,7 @@ GameObject& HumanoidRig::Build(const RigPalette& palette, const std::string& nam
     renderer.SetSharedMaterial(material);
     renderer.SetBones(std::vector<GameObject*>(bones.begin(), bones.end()));
     renderer.SetBlobShadowRadius(0.38f);
-    DressFigure(renderer, palette);
+    DressFigure(renderer, palette, true);
     GameObject& hat = GameObject::Create(HAT_POINT, scene);
     hat.GetTransform().SetParent(&bones[static_cast<std::size_t>(HumanoidBone::Head)]->GetTransform(), false);
     hat.GetTransform().SetLocalPosition({0.0f, 0.29f, -0.01f});
@@ -422,7 +430,14 @@ Transform* HumanoidRig::FindAttachPoint(GameObject& root, const std::string& poi
 
 void HumanoidRig::ApplyPalette(GameObject& root, const RigPalette& palette) {
     if (auto* renderer = root.GetComponent<SkinnedMeshRenderer>()) {
-        DressFigure(*renderer, palette);
+        // A body kept at full detail stays so in its new colours.
+        DressFigure(*renderer, palette, !renderer->DetailLevels().empty());
+    }
+}
+
+void HumanoidRig::KeepFullDetail(GameObject& root) {
+    if (auto* renderer = root.GetComponent<SkinnedMeshRenderer>()) {
+        renderer->SetDetailLevels({});
     }
 }
 

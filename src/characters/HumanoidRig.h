@@ -60,7 +60,7 @@ class HumanoidRig {
 public:
     static constexpr int BONE_COUNT = 11;
     /// Detail levels of the body: 0 the full body (close-ups), each next one for a smaller figure.
-    static constexpr int DETAIL_LEVELS = 5;
+    static constexpr int DETAIL_LEVELS = 6;
     /// Height of the pelvis joint above the feet, metres.
     static constexpr float PELVIS_HEIGHT = 0.95f;
     static constexpr const char* HAT_POINT = "HatPoint";
@@ -77,6 +77,9 @@ public:
     static engine::Transform* FindAttachPoint(engine::GameObject& root, const std::string& point);
     /// Recolours a built rig (bodies of the same colours share their meshes).
     static void ApplyPalette(engine::GameObject& root, const RigPalette& palette);
+    /// Draws the body of the rig at `root` at full detail whatever its size on screen, through later
+    /// recolours too: for close-ups judged by their detail, like the shop's preview.
+    static void KeepFullDetail(engine::GameObject& root);
     /// The renderer that draws the body of the rig at `root`, or nullptr.
     static engine::SkinnedMeshRenderer* BodyRenderer(engine::GameObject& root);
     /// The mesh of one body part at a detail level (clamped to 0 .. DETAIL_LEVELS - 1), in the

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -35,9 +36,19 @@ constexpr float SEAT_JITTER = 0.08f;
 const Vector3 BODY_SIZE(0.42f, 0.6f, 0.36f);
 const Vector3 HEAD_SIZE(0.26f, 0.26f, 0.26f);
 
-struct Look {
+// The stands of one tribune: the two beside the pitch and the one behind the goal.
+constexpr std::array<const char*, 3> STANDS{"Left", "Right", "Back"};
+
+// One stand's steps and crowd, each its own mesh with bounds of its own: a portrait view looking down
+// the pitch has the near stands beside it out of sight, and only a stand's own bounds let it be
+// culled there (one box round both sides would hold the pitch between them).
+struct StandMeshes {
     std::shared_ptr<Mesh> steps;
     std::shared_ptr<Mesh> crowd;
+};
+
+struct Look {
+    std::array<StandMeshes, STANDS.size()> stands;
     int crowdCount = 0;
 };
 
@@ -100,18 +111,21 @@ public:
         }
     }
 
-    Look Finish() {
+    // The stand built since the last call, as its own meshes; the next stand starts empty.
+    StandMeshes FinishStand() {
         // The lists grew by doubling; the meshes keep them for as long as the looks are kept.
         for (Geometry* g : {&steps, &crowd}) {
             g->vertices.shrink_to_fit();
             g->indices.shrink_to_fit();
         }
-        Look look;
-        look.steps = std::make_shared<Mesh>(std::move(steps.vertices), std::move(steps.indices));
-        look.crowd = std::make_shared<Mesh>(std::move(crowd.vertices), std::move(crowd.indices));
-        look.crowdCount = count;
-        return look;
+        StandMeshes stand{std::make_shared<Mesh>(std::move(steps.vertices), std::move(steps.indices)),
+                          std::make_shared<Mesh>(std::move(crowd.vertices), std::move(crowd.indices))};
+        steps = Geometry{};
+        crowd = Geometry{};
+        return stand;
     }
+
+    int Count() const { return count; }
 
 private:
     struct Geometry {
@@ -191,21 +205,31 @@ void Tribune::Build() {
     auto found = Looks().find(key);
     if (found == Looks().end()) {
         StandBuilder builder(seed, fill);
+        Look look;
         builder.Stand(Vector3(-innerHalfWidth, 0.0f, 0.0f), Vector3(0, 0, 1), Vector3(-1, 0, 0), length,
                       rows);
+        look.stands[0] = builder.FinishStand();
         builder.Stand(Vector3(innerHalfWidth, 0.0f, 0.0f), Vector3(0, 0, 1), Vector3(1, 0, 0), length, rows);
+        look.stands[1] = builder.FinishStand();
         if (backStand) {
             // Behind the goal, so the crowd shows above it in the portrait view.
             builder.Stand(Vector3(-innerHalfWidth, 0.0f, length + backOffset), Vector3(1, 0, 0),
                           Vector3(0, 0, 1), 2.0f * innerHalfWidth, rows);
+            look.stands[2] = builder.FinishStand();
         }
-        found = Looks().emplace(key, builder.Finish()).first;
+        look.crowdCount = builder.Count();
+        found = Looks().emplace(key, std::move(look)).first;
     }
     engine::GameObject& owner = GetGameObject();
-    engine::MeshRenderer& steps = Part(owner, "Steps");
-    steps.SetSharedMesh(found->second.steps);
-    engine::MeshRenderer& crowd = Part(owner, "Crowd");
-    crowd.SetSharedMesh(found->second.crowd);
+    for (std::size_t i = 0; i < STANDS.size(); ++i) {
+        const StandMeshes& stand = found->second.stands[i];
+        const std::string name = STANDS[i];
+        // A stand left out keeps no parts: its renderers, if it had some, draw nothing.
+        if (stand.crowd || owner.GetTransform().Find(name + "Crowd")) {
+            Part(owner, (name + "Steps").c_str()).SetSharedMesh(stand.steps);
+            Part(owner, (name + "Crowd").c_str()).SetSharedMesh(stand.crowd);
+        }
+    }
     crowdCount = found->second.crowdCount;
     built = true;
 }

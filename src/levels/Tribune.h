@@ -8,9 +8,11 @@ class FieldReader;
 
 /// Spectator stands beside a field stage: stepped rows along both sides of the pitch, from the
 /// object's origin for `length` metres along +z, filled with a crowd of coloured blocks, and with
-/// `backStand` a third stand across the far end behind the goal. The steps and the crowd are two
-/// meshes made once for every distinct set of values and shared by all stands alike, so every crowd
-/// of the level is drawn as one instanced batch. Built when created and again when the length changes.
+/// `backStand` a third stand across the far end behind the goal. Each stand's steps and crowd are
+/// two meshes of their own, on children named "LeftSteps", "LeftCrowd", "RightSteps", "RightCrowd",
+/// "BackSteps" and "BackCrowd", so a stand out of the camera's view is culled alone; they are made
+/// once for every distinct set of values and shared by all tribunes alike, so the crowds of equal
+/// stands are drawn as one instanced batch. Built when created and again when the length changes.
 class Tribune : public engine::Component {
 public:
     /// Length of the side stands along +z, in metres (at least 1).

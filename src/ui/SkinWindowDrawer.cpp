@@ -1,6 +1,7 @@
 #include "ui/SkinWindowDrawer.h"
 
 #include "characters/HumanInfo.h"
+#include "characters/HumanoidRig.h"
 #include "characters/RandomDanceAnimation.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -116,6 +117,10 @@ void SkinWindowDrawer::DrawSkin(const std::shared_ptr<Shop::IShopItem>& skin) {
     _currentView = &model;
     if (HumanInfo* human = model.GetComponent<HumanInfo>()) {
         human->CreateHuman(true, false, false);
+        // The preview is where a skin is looked at closely before it is bought.
+        if (engine::GameObject* body = human->Body()) {
+            HumanoidRig::KeepFullDetail(*body);
+        }
     }
     if (RandomDanceAnimation* dance = model.GetComponentInChildren<RandomDanceAnimation>()) {
         dance->PlayDace();

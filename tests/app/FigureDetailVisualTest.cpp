@@ -83,9 +83,9 @@ std::pair<int, int> Differing(const gfx::Image& a, const gfx::Image& b, const gf
 
 }
 
-// People from the kicker's distance out to the goal line, drawn with the detail levels the game
-// picks for their size on screen and then all in full detail: each figure's picture changes in few
-// of its pixels. Both frames are kept as "figures_levels.png" and "figures_full.png".
+// People from the kicker's spot out to the goal line, drawn with the detail levels the game picks
+// for their size on screen and then all in full detail: each figure's picture changes in few of its
+// pixels. Both frames are kept as "figures_levels.png" and "figures_full.png".
 TEST_F(FigureDetailVisualTest, SmallerFiguresDrawnCoarserLookLikeTheFullBody) {
     RenderSettings::Current() = RenderSettings{};
     GameObject& ground = GameObject::Create("Ground");
@@ -99,16 +99,20 @@ TEST_F(FigureDetailVisualTest, SmallerFiguresDrawnCoarserLookLikeTheFullBody) {
     cam.GetTransform().SetPosition({0.0f, 2.4f, -3.4f});
     cam.GetTransform().SetEulerAngles({15.0f, 0.0f, 0.0f});
 
-    // Distance along the pitch, sideways place, turn: a wall at each distance the walls stand at.
-    const std::array<Vector3, 9> places{{{1.5f, -1.2f, 180.0f},
-                                         {5.0f, 1.0f, 150.0f},
-                                         {9.0f, -1.3f, 180.0f},
-                                         {9.0f, 0.1f, 210.0f},
-                                         {14.0f, 1.3f, 180.0f},
-                                         {18.0f, -0.6f, 160.0f},
-                                         {23.0f, 0.9f, 180.0f},
-                                         {28.0f, -0.2f, 180.0f},
-                                         {34.0f, 0.6f, 180.0f}}};
+    // Distance along the pitch, sideways place, turn: the kicker where he waits for a kick, seen
+    // from behind, and nearer the ball turned to the camera; a wall at each distance the walls
+    // stand at, and a keeper far down a long stage.
+    const std::array<Vector3, 11> places{{{0.2f, 0.45f, 15.0f},
+                                          {1.5f, -1.2f, 180.0f},
+                                          {5.0f, 1.0f, 150.0f},
+                                          {9.0f, -1.3f, 180.0f},
+                                          {9.0f, 0.1f, 210.0f},
+                                          {14.0f, 1.3f, 180.0f},
+                                          {18.0f, -0.6f, 160.0f},
+                                          {23.0f, 0.9f, 180.0f},
+                                          {28.0f, -0.2f, 180.0f},
+                                          {34.0f, 0.6f, 180.0f},
+                                          {44.0f, -0.4f, 180.0f}}};
     std::vector<Figure> figures;
     for (const Vector3& place : places) {
         GameObject& rig = HumanoidRig::Build(place.x < 2.0f ? RigPalette::Home() : RigPalette::Away());
@@ -128,16 +132,20 @@ TEST_F(FigureDetailVisualTest, SmallerFiguresDrawnCoarserLookLikeTheFullBody) {
     engine.RunFrames(2);
     const gfx::Image levels = gfx->CapturedFrame();
     ASSERT_GT(levels.width, 0);
-    // Every level is among the bodies drawn.
+    // Every stand-in level is among the bodies drawn (none is as large as the full body's size).
     DrawList list;
     list.Prepare(camera);
-    std::set<const Mesh*> drawn;
+    std::set<std::size_t> drawn;
     for (const DrawBatch& batch : list.Opaque()) {
-        if (batch.boneCount > 0) {
-            drawn.insert(batch.mesh);
+        for (const Figure& f : figures) {
+            for (std::size_t level = 0; level < f.levels.size(); ++level) {
+                if (batch.mesh == f.levels[level].mesh.get()) {
+                    drawn.insert(level);
+                }
+            }
         }
     }
-    EXPECT_EQ(drawn.size(), std::size_t(HumanoidRig::DETAIL_LEVELS));
+    EXPECT_EQ(drawn.size(), std::size_t(HumanoidRig::DETAIL_LEVELS - 1));
     for (Figure& f : figures) {
         f.body->SetDetailLevels({});
     }

@@ -129,6 +129,15 @@ TEST_F(HumanoidTest, BodiesInTheSameColoursShareMeshesAndARecolourTakesTheOtherC
         EXPECT_TRUE(wears(*level.mesh, RigPalette::Home().shirt));
         EXPECT_FALSE(wears(*level.mesh, away));
     }
+
+    // A body kept at full detail stays so in its new colours; the others keep their levels.
+    HumanoidRig::KeepFullDetail(second);
+    HumanoidRig::ApplyPalette(second, RigPalette::Away());
+    EXPECT_TRUE(b.DetailLevels().empty());
+    EXPECT_EQ(b.SharedMesh(), a.SharedMesh());
+    EXPECT_EQ(b.MeshForSpan(10.0f), b.SharedMesh().get());
+    HumanoidRig::ApplyPalette(first, RigPalette::Home());
+    EXPECT_EQ(a.DetailLevels().size(), std::size_t(HumanoidRig::DETAIL_LEVELS - 1));
 }
 
 TEST_F(HumanoidTest, KickCallsHitWithTheRightFootForwardAndLowThenRunEnded) {

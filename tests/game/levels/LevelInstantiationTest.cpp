@@ -342,7 +342,7 @@ TEST_F(LevelInstantiationTest, StandsStandOnlyBesideFieldStagesWithTheLastStageS
     EXPECT_FLOAT_EQ(level->Tribunes()[2]->GetComponent<Tribune>()->length, 25.0f);
     EXPECT_GT(first->CrowdCount(), 50);
     const auto crowd = [](const Tribune& t) {
-        return t.GetTransform().Find("Crowd")->Owner().GetComponent<engine::MeshRenderer>()->SharedMesh();
+        return t.GetTransform().Find("LeftCrowd")->Owner().GetComponent<engine::MeshRenderer>()->SharedMesh();
     };
     EXPECT_EQ(crowd(*first), crowd(*second));
     EXPECT_NE(crowd(*first), crowd(*level->Tribunes()[2]->GetComponent<Tribune>()));

@@ -1,8 +1,11 @@
 #include "ui/ShopWindow.h"
 #include "characters/HumanComponentTypes.h"
+#include "characters/HumanInfo.h"
+#include "characters/HumanoidRig.h"
 #include "engine/core/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -117,6 +120,13 @@ TEST(ShopWindowTest, ThePreviewsCameraRunsWhileAFigureShowsAndDrawsAPictureOfThe
     EXPECT_TRUE(drawer.ViewCamera()->Draws(Ui::SkinWindowDrawer::PREVIEW_LAYER));
     EXPECT_FALSE(drawer.ViewCamera()->Draws(0)) << "nothing of the game";
     EXPECT_EQ(drawer.CurrentView()->Layer(), Ui::SkinWindowDrawer::PREVIEW_LAYER);
+    // The figure a skin is judged by is drawn at full detail, however small the picture.
+    HumanInfo* human = drawer.CurrentView()->GetComponent<HumanInfo>();
+    ASSERT_NE(human, nullptr);
+    ASSERT_NE(human->Body(), nullptr);
+    const engine::SkinnedMeshRenderer* body = HumanoidRig::BodyRenderer(*human->Body());
+    ASSERT_NE(body, nullptr);
+    EXPECT_EQ(body->MeshForSpan(10.0f), body->SharedMesh().get());
     engine::GameObject* shown = engine::ui::Canvas::FindElement(ShopWindow::PREVIEW_IMAGE);
     ASSERT_NE(shown, nullptr);
     const engine::ui::Rect rect = engine::ui::RectTransform::Of(*shown).ScreenRect();
