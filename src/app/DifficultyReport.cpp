@@ -44,8 +44,10 @@ struct Tally {
     int passed = 0;
     int kicks = 0;
     int losses = 0;
-    bool exactChecked = false;
-    bool exactScores = false;
+    // Stages of the template on which the exact aim was checked, and how many of them it scored on:
+    // moving keepers and obstacles stand elsewhere at each check, so one miss alone says little.
+    int exactChecks = 0;
+    int exactGoals = 0;
     double Rate() const { return reached > 0 ? double(passed) / reached : 0.0; }
 };
 
@@ -149,9 +151,9 @@ std::string DifficultyReport::Html(const AutoplayRecord& record) {
                 tally->kicks += stage.kicks;
                 tally->losses += stage.losses;
             }
-            if (stage.exactChecked && !t.exactChecked) {
-                t.exactChecked = true;
-                t.exactScores = stage.exactScores;
+            if (stage.exactChecked) {
+                ++t.exactChecks;
+                t.exactGoals += stage.exactScores ? 1 : 0;
             }
         }
         if (level.closed) {
@@ -175,11 +177,14 @@ std::string DifficultyReport::Html(const AutoplayRecord& record) {
         const double perStage = t.reached > 0 ? double(t.kicks) / t.reached : 0.0;
         maxKicks = std::max(maxKicks, perStage);
         kickBars.push_back({name, perStage, fmt::format("{:.2f}", perStage)});
-        // Not even the exact aim finds a goal; or the exact bot itself never got through.
-        if (t.passed == 0 && ((t.exactChecked && !t.exactScores) || record.skill == "exact")) {
-            impassable.push_back(name);
+        // Not even the exact aim finds a goal on any check; or the exact bot itself never got through.
+        if (t.passed == 0 && ((t.exactChecks > 0 && t.exactGoals == 0) || record.skill == "exact")) {
+            impassable.push_back(t.exactChecks > 0
+                                     ? fmt::format("{} (the exact aim found no goal in {} of {} checks)",
+                                                   name, t.exactChecks, t.exactChecks)
+                                     : name);
         }
-        if (t.exactChecked && t.exactScores && t.losses > 0) {
+        if (t.exactGoals > 0 && t.losses > 0) {
             mispredicted.push_back(
                 fmt::format("{}: {} losses on {} stages reached", name, t.losses, t.reached));
         }

@@ -301,17 +301,28 @@ TEST(DifficultyReport, NamesTheImpassableAndTheLostGoalsAndStaysSelfContained) {
     level.stages = {stage("Field_<Easy>", StageComplexityType::Easy, 1, 0, true, true),
                     stage("Wall_Hard", StageComplexityType::Hard, 2, 2, false, false),
                     stage("Keeper_Medium", StageComplexityType::Medium, 3, 1, true, true),
-                    stage("NeverReached", StageComplexityType::Hard, 0, 0, false, false)};
-    r.levels = {level};
+                    stage("NeverReached", StageComplexityType::Hard, 0, 0, false, false),
+                    stage("Moving_Hard", StageComplexityType::Hard, 2, 2, false, false)};
+    // Seen again, each time lost: the exact aim missed on the first check but scored on the second,
+    // so the template can be passed.
+    app::AutoplayLevel again = level;
+    again.stages = {stage("Moving_Hard", StageComplexityType::Hard, 2, 2, false, true),
+                    stage("Wall_Hard", StageComplexityType::Hard, 2, 2, false, false)};
+    r.levels = {level, again};
     const std::string html = app::DifficultyReport::Html(r);
-    const std::string impassable = html.substr(html.find("Templates no skill level can pass"));
-    EXPECT_NE(impassable.find("<li>Wall_Hard</li>"), std::string::npos) << "no swipe scores, none passed";
+    const std::size_t listAt = html.find("Templates no skill level can pass");
+    const std::string impassable = html.substr(listAt, html.find("<h2>", listAt) - listAt);
+    EXPECT_NE(impassable.find("<li>Wall_Hard (the exact aim found no goal in 2 of 2 checks)</li>"),
+              std::string::npos)
+        << "no swipe scores, none passed";
+    EXPECT_EQ(impassable.find("Moving_Hard"), std::string::npos) << "one check of two found a goal";
+    EXPECT_NE(html.find("Moving_Hard: 4 losses on 2 stages reached"), std::string::npos);
     EXPECT_EQ(impassable.find("<li>NeverReached</li>"), std::string::npos)
         << "a stage never reached says nothing";
     EXPECT_NE(html.find("Keeper_Medium: 1 losses on 1 stages reached"), std::string::npos);
     EXPECT_NE(html.find("Field_&lt;Easy&gt;"), std::string::npos) << "names are escaped";
     EXPECT_EQ(html.find("Field_<Easy>"), std::string::npos);
-    EXPECT_NE(html.find(">0% of 1 stages<"), std::string::npos) << "Hard: its one reached stage not passed";
+    EXPECT_NE(html.find(">0% of 4 stages<"), std::string::npos) << "Hard: none of its reached stages passed";
     EXPECT_NE(html.find(">100% of 1 stages<"), std::string::npos);
     EXPECT_EQ(html.find("<script"), std::string::npos);
 }
